@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test under a virtual X server.
+#   ./test.sh             Release build in build/
+#   ./test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+# Extra arguments after the options go to ctest (for example -R Loader).
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$PWD
+
+sanitize=0
+if [ "${1:-}" = "--sanitize" ]; then
+    sanitize=1
+    shift
+fi
+
+tools/install-deps.sh
+
+if [ $sanitize -eq 1 ]; then
+    build=build-asan
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DBRANDOLIN_SANITIZE=ON -DBRANDOLIN_BUILD_BENCH=OFF >/dev/null
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_odr_violation=0"
+    export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/ubsan.supp"
+else
+    build=build
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" -j2
+
+export GDK_BACKEND=x11
+export NO_AT_BRIDGE=1
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$build" --output-on-failure -j2 "$@"
