@@ -1,0 +1,82 @@
+#pragma once
+// Base class of everything that draws a node of a treemap.
+//
+// A picture is assembled from small renderers (a colour, a cushion, a title,
+// a chart, ...). The RendererMap decides which renderers apply to a node and
+// calls them around the node's children: Render() before the children (or
+// after them for a post-order renderer), then Finish() once the children are
+// done. A renderer that changes OpenGL state in Render() puts it back in
+// Finish().
+
+#include "RefCount.h"
+
+#include <string>
+#include <vector>
+
+class TreeNode;
+class RenderContext;
+struct RendererKindInfo;
+
+/// Nodes under the mouse pointer whose renderers matched, from the root down
+/// to the deepest one. Pointers are not owned; they stay valid as long as the
+/// tree that was picked is alive.
+using HitPath = std::vector<TreeNode*>;
+
+/// Base renderer: draws nothing. Shared through Ref<NodeRenderer>.
+class NodeRenderer : public RefCount {
+public:
+    NodeRenderer();
+    ~NodeRenderer() override;
+
+    /// Told that this renderer was the one found under the mouse at model
+    /// position (x, y) with the given hit path. Does nothing by default.
+    virtual void OnPicked(const HitPath& path, float x, float y);
+
+    /// True for renderers that paint the node's area (ShapeRenderer and
+    /// everything derived from it); false here.
+    virtual bool IsShapeRenderer() const;
+
+    /// Draws for one node. `context` (owned by the RendererMap, never null
+    /// during a draw) carries the software image, the model-to-pixel scales,
+    /// the depth of the node and the caption placement. Does nothing here.
+    virtual void Render(TreeNode* node, RenderContext* context);
+
+    /// Called after the node's children were drawn, for every enabled
+    /// renderer that applied to the node (post-order ones right after their
+    /// Render). Restores whatever Render changed. Does nothing here.
+    virtual void Finish(TreeNode* node);
+
+    /// Name of the renderer kind, as registered in the renderer kind registry
+    /// ("Basic renderer" here).
+    virtual std::string KindName() const;
+
+    /// The user's custom name when one is set, else KindName().
+    std::string GetName() const;
+
+    /// Registry entry of this renderer's kind: the entry registered under
+    /// KindName(), else that of "Basic renderer", else null (nothing
+    /// registered). Looked up on first use rather than in the constructor,
+    /// because KindName() is virtual and answers for the base class while the
+    /// base is being built. Not owned (the registry lives for the whole run).
+    const RendererKindInfo* getKindInfo() const;
+
+    bool getPostOrder() const { return postOrder; }
+    /// Draw after the node's children instead of before (default false).
+    void setPostOrder(bool value) { postOrder = value; }
+
+    bool getEnabled() const { return enabled; }
+    /// A disabled renderer is neither rendered nor finished, but still counts
+    /// as applying to a node for picking (default true).
+    void setEnabled(bool value) { enabled = value; }
+
+    const std::string& getCustomName() const { return customName; }
+    /// Name given by the user; an empty name falls back to KindName().
+    void setCustomName(const std::string& name) { customName = name; }
+
+private:
+    bool postOrder = false;
+    bool enabled = true;
+    std::string customName;
+    mutable const RendererKindInfo* kindInfo = nullptr;
+    mutable bool kindInfoResolved = false;
+};

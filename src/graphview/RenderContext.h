@@ -1,0 +1,50 @@
+#pragma once
+// State shared by all renderer calls of one drawing (or one mouse dispatch).
+// It lives inside the RendererMap, which fills it before walking the tree.
+
+#include <string>
+
+class TreeNode;
+struct CanvasImage;
+
+/// What a renderer needs to know besides the node: where software pixels go,
+/// how model units map to pixels, how deep the node is, and where the next
+/// caption of a node may be written.
+class RenderContext {
+public:
+    /// Software image of the drawing in progress (owned by the canvas); null
+    /// during mouse handling and when the canvas does not cache.
+    CanvasImage* image = nullptr;
+    /// Pixels per model unit, horizontally and vertically. Both are 1 once the
+    /// layout has run for the current window size.
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    /// Several captions of one node go side by side (true) or one line below
+    /// the other (false).
+    bool captionsSideBySide = false;
+    /// Depth of the node being drawn or picked: 0 at the root.
+    int depth = 0;
+
+    /// Caption placement state: model position of the last caption's corner,
+    /// where a caption written side by side would start, and the node
+    /// captioned last (not owned, only compared).
+    float captionX = -1.0f;
+    float captionY = -1.0f;
+    float nextCaptionX = 0.0f;
+    const TreeNode* captionNode = nullptr;
+
+    /// Computes where the next caption of `node` starts, in model units, and
+    /// updates the placement state. The first caption of a node sits 4 pixels
+    /// right of and 14 pixels below its top-left corner; a further caption of
+    /// the same node goes 12 pixels lower, or to nextCaptionX when
+    /// captionsSideBySide. Pure arithmetic (no drawing), so it can be tested
+    /// without a display.
+    void captionOrigin(const TreeNode* node, float& x, float& y);
+
+    /// Writes `text` as the next caption of `node` in 12-pixel bitmap text
+    /// with a black drop shadow one pixel to the lower right, keeping the
+    /// current colour for the text itself. Needs a current OpenGL context and
+    /// initialised GLUT. Returns the text width in pixels and sets
+    /// nextCaptionX just after the text.
+    int placeCaption(const TreeNode* node, const std::string& text);
+};
