@@ -1,0 +1,132 @@
+#pragma once
+// The main window: a multiple-document parent frame with the File and Help
+// menus, the toolbar, the accelerators, the status line and the commands that
+// open database files, create views, show the database view and the
+// visualization settings dialog, close all views, show the about box and quit.
+//
+// The frame owns three windows for its whole life, created at start-up by
+// createOwnedWindows() through the hooks of AppViews.h: the visualization
+// settings dialog, the scenario chooser (both hidden) and the database view
+// (hidden). They are destroyed by the frame's close handler, not by the views.
+// Table and graphical views are MDI children (AppMDIChild) held in the view
+// registry; the toolkit destroys any that remain when the frame goes.
+
+#include <wx/mdi.h>
+
+#include <string>
+
+class AppMDIChild;
+class DatabaseUI;
+class VisualizationTable;
+class ScenariosUI;
+
+/// Command identifiers, each shared by a menu item, a toolbar tool and an
+/// accelerator. They are the program's own numbers; 5006 is also the toolkit's
+/// exit id, and 5013 is used for About as the program always has (in this
+/// toolkit version wxID_ABOUT is 5014, which here is "Visualization settings").
+enum AppCommand {
+    ID_NEW_GRAPHICAL_VIEW = 101,
+    ID_NEW_TABLE_VIEW = 102,
+    ID_SHOW_DATABASE_VIEW = 103,
+    ID_OPEN_FILE = 104,
+    ID_SAVE_DATA = 105,
+    ID_CLOSE_ALL = 108,
+    ID_APP_EXIT = 5006,
+    ID_APP_ABOUT = 5013,
+    ID_VISUALIZATION_SETTINGS = 5014,
+    ID_COPY = 5015,
+    ID_CUT = 5016,
+    ID_PASTE = 5017,
+    ID_PRINT = 5019,
+};
+
+class AppMainFrame : public wxMDIParentFrame {
+public:
+    /// Creates the frame (no parent, title "Brandolin", 400x400 pixels, default
+    /// frame style plus scroll bars for the client area), its toolbar and its
+    /// accelerator table (Ctrl-V, Ctrl-T, Ctrl-X). Menus, status line and owned
+    /// windows come from the calls below, in start-up order. The new frame
+    /// becomes theMainFrame().
+    AppMainFrame(const wxString& title = "Brandolin", const wxPoint& pos = wxDefaultPosition,
+                 const wxSize& size = wxSize(400, 400));
+    ~AppMainFrame() override;
+
+    /// Builds the "&File" and "&Help" menus and attaches the menu bar.
+    void createMenus();
+
+    /// Creates the status line: one field with a size grip, named "status_line".
+    void createStatusLine();
+
+    /// Creates the visualization settings dialog, the scenario chooser and the
+    /// database view, in that order, through the hooks (a missing hook leaves
+    /// its window absent). All three start hidden.
+    void createOwnedWindows();
+
+    /// Loads a file as the Open command does: busy cursor, load (or reuse the
+    /// loaded database of that name), "File loaded ok: ..." in the status line and
+    /// a refresh of the database view when it is shown. A failed load reports the
+    /// file and the reason in the status line and in a message box and registers
+    /// nothing. Returns true when a database was loaded or found.
+    bool openFile(const std::string& fileName);
+
+    /// "New graphical view" / "New table view": makes the window through its
+    /// hook, adds it to the view registry and shows it. Returns the window, or
+    /// nullptr when the view kind is not available.
+    AppMDIChild* newGraphicalView();
+    AppMDIChild* newTableView();
+
+    /// Refreshes the database view, then shows and activates it.
+    void showDatabaseView();
+
+    /// Asks every registered view to close (without forcing). A view that vetoes
+    /// its close stays open and is not asked again by this call.
+    void closeAll();
+
+    /// The owned windows; nullptr when their subsystem is absent or after the
+    /// frame's close handler destroyed them.
+    VisualizationTable* visualizationTable() const { return m_visualizationTable; }
+    ScenariosUI* scenariosUI() const { return m_scenariosUI; }
+    DatabaseUI* databaseView() const { return m_databaseView; }
+    /// The database view as a toolkit window (nullptr when absent).
+    wxWindow* databaseViewWindow() const { return m_databaseViewWindow; }
+    /// The visualization settings dialog as a toolkit window (nullptr when absent).
+    wxWindow* visualizationTableWindow() const { return m_visualizationTableWindow; }
+    /// The scenario chooser as a toolkit window (nullptr when absent).
+    wxWindow* scenariosUIWindow() const { return m_scenariosUIWindow; }
+
+    /// The text of the about box.
+    static wxString aboutText();
+
+protected:
+    void OnOpenFile(wxCommandEvent& event);
+    void OnNewGraphicalView(wxCommandEvent& event);
+    void OnNewTableView(wxCommandEvent& event);
+    void OnShowDatabaseView(wxCommandEvent& event);
+    void OnVisualizationSettings(wxCommandEvent& event);
+    void OnCloseAll(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    /// Asks for confirmation when "UI.confirmClose" is set and two or more child
+    /// windows are open; then destroys the owned windows and the frame.
+    void OnClose(wxCloseEvent& event);
+    /// Keeps the MDI client area at (0, 0) with the full client size.
+    void OnSize(wxSizeEvent& event);
+
+private:
+    void createToolBar();
+    void destroyOwnedWindows();
+    AppMDIChild* addView(AppMDIChild* view);
+
+    VisualizationTable* m_visualizationTable = nullptr;
+    wxWindow* m_visualizationTableWindow = nullptr;
+    ScenariosUI* m_scenariosUI = nullptr;
+    wxWindow* m_scenariosUIWindow = nullptr;
+    DatabaseUI* m_databaseView = nullptr;
+    wxWindow* m_databaseViewWindow = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+/// The main frame while it exists (set by its constructor, cleared by its
+/// destructor), else nullptr. It is the parent of every new view.
+AppMainFrame* theMainFrame();

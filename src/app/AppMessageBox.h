@@ -1,0 +1,34 @@
+#pragma once
+// Questions and file choosers of the shell, replaceable so that tests can
+// answer them without a modal window.
+
+#include <wx/string.h>
+
+#include <functional>
+
+class wxWindow;
+
+/// Shows a message box like wxMessageBox(message, caption, style, parent) and
+/// returns the button pressed (wxYES, wxNO, wxOK, wxCANCEL).
+using AppMessageBoxFunction = std::function<int(const wxString& message, const wxString& caption,
+                                                long style, wxWindow* parent)>;
+
+/// Asks the user for an existing file to open. Returns the chosen path, or an
+/// empty string when the user cancels.
+using AppFileChooserFunction =
+    std::function<wxString(wxWindow* parent, const wxString& caption, const wxString& wildcard)>;
+
+/// Shows a message box through the installed function (wxMessageBox by default).
+int appMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent);
+
+/// Installs the message box function; an empty function restores wxMessageBox.
+/// Returns the previous one.
+AppMessageBoxFunction setAppMessageBox(AppMessageBoxFunction fn);
+
+/// Asks for a file to open through the installed chooser (a wxFileDialog for
+/// existing files by default).
+wxString appChooseFile(wxWindow* parent, const wxString& caption, const wxString& wildcard);
+
+/// Installs the file chooser; an empty function restores the file dialog.
+/// Returns the previous one.
+AppFileChooserFunction setAppFileChooser(AppFileChooserFunction fn);

@@ -1,0 +1,77 @@
+#pragma once
+// Hooks through which the application shell reaches the subsystems that are
+// built on top of it (database view, graphical and table views, dialogs,
+// scenarios, renderers). The shell cannot include their headers, since they link
+// the shell; registerViews() (ViewRegistration.cpp, in the executable) fills the
+// hooks at start-up. A hook left empty means the subsystem is not there yet: its
+// command does nothing and its window is not created.
+
+#include <cstddef>
+#include <functional>
+
+class wxWindow;
+class AppMainFrame;
+class AppMDIChild;
+class DatabaseUI;
+class VisualizationTable;
+class ScenariosUI;
+
+/// A window made by a hook: the same object seen as a toolkit window (to show,
+/// hide and destroy it) and as its own class (to hand it to other code). The
+/// converting constructor is instantiated where the class is complete, so a hook
+/// can simply `return new VisualizationTable(frame);`.
+template <class T> struct AppOwnedWindow {
+    AppOwnedWindow() = default;
+    AppOwnedWindow(std::nullptr_t) {}
+    template <class U> AppOwnedWindow(U* w) : window(w), object(w) {}
+
+    wxWindow* window = nullptr;
+    T* object = nullptr;
+};
+
+/// The hooks. Every member may be empty.
+struct AppViews {
+    // Start-up registrations, each called once by the application object before
+    // the main frame is built, in the order of the members.
+
+    /// Creates the registry behind the visualization settings dialog.
+    std::function<void()> createVisualizationSettingsRegistry;
+    /// Creates the process-wide registry of treemap views, empty.
+    std::function<void()> createTreemapViewRegistry;
+    /// Creates the scenario registries (cluster, render, layout, quick settings,
+    /// complete).
+    std::function<void()> createScenarioRegistries;
+    /// Registers the renderer kinds.
+    std::function<void()> registerRendererKinds;
+    /// Creates every predefined scenario, in registry order.
+    std::function<void()> createPredefinedScenarios;
+
+    // Windows. The frame passed is the parent; the toolkit owns the windows made.
+
+    /// "New graphical view": a graphical view window with default position and
+    /// size; the caller registers and shows it.
+    std::function<AppMDIChild*(AppMainFrame*)> makeGraphicalView;
+    /// "New table view": a table view window with default position and size;
+    /// the caller registers and shows it.
+    std::function<AppMDIChild*(AppMainFrame*)> makeTableView;
+    /// The database view, created hidden at start-up and owned by the frame.
+    std::function<AppOwnedWindow<DatabaseUI>(AppMainFrame*)> makeDatabaseView;
+    /// The modeless visualization settings dialog, created hidden at start-up.
+    std::function<AppOwnedWindow<VisualizationTable>(AppMainFrame*)> makeVisualizationSettings;
+    /// The scenario chooser dialog, created hidden at start-up.
+    std::function<AppOwnedWindow<ScenariosUI>(AppMainFrame*)> makeScenarioChooser;
+
+    /// Rebuilds the database view's rows and title from the database registry.
+    std::function<void(DatabaseUI*)> refreshDatabaseView;
+    /// Tells the visualization settings dialog that it edits no view (before it
+    /// is destroyed).
+    std::function<void(VisualizationTable*)> clearVisualizationSettingsView;
+};
+
+/// The process-wide hooks (GUI thread only).
+AppViews& appViews();
+
+/// Fills appViews() with every subsystem the program is linked with. Defined in
+/// ViewRegistration.cpp, which is part of the executable, not of brandolin_app;
+/// tests fill the hooks they need themselves.
+void registerViews();

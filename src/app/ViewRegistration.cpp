@@ -1,0 +1,54 @@
+// Connects the application shell to the subsystems built on top of it. This is
+// the one place that knows every kind of view; the shell itself only sees the
+// hooks of AppViews.h. Each subsystem adds its lines to registerViews() below
+// (and its library to brandolin_main in src/app/CMakeLists.txt if it is not
+// there yet). A hook left empty simply disables its command.
+#include "AppViews.h"
+
+#include "AppMDIChild.h"
+#include "AppMainFrame.h"
+
+// Subsystem headers go here, for example:
+// #include "DatabaseUI.h"
+// #include "AppMDIVisualization.h"
+// #include "TableFrame.h"
+// #include "VisualizationTable.h"
+// #include "ScenariosUI.h"
+
+void registerViews() {
+    AppViews& views = appViews();
+    (void)views;
+
+    // Start-up registrations, called in this order before the main frame exists:
+    // views.createVisualizationSettingsRegistry = [] { ... };
+    // views.createTreemapViewRegistry = [] { ... };
+    // views.createScenarioRegistries = [] { ... };
+    // views.registerRendererKinds = [] { ... };
+    // views.createPredefinedScenarios = [] { ... };
+
+    // Database view (owned by the main frame, created hidden):
+    // views.makeDatabaseView = [](AppMainFrame* frame) -> AppOwnedWindow<DatabaseUI> {
+    //     return new DatabaseUI(frame);
+    // };
+    // views.refreshDatabaseView = [](DatabaseUI* view) { view->refresh(); };
+
+    // Graphical view ("New graphical view"):
+    // views.makeGraphicalView = [](AppMainFrame* frame) -> AppMDIChild* {
+    //     return new AppMDIVisualization(frame);
+    // };
+
+    // Table view ("New table view"):
+    // views.makeTableView = [](AppMainFrame* frame) -> AppMDIChild* {
+    //     return new TableFrame(frame, ...);
+    // };
+
+    // Visualization settings dialog (modeless, owned by the main frame):
+    // views.makeVisualizationSettings = [](AppMainFrame* frame)
+    //     -> AppOwnedWindow<VisualizationTable> { return new VisualizationTable(frame); };
+    // views.clearVisualizationSettingsView = [](VisualizationTable* d) { d->setView(nullptr); };
+
+    // Scenario chooser (owned by the main frame, hidden):
+    // views.makeScenarioChooser = [](AppMainFrame* frame) -> AppOwnedWindow<ScenariosUI> {
+    //     return new ScenariosUI(frame);
+    // };
+}
