@@ -1,0 +1,97 @@
+#pragma once
+// Bitmap text for OpenGL: a font face at a pixel height turned into 96
+// display lists (characters 32 to 127) with measured advances, plus the small
+// GLUT text used for chart labels and captions (GlutText.h).
+//
+// Faces are looked up with fontconfig ("Helvetica" resolves to an installed
+// sans face; a hyphenated name such as "Helvetica-Narrow" is looked up as
+// "Helvetica Narrow") and rasterised with FreeType into glBitmap lists.
+
+#include <string>
+
+/// Alignment of text against its anchor point, one enumeration for both
+/// directions. Vertical: AlignTop, AlignMiddle, AlignBaseline. Horizontal:
+/// AlignLeft, AlignCentre, AlignRight.
+enum TextAlign {
+    AlignTop = 0,
+    AlignMiddle = 1,
+    AlignBaseline = 2,
+    AlignLeft = 3,
+    AlignCentre = 4,
+    AlignRight = 5,
+};
+
+/// One bitmap font, owned by its user (one per use site). The display lists
+/// are built lazily on the first draw (or by setFace/setHeight when a context
+/// is current) and rebuilt whenever a draw happens with a different current
+/// OpenGL context than the one they were built in. Canvases that share one
+/// context (see wxEnhancedGLCanvas) therefore share the lists.
+///
+/// All operations except textWidth/maxHeight and the alignment fields need a
+/// current OpenGL context to have an effect; without one they only record
+/// the face or height and build later.
+class GLFont {
+public:
+    /// Face "" (the desktop's default sans face) at height 24, AlignLeft,
+    /// AlignBaseline.
+    GLFont();
+    /// Face `face` at `height` pixels (the character cell height: ascent plus
+    /// descent), AlignLeft, AlignBaseline. Reserves the 96 display lists when
+    /// a context is current.
+    GLFont(const std::string& face, int height);
+    /// Deletes the 96 display lists (when a context is current).
+    ~GLFont();
+    GLFont(const GLFont&) = delete;
+    GLFont& operator=(const GLFont&) = delete;
+
+    /// Changes the face; rebuilds when it differs from the current one.
+    void setFace(const std::string& face);
+    /// Changes the cell height in pixels; rebuilds when it differs.
+    void setHeight(int height);
+
+    const std::string& getFace() const { return faceName; }
+    int getHeight() const { return height; }
+
+    /// Width in pixels of `text` drawn with this font: the sum of the
+    /// advances of its characters. 0 for null or empty text. Characters
+    /// outside 32 to 127 count 0 (they are not drawn). Before the first build
+    /// all advances are 0.
+    float textWidth(const char* text) const;
+    float textWidth(const std::string& text) const { return textWidth(text.c_str()); }
+
+    /// Height in pixels of the tallest glyph (its inked box) over the 96
+    /// characters; 0 before the first build.
+    float maxHeight() const { return static_cast<float>(m_maxHeight); }
+
+    /// Advance in pixels of character `c` (0 outside 32 to 127).
+    int advanceOf(int c) const;
+
+    /// Draws printf-style text with its anchor at (x, y) in the current
+    /// model-view coordinates (the raster position goes through the matrix),
+    /// shifted by hAlign/vAlign: AlignCentre -width/2, AlignRight -width;
+    /// AlignTop -maxHeight, AlignMiddle -maxHeight/2, otherwise the baseline
+    /// lies on y. The formatted text is cut at 255 characters and characters
+    /// outside 32 to 127 are skipped. Null `format` draws nothing. Uses the
+    /// current OpenGL colour as the raster colour is set by the raster
+    /// position.
+    void draw(float x, float y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+
+    /// Horizontal alignment (AlignLeft, AlignCentre, AlignRight).
+    TextAlign hAlign = AlignLeft;
+    /// Vertical alignment (AlignTop, AlignMiddle, AlignBaseline).
+    TextAlign vAlign = AlignBaseline;
+
+private:
+    void rebuild();
+    void reserveLists();
+
+    /// OpenGL context the lists were last built in (opaque; never
+    /// dereferenced), null before the first build.
+    const void* device = nullptr;
+    /// First of 96 consecutive display lists; 0 while none are reserved.
+    unsigned listBase = 0;
+    std::string faceName;
+    int height = 24;
+    int m_maxHeight = 0;
+    int advance[96] = {};
+};

@@ -1,0 +1,121 @@
+#pragma once
+// The OpenGL drawing surface under every graphical view.
+//
+// On top of wxGLCanvas it sets up a 2-D pixel projection before every
+// drawing (origin at the lower left, y upwards, one unit a pixel), keeps the
+// last complete drawing as a pixel cache so that exposes and mouse overlays
+// cost one glDrawPixels, and composites a software RGB image (CanvasImage)
+// that scene code may fill under whatever OpenGL draws. Subclasses draw
+// through DrawScene, react to size changes through OnSceneResize and to the
+// mouse through OnSceneMouse.
+
+#include "CanvasImage.h"
+
+#include <wx/glcanvas.h>
+#include <wx/wx.h>
+
+#include <cstdint>
+#include <memory>
+
+class wxEnhancedGLCanvas : public wxGLCanvas {
+public:
+    /// Creates the canvas as a child of `parent` with `style` plus
+    /// wxFULL_REPAINT_ON_RESIZE, the window name "wxEnhancedGLCanvas" and an
+    /// RGBA, double-buffered visual with 8 bits per channel including
+    /// destination alpha (the compositing needs it). With `other` the new
+    /// canvas uses the same OpenGL context as `other` (display lists and
+    /// textures are common); the context lives as long as any canvas using
+    /// it. Without a usable visual the canvas has no context and every paint
+    /// and mouse event is a no-op.
+    wxEnhancedGLCanvas(wxWindow* parent, wxEnhancedGLCanvas* other = nullptr,
+                       wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                       const wxSize& size = wxDefaultSize, long style = 0);
+    /// Frees the pixel buffer; releases this canvas's share of the context.
+    ~wxEnhancedGLCanvas() override;
+
+    /// Draws the whole scene. Called from the paint handler with the context
+    /// current, the pixel projection set up and the colour buffer cleared to
+    /// white with destination alpha 0. `image` is the client-sized software
+    /// image (pixels null when caching is off); set image.written after
+    /// writing into it. Does nothing here.
+    virtual void DrawScene(CanvasImage& image);
+
+    /// The drawable area is now `width` x `height` pixels. Called on every
+    /// size event, by Redraw and once before the first drawing. No context is
+    /// guaranteed to be current. Does nothing here.
+    virtual void OnSceneResize(int width, int height);
+
+    /// A mouse event, called with the context current and the projection set
+    /// up; whatever it draws is shown at once (the back buffer is swapped
+    /// after it returns). Does nothing here.
+    virtual void OnSceneMouse(wxMouseEvent& event);
+
+    /// Reads the client size, marks the cache stale, calls OnSceneResize and
+    /// refreshes the whole window. Every settings change of a view ends here.
+    void Redraw();
+
+    /// Marks the cache stale without refreshing; the next paint draws the
+    /// scene again.
+    void InvalidateCache();
+
+    /// The cached picture (RGB, rows bottom-up, stride canvasImageStride of
+    /// the buffer width) when caching is enabled, else null. Owned by the
+    /// canvas; valid until the next paint or size change.
+    const uint8_t* GetCachedPixels() const;
+    /// Width and height in pixels of the cached picture.
+    int GetBufferWidth() const { return bufferWidth; }
+    int GetBufferHeight() const { return bufferHeight; }
+    /// Allocated size of the pixel buffer in bytes (-1 before the first
+    /// sizing).
+    int GetBufferCapacity() const { return capacity; }
+
+    /// True while the pixel buffer holds the last complete drawing; paints
+    /// then only copy it to the screen.
+    bool IsCacheValid() const { return cacheValid; }
+    /// Number of complete scene drawings so far (never reset).
+    int GetPaintCount() const { return paintCount; }
+
+    /// Whether complete drawings are stored in the pixel buffer (default
+    /// true). Without caching every paint draws the scene and the image
+    /// handed to DrawScene has no pixels.
+    void SetCachingEnabled(bool enabled);
+    bool IsCachingEnabled() const { return cachingEnabled; }
+
+    /// The OpenGL context of this canvas (shared with the canvas it was
+    /// created with), or null when none could be made. Owned by the canvases
+    /// that use it.
+    wxGLContext* GetContext() const { return m_context.get(); }
+
+    /// Makes the context current on this canvas when the window is shown.
+    /// Returns false when there is no context or the window is not shown yet.
+    bool MakeCurrent();
+
+    /// True while any canvas of the process is inside its paint or size
+    /// handling (a nested paint or size event is dropped then).
+    static bool IsHandlingPaintOrSize();
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+
+    /// Identity matrices, glOrtho(0, w, 0, h, -1, 1) and the viewport for
+    /// the current client size.
+    void setupProjection();
+    /// Sizes the pixel buffer for the current client size; `fill` whitens it.
+    void sizeBuffer(bool fill);
+
+    bool initialised = false;
+    bool cacheValid = false;
+    bool cachingEnabled = true;
+    std::unique_ptr<uint8_t[]> pixels;
+    int capacity = -1;
+    int bufferWidth = 0;
+    int bufferHeight = 0;
+    int paintCount = 0;
+
+    std::shared_ptr<wxGLContext> m_context;
+
+    wxDECLARE_EVENT_TABLE();
+};
