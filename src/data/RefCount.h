@@ -21,8 +21,7 @@ public:
     void ref() { ++m_refCount; }
     /// Drops one holder; deletes the object when no holder remains (count <= 0).
     void release() {
-        if (--m_refCount <= 0)
-            delete this;
+        if (--m_refCount <= 0) delete this;
     }
     /// Current number of holders (for tests and diagnostics).
     int32_t refCount() const { return m_refCount; }
@@ -39,8 +38,7 @@ public:
     Ref(std::nullptr_t) {}
     /// Takes a new counted reference on p (increments).
     Ref(T* p) : m_p(p) {
-        if (m_p)
-            m_p->ref();
+        if (m_p) m_p->ref();
     }
     Ref(const Ref& o) : Ref(o.m_p) {}
     Ref(Ref&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }

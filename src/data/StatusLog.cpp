@@ -30,8 +30,7 @@ void statusLog(const char* format, ...) {
     }
     va_end(args);
     lastMessage() = text;
-    if (sink())
-        sink()(text);
+    if (sink()) sink()(text);
 }
 
 StatusSink setStatusSink(StatusSink s) {
@@ -40,4 +39,6 @@ StatusSink setStatusSink(StatusSink s) {
     return old;
 }
 
-const std::string& lastStatusMessage() { return lastMessage(); }
+const std::string& lastStatusMessage() {
+    return lastMessage();
+}

@@ -1,0 +1,157 @@
+#pragma once
+// A typed value as read from a table: integer, real, string, date, time of day
+// and two rarer kinds (handle, vector of reals). Values are compared, ordered,
+// converted and formatted by the rules of this class; the receiving value's
+// kind decides the rule of every comparison.
+//
+// The payload is kept inline (8 bytes) followed by the 32-bit kind, so rows and
+// key columns are contiguous arrays of 16-byte values. Only strings and vectors
+// allocate.
+
+#include <cstdint>
+#include <string>
+
+/// Recognises a date text: an optionally signed integer, '-', an integer, '-',
+/// an integer (blanks before each integer are skipped, anything after the third
+/// integer is ignored). "05-1-3" and "2005-12-15" are dates, "2005/03/01" is not.
+bool isDateText(const char* text);
+/// Recognises a time text: an integer, ':', an integer; anything after is
+/// ignored ("9:05", "10:30:45").
+bool isTimeText(const char* text);
+
+/// Instant (seconds since 1970-01-01 00:00 UTC) of local midnight at the start
+/// of year-month-day, daylight saving time taken as not in effect. Month and
+/// day may run over (day 32 of a month is a day of the next month). Years
+/// before 1970 give negative instants; there is no error value.
+int64_t localDateInstant(int year, int month, int day);
+
+class AttrValue {
+public:
+    /// Kinds of values. The numbers are part of the program's vocabulary
+    /// (renderer conditions and column kinds map onto them).
+    enum Kind : int32_t {
+        Integer = 0, ///< signed 32-bit integer
+        Real = 1,    ///< single-precision float
+        Handle = 2,  ///< opaque 64-bit number, shown in hexadecimal, not owned
+        String = 3,  ///< owned zero-terminated text
+        Date = 4,    ///< instant of local midnight at the start of a date
+        Time = 5,    ///< instant of hour:minute on 1 January 2005, local time
+        Vector = 6,  ///< owned array of single-precision floats
+        Empty = 7,   ///< no value
+    };
+
+    /// An empty value (kind 7).
+    AttrValue() { m_u.bits = 0; }
+    /// Deep copy: owned strings and vectors are duplicated.
+    AttrValue(const AttrValue& other);
+    AttrValue(AttrValue&& other) noexcept;
+    AttrValue& operator=(const AttrValue& other);
+    AttrValue& operator=(AttrValue&& other) noexcept;
+    ~AttrValue() { freePayload(); }
+
+    /// Convenience makers for tests and callers that build values.
+    static AttrValue makeInt(int v);
+    static AttrValue makeReal(double v);
+    static AttrValue makeString(const char* text);
+    static AttrValue makeFromText(const char* text, int kind);
+
+    // Setters: each frees the old owned payload first.
+    void setInt(int v);
+    /// Stored in single precision.
+    void setReal(double v);
+    void setHandle(uint64_t handle);
+    /// A private copy of text; null stores the empty text.
+    void setString(const char* text);
+    void setString(const std::string& text) { setString(text.c_str()); }
+    /// A private copy of count floats (count 0 allowed; values may be null then).
+    void setVector(const float* values, int count);
+    /// Reads text as the given kind: 0 leading integer (0 when none), 1 leading
+    /// decimal number, 3 a string copy, 4 a date when isDateText holds (years
+    /// 0-69 mean 2000+y, 70-99 mean 1900+y, 100 and more as written) else a
+    /// string, 5 a time hh:mm on 1 January 2005 when isTimeText holds else a
+    /// string; any other kind gives the empty value.
+    void setFromText(const char* text, int kind);
+    /// The default of a kind: 0, 0.0, handle 0, "", date 1990-01-01, time
+    /// 00:00, or empty (kind 7 and unknown kinds).
+    void resetToDefault(int kind);
+    /// Keeps this value's kind and takes source converted to it: integer and
+    /// real through toInt/toReal, string through format, date/time/handle only
+    /// from a source of the same kind (else unchanged), an empty value becomes
+    /// a copy of source, a vector stays unchanged.
+    void assignConverted(const AttrValue& source);
+    /// Makes the value empty (kind 7), freeing any owned payload.
+    void clear();
+
+    int kind() const { return m_kind & KindMask; }
+    bool isEmpty() const { return kind() == Empty; }
+
+    /// integer: itself; real: truncated towards zero; string: leading decimal
+    /// integer (0 when none); other kinds 0.
+    int toInt() const;
+    /// integer converted; real itself; string leading decimal number (0 when
+    /// none); date and time: the instant in seconds (rounded to single
+    /// precision, so about 64-second steps around 2005); other kinds 0.
+    float toReal() const;
+    /// The value as text: "%d", "%f" (six decimals), "%x" for handles, the
+    /// string itself, "YYYY-MM-DD" for dates, "HH:MM" for times, "" for
+    /// vectors and empty values. The result is owned by the caller.
+    std::string format() const;
+    /// Writes format() into buf (at most size bytes including the zero) and
+    /// returns buf; strings are truncated to fit. No allocation.
+    const char* formatTo(char* buf, size_t size) const;
+
+    /// Raw payloads (meaningful for the matching kind only).
+    int intValue() const { return m_u.i; }
+    float realValue() const { return m_u.r; }
+    uint64_t handleValue() const { return m_u.h; }
+    /// The text of a string value (never null for kind 3; null for others).
+    /// Owned by the value: valid until the value changes or dies.
+    const char* stringValue() const { return kind() == String ? m_u.s : nullptr; }
+    /// The instant of a date or time value, in seconds since 1970 UTC.
+    int64_t instant() const { return m_u.t; }
+    /// Element count and elements of a vector value (0 and null otherwise).
+    int vectorCount() const;
+    const float* vectorData() const;
+
+    /// Year, month 1-12 and day of a date value in local time; outputs are
+    /// left unchanged for a value of another kind.
+    void dateParts(int& year, int& month, int& day) const;
+    /// Hour and minute of a time value in local time; outputs unchanged for
+    /// other kinds.
+    void timeParts(int& hour, int& minute) const;
+
+    /// Equality by the rules of this value's kind (integer 0 equals an empty
+    /// value, but an empty value equals only an empty value).
+    bool equals(const AttrValue& other) const;
+    /// Strict order by the rules of this value's kind; never true against an
+    /// empty value, always true from an empty value to a non-empty one.
+    bool less(const AttrValue& other) const;
+    /// Negative, zero or positive by the rules of this value's kind (integers
+    /// give their difference, an empty value gives -1 against anything).
+    int compare(const AttrValue& other) const;
+
+private:
+    friend class RowCache;
+    // A string payload the value does not own (bit set in m_kind): used only
+    // inside the row cache, whose string pool outlives its values. Copies of
+    // such a value always own their text.
+    static constexpr int32_t Borrowed = 0x100;
+    static constexpr int32_t KindMask = 0xff;
+    void setBorrowedString(const char* pooled);
+    void freePayload();
+    void copyFrom(const AttrValue& other);
+
+    struct VectorHolder;
+    union {
+        int32_t i;
+        float r;
+        uint64_t h;
+        char* s;
+        int64_t t;
+        VectorHolder* v;
+        uint64_t bits;
+    } m_u;
+    int32_t m_kind = Empty;
+};
+
+static_assert(sizeof(AttrValue) == 16, "a value is an 8-byte payload and a kind");

@@ -1,0 +1,115 @@
+#pragma once
+// Typed rows of one table, fetched on demand and kept for the life of the
+// database (the in-memory copy never changes after loading, so cached rows
+// stay valid).
+//
+// A single read fetches its whole row with one query (a prepared statement
+// rebound per row); every further value of that row is a lookup. Whole-table
+// work (sorts, ranges, scans of large selections) instead loads one column of
+// every row with one SELECT, so it costs about one table scan instead of one
+// query per tuple. Rows are contiguous arrays of AttrValue that never move
+// once made, so pointers returned here stay valid while the cache lives.
+
+#include "AttrValue.h"
+#include "ColumnType.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class RowCache {
+public:
+    /// A cache for table of the connection db (not owned; may be null, then
+    /// every read reports status 1).
+    RowCache(sqlite3* db, const std::string& table);
+    ~RowCache();
+    RowCache(const RowCache&) = delete;
+    RowCache& operator=(const RowCache&) = delete;
+
+    /// Column names of the table as seen on its first row (a table without
+    /// rows has none). Status: 1 without a connection, 3 when the statement
+    /// failed, else 0. Read once; later calls answer from memory.
+    const std::vector<std::string>& columnNames(int* status = nullptr);
+    /// Position of a column in columnNames, or -1 when absent. Status: 2 for
+    /// an absent name, 1/3 as columnNames, else 0.
+    int columnIndex(const std::string& name, int* status = nullptr);
+    /// Number of column names (0 for a table without rows).
+    int columnCount();
+
+    /// Kind of a column from its first row (ColumnUnknown for no row, SQL
+    /// NULL or no such column). Remembered per name.
+    ColumnType columnType(const std::string& name, int* status = nullptr);
+
+    /// The whole row of rowid (columnCount() values in column order), fetched
+    /// with one query when not yet complete; null when the table has no such
+    /// row or the statement failed. Owned by the cache.
+    const AttrValue* row(int rowid);
+    /// The value of column (a columnIndex) of rowid, without fetching the rest
+    /// of the row when that column is already loaded for every row. Status 0
+    /// with the value (an empty value for SQL NULL or the text "NULL"), 2 for
+    /// a bad column index, 1 when there is no such row. Never null: a failed
+    /// read points at a shared empty value. Owned by the cache.
+    const AttrValue* value(int rowid, int column, int* status = nullptr);
+
+    /// Loads column of every row with one SELECT (no-op when already loaded).
+    /// Returns false when the statement failed.
+    bool loadColumn(int column);
+    /// Loads every column of every row with one SELECT.
+    bool loadAll();
+    bool columnLoaded(int column) const;
+
+    /// Number of rows holding at least one value.
+    size_t cachedRowCount() const { return m_slotCount; }
+    /// Approximate heap bytes used by cached values, strings and indexes.
+    size_t memoryBytes() const;
+
+private:
+    static constexpr int ChunkRows = 4096;
+    void ensureColumns();
+    int findSlot(int rowid) const;
+    int makeSlot(int rowid);
+    AttrValue* slotRow(int slot) {
+        return &m_chunks[slot / ChunkRows][(slot % ChunkRows) * m_cols];
+    }
+    bool fetchRow(int rowid, int slot);
+    void storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out);
+    const char* pooled(const char* text, size_t len);
+
+    sqlite3* m_db;
+    std::string m_table;
+    std::string m_quoted;
+    bool m_columnsRead = false;
+    int m_columnsStatus = 0;
+    std::vector<std::string> m_names;
+    std::unordered_map<std::string, int> m_index;
+    std::unordered_map<std::string, ColumnType> m_types;
+    int m_cols = 0;
+
+    // rowid -> slot: a dense array for the usual compact rowids, a map for the rest.
+    std::vector<int32_t> m_dense;
+    std::unordered_map<int, int32_t> m_sparse;
+    int m_slotCount = 0;
+    std::vector<std::unique_ptr<AttrValue[]>> m_chunks;
+    std::vector<uint8_t> m_fetched;
+    std::vector<uint8_t> m_loadedColumns;
+
+    sqlite3_stmt* m_rowStmt = nullptr;
+
+    // Interned texts of string values and remembered date/time texts.
+    std::vector<std::unique_ptr<char[]>> m_poolBlocks;
+    size_t m_poolUsed = 0;
+    size_t m_poolBlockSize = 0;
+    size_t m_poolBytes = 0;
+    std::unordered_map<std::string_view, const char*> m_strings;
+    std::unordered_map<std::string_view, AttrValue> m_dates;
+};
+
+/// Number of SQL statements the data layer has run so far (row fetches, bulk
+/// loads, column listings, counts, ...). Tests take differences of it.
+long long dataQueryCount();

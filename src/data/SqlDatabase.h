@@ -1,0 +1,119 @@
+#pragma once
+// Loaded databases and their registry.
+//
+// Opening a file copies its content into a fresh in-memory SQLite database;
+// the file itself is never written. A file that starts with the 16-byte SQLite
+// header is copied as a database (whatever its name); any other file is run as
+// a script of SQL statements. Every loaded database is registered under the
+// file name it was opened with, so opening the same name again returns the
+// same object. All of this runs on the GUI thread only.
+
+#include "RefCount.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+class CsmSelection;
+class SqlTable;
+
+class SqlDatabase {
+public:
+    SqlDatabase(const SqlDatabase&) = delete;
+    SqlDatabase& operator=(const SqlDatabase&) = delete;
+
+    /// The name passed to openDatabase, unchanged (registry key).
+    const std::string& fileName() const { return m_fileName; }
+    /// The in-memory connection. Owned by the database; valid while it lives.
+    sqlite3* connection() const { return m_db; }
+
+    /// Table names of the in-memory database in byte-wise ascending order
+    /// (includes internal tables such as sqlite_sequence).
+    std::vector<std::string> tableNames() const;
+    int tableCount() const { return static_cast<int>(m_tables.size()); }
+    /// Number of rows of a table (SELECT count(*)); 0 when the statement fails.
+    int countTuples(const std::string& table) const;
+    /// Number of columns of a table as seen on its first row; 0 when the table
+    /// has no rows or the statement fails.
+    int countColumns(const std::string& table) const;
+    /// Sum of countTuples over all tables.
+    int totalTuples() const;
+    /// The first table name (empty when there is no table).
+    const std::string& defaultTable() const { return m_defaultTable; }
+
+    /// The full selection of a table (every rowid), created on first request
+    /// and held by the database until releaseAllTables(). An empty name means
+    /// the default table; an unknown name gives null. The caller does not get
+    /// a counted reference: hold it through Ref<CsmSelection> to keep it.
+    CsmSelection* getTable(const std::string& table = std::string());
+
+    /// Number of holders: every open of the file and every selection on it.
+    int openCount() const { return m_openCount; }
+    /// Adds one holder (selections call it; lets Ref<SqlDatabase> work).
+    void ref() { ++m_openCount; }
+    /// Drops one holder. When none remains the connection is closed, the
+    /// database leaves the registry and is deleted; if it was the current
+    /// database, there is no current database afterwards. Calling it on a
+    /// pointer that is no longer a live database does nothing.
+    void release();
+
+    /// The shared per-table object (name, row cache) of a table of this
+    /// database, created on first use; never null. Owned by the database.
+    SqlTable* tableHandle(const std::string& table);
+
+    /// Drops the full selections held in the table map (exit step).
+    void releaseTables();
+
+private:
+    friend SqlDatabase* openDatabase(const std::string&, std::string*);
+    friend void unloadAllDatabases();
+    SqlDatabase(const std::string& fileName, sqlite3* db);
+    ~SqlDatabase();
+    void readTableNames();
+
+    std::string m_fileName;
+    sqlite3* m_db = nullptr;
+    std::map<std::string, Ref<CsmSelection>> m_tables;
+    std::map<std::string, Ref<SqlTable>> m_handles;
+    std::string m_defaultTable;
+    int m_openCount = 1;
+};
+
+/// Loads fileName into a new in-memory database, or returns the registered
+/// database of that exact name (its open count rises by one; the file is not
+/// read again). Either way it becomes the current database.
+///
+/// A file whose first 16 bytes are the SQLite header is copied read-only with
+/// SQLite's backup API (schema, rows, indexes, views, triggers, sequence
+/// counters; no trigger fires). Any other file is run as one script of SQL
+/// statements of any length; statements after the first failing one are not
+/// run, and the script may not touch other files (ATTACH, VACUUM INTO and
+/// extension loading are refused).
+///
+/// Failure (null, nothing registered, current database unchanged; a short
+/// reason in *error when error is not null): "no such file", "cannot read the
+/// file", "not a SQLite database and not SQL text" (content with zero bytes or
+/// other binary control characters, or a script whose first statement fails
+/// while no table results), "the database file is damaged" (SQLite header but
+/// unreadable), "cannot create the in-memory database".
+SqlDatabase* openDatabase(const std::string& fileName, std::string* error = nullptr);
+
+/// The current database: the one most recently returned by openDatabase, or
+/// null (before the first open, or after it was released).
+SqlDatabase* findDatabase();
+/// The registered database of exactly that file name, or null.
+SqlDatabase* findDatabase(const std::string& fileName);
+
+/// File names of every registered database, ascending.
+std::vector<std::string> databaseNames();
+
+/// Exit step: releases every table selection held by every registered
+/// database. The databases themselves stay registered.
+void releaseAllTables();
+
+/// For tests and the final cleanup: releases every table selection and the
+/// openers' counts of every registered database, empties the registry and
+/// clears the current database. A database still held by selections outside
+/// lives on (unregistered) until the last of them is released.
+void unloadAllDatabases();
