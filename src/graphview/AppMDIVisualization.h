@@ -1,0 +1,84 @@
+#pragma once
+// The window of a graphical view: a TreemapView filling the client area and a
+// status bar with four buttons (drag the hierarchy away, quick settings,
+// scenario chooser, visualization settings). Trees dropped on it are shown;
+// its own tree can be dragged to other views.
+
+#include "AppMDIChild.h"
+#include "AppMDIStatusBar.h"
+#include "DnDSelectionSource.h"
+#include "DnDSelectionTarget.h"
+
+#include <functional>
+
+class TreemapView;
+class AppMDIVisualization;
+
+/// Status bar of a graphical view window: the drag button, then the quick
+/// settings (id 102), scenario chooser (id 101) and visualization settings
+/// (id 100) buttons; all disabled until the view has a tree.
+class AppMDIVisualizationStatusBar : public AppMDIStatusBar {
+public:
+    explicit AppMDIVisualizationStatusBar(AppMDIVisualization* window);
+
+    AppMDIVisualization* getWindow() const { return m_window; }
+
+private:
+    void OnVisualizationSettings(wxCommandEvent& event);
+    void OnScenarioChooser(wxCommandEvent& event);
+    void OnQuickSettings(wxCommandEvent& event);
+
+    AppMDIVisualization* m_window;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+class AppMDIVisualization : public AppMDIChild,
+                            public DnDSelectionSource,
+                            public DnDSelectionTarget {
+public:
+    /// Window id of the "redraw the view" command.
+    static constexpr int ID_REDRAW = 106;
+    /// Button ids of the status bar.
+    static constexpr int ID_VIS_SETTINGS = 100;
+    static constexpr int ID_SCENARIO_CHOOSER = 101;
+    static constexpr int ID_QUICK_SETTINGS = 102;
+
+    /// Creates the window titled "View <number>" with its status bar and a
+    /// TreemapView of the client size named after the title, and installs the
+    /// drop target.
+    AppMDIVisualization(AppMainFrame* parent, const wxPoint& pos = wxDefaultPosition,
+                        const wxSize& size = wxDefaultSize);
+    /// Points the visualization settings away from this view if it shows it.
+    ~AppMDIVisualization() override;
+
+    /// The view (a child window, owned by this window).
+    TreemapView* getView() const { return m_view; }
+
+    /// The tree the view shows (shared), or null.
+    Ref<TreeData> GetDragData() override;
+
+    /// Shows a dropped tree: nothing when it is already shown; otherwise
+    /// enables the status bar buttons, gives the tree to the view and redraws.
+    /// Layout and renderers stay as they were (see setDropDefaults).
+    void OnSelectionDropped(int x, int y, const Ref<TreeData>& tree,
+                            DnDSelectionSource* source) override;
+
+    /// Hook run after a drop on a view that has no renderer map yet, before
+    /// the redraw; empty by default (the view then shows "No scenario" until
+    /// a scenario is applied). The application installs one that applies the
+    /// default treemap scenarios, so a dropped table shows a picture at once.
+    static void setDropDefaults(std::function<void(TreemapView*)> hook);
+
+protected:
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id,
+                                   const wxString& name) override;
+
+private:
+    void OnRedraw(wxCommandEvent& event);
+    void OnActivate(wxActivateEvent& event);
+
+    TreemapView* m_view = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,91 @@
+#pragma once
+// The drawing area of a graphical view: a tree, the layout that gives its
+// nodes their rectangles, and the renderer map that draws them and reacts to
+// the mouse. The view itself draws only two messages telling what is missing
+// ("No input data", "No scenario").
+//
+// Layout and renderer map come from scenarios: a layout scenario makes the
+// layout, a render scenario fills a new renderer map. Setters never redraw;
+// callers finish with Redraw().
+
+#include "RefCount.h"
+#include "wxEnhancedGLCanvas.h"
+
+#include <set>
+#include <string>
+
+class TreeData;
+class RendererMap;
+class TreeDataLayout;
+class ClusterAlgorithmStack;
+class QuickSettingsScenario;
+class LayoutScenario;
+class RenderScenario;
+
+class TreemapView : public wxEnhancedGLCanvas {
+public:
+    /// Creates the canvas sharing the OpenGL context of the first live view
+    /// (none for the first), with no tree, layout or renderer map, named
+    /// "<unnamed>", and registers the view.
+    TreemapView(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize);
+    /// Releases everything the view holds and unregisters it.
+    ~TreemapView() override;
+
+    /// Shows `tree` (may be null). Nothing happens when it is already shown.
+    /// Neither lays out nor redraws.
+    void setTreeData(TreeData* tree);
+
+    /// Builds a new renderer map from `scenario` for the current tree. Without
+    /// a tree (or a scenario) nothing happens and the view keeps its map.
+    void setRenderScenario(RenderScenario* scenario);
+
+    /// Replaces the layout with one made by `scenario` for the current tree
+    /// (which may be null). A null scenario leaves the layout unchanged.
+    void setLayoutScenario(LayoutScenario* scenario);
+
+    /// Remembers the quick-settings scenario (may be null) for the window's
+    /// quick settings button.
+    void setQuickSettings(QuickSettingsScenario* scenario);
+
+    /// Only with a tree: remembers the stack and, when it holds algorithms,
+    /// replaces the tree with a new one built from the root's selection and
+    /// split by the stack. An empty stack keeps the current tree.
+    void setClusterScenario(ClusterAlgorithmStack* stack);
+
+    /// The members; null when absent. The view keeps its references.
+    TreeData* getTreeData() const { return treeData.get(); }
+    RendererMap* getRendererMap() const { return rendererMap.get(); }
+    TreeDataLayout* getLayout() const { return layout.get(); }
+    ClusterAlgorithmStack* getClusterScenario() const { return clusterScenario.get(); }
+    QuickSettingsScenario* getQuickSettings() const { return quickSettings.get(); }
+
+    /// Name shown in the visualization settings' title ("<unnamed>" at first).
+    const std::string& getViewName() const { return viewName; }
+    void setViewName(const std::string& name) { viewName = name; }
+
+    /// All live views, ordered by address. The first one is the view whose
+    /// OpenGL context new views share.
+    static const std::set<TreemapView*>& registry();
+    /// The first live view, or null.
+    static TreemapView* firstView();
+
+protected:
+    /// Draws the tree through the renderer map, scaled so the root's rectangle
+    /// fills the window; without a tree or a map, the two messages.
+    void DrawScene(CanvasImage& image) override;
+    /// Lays the root out into the window rectangle {0, h, 0, w} when a tree
+    /// and a layout are present.
+    void OnSceneResize(int width, int height) override;
+    /// Maps the pointer to model units (y up) and hands the event to the
+    /// renderer map.
+    void OnSceneMouse(wxMouseEvent& event) override;
+
+private:
+    Ref<TreeData> treeData;
+    Ref<RendererMap> rendererMap;
+    Ref<TreeDataLayout> layout;
+    Ref<ClusterAlgorithmStack> clusterScenario;
+    Ref<QuickSettingsScenario> quickSettings;
+    std::string viewName = "<unnamed>";
+};

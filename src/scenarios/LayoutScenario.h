@@ -1,0 +1,32 @@
+#pragma once
+// A predefined way of laying out a tree (treemap, strips, tables, ...).
+
+#include "RefCount.h"
+
+#include <string>
+
+class TreeData;
+class TreeDataLayout;
+
+/// Base of the layout scenarios. Every object registers itself at the end of
+/// layoutScenarios() when constructed, which keeps it alive for the whole run;
+/// create scenarios with new.
+class LayoutScenario : public RefCount {
+public:
+    explicit LayoutScenario(const std::string& name);
+    ~LayoutScenario() override;
+
+    /// A new layout for `tree` (which may be null: the layout then computes
+    /// what it needs on first use). The caller takes the only reference
+    /// (hold it with Ref<TreeDataLayout>::adopt).
+    virtual TreeDataLayout* createLayout(TreeData* tree) = 0;
+
+    /// The name shown in the scenario chooser.
+    std::string name;
+
+protected:
+    struct Unlisted {};
+    /// Makes a scenario that is not entered in the process-wide list (for the
+    /// built-in default scenarios, which the chooser does not offer).
+    LayoutScenario(const std::string& name, Unlisted);
+};

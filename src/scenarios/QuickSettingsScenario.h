@@ -1,0 +1,23 @@
+#pragma once
+// A small settings dialog that tunes the renderers of one render scenario.
+
+#include "RefCount.h"
+
+#include <string>
+
+class TreemapView;
+
+/// Base of the quick-settings scenarios. Every object registers itself at the
+/// end of quickSettingsScenarios() when constructed; create them with new.
+class QuickSettingsScenario : public RefCount {
+public:
+    explicit QuickSettingsScenario(const std::string& name);
+    ~QuickSettingsScenario() override;
+
+    /// Shows the settings dialog for `view` modally and returns its result
+    /// (wxID_OK 5100 or wxID_CANCEL 5101).
+    virtual int showSettings(TreemapView* view) = 0;
+
+    /// The name shown in the scenario chooser.
+    std::string name;
+};
