@@ -15,6 +15,8 @@
 
 #include <wx/mdi.h>
 
+#include <vector>
+
 class AppMainFrame;
 
 class AppMDIChild : public wxMDIChildFrame {
@@ -66,3 +68,5 @@ AppMDIChild* viewRegistryFirst();
 bool viewRegistryContains(const AppMDIChild* view);
 /// Number of registered views.
 int viewRegistrySize();
+/// A copy of the registry, oldest first (safe to walk while views close).
+std::vector<AppMDIChild*> viewRegistryViews();

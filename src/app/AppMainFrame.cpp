@@ -1,0 +1,286 @@
+#include "AppMainFrame.h"
+
+#include "AppBitmaps.h"
+#include "AppConfig.h"
+#include "AppMDIChild.h"
+#include "AppMessageBox.h"
+#include "AppViews.h"
+#include "SqlDatabase.h"
+#include "StatusLog.h"
+
+#include <wx/accel.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include <vector>
+
+#include "toolimages/brandolin_icon.xpm"
+#include "toolimages/graphview.xpm"
+#include "toolimages/help.xpm"
+#include "toolimages/paste.xpm"
+#include "toolimages/print.xpm"
+#include "toolimages/save.xpm"
+
+namespace {
+AppMainFrame* g_mainFrame = nullptr;
+
+// Texts are 8-bit; file names need not be UTF-8.
+wxString toWx(const std::string& s) {
+    wxString w = wxString::FromUTF8(s.c_str());
+    if (w.empty() && !s.empty()) w = wxString(s.c_str(), wxConvISO8859_1);
+    return w;
+}
+
+// A tool whose image file is missing gets a blank image rather than none, since
+// the toolkit refuses tools without a valid bitmap.
+wxBitmap toolImage(const wxString& file) {
+    wxBitmap bitmap = loadAppBitmap(file);
+    if (bitmap.IsOk()) return bitmap;
+    wxImage blank(16, 15);
+    blank.InitAlpha();
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 16; ++x)
+            blank.SetAlpha(x, y, 0);
+    return wxBitmap(blank);
+}
+} // namespace
+
+AppMainFrame* theMainFrame() {
+    return g_mainFrame;
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(AppMainFrame, wxMDIParentFrame)
+    EVT_MENU(ID_OPEN_FILE, AppMainFrame::OnOpenFile)
+    EVT_MENU(ID_NEW_GRAPHICAL_VIEW, AppMainFrame::OnNewGraphicalView)
+    EVT_MENU(ID_NEW_TABLE_VIEW, AppMainFrame::OnNewTableView)
+    EVT_MENU(ID_SHOW_DATABASE_VIEW, AppMainFrame::OnShowDatabaseView)
+    EVT_MENU(ID_VISUALIZATION_SETTINGS, AppMainFrame::OnVisualizationSettings)
+    EVT_MENU(ID_CLOSE_ALL, AppMainFrame::OnCloseAll)
+    EVT_MENU(ID_APP_EXIT, AppMainFrame::OnExit)
+    EVT_MENU(ID_APP_ABOUT, AppMainFrame::OnAbout)
+    EVT_CLOSE(AppMainFrame::OnClose)
+    EVT_SIZE(AppMainFrame::OnSize)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    AppMainFrame::AppMainFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
+    : wxMDIParentFrame(nullptr, wxID_ANY, title, pos, size,
+                       wxDEFAULT_FRAME_STYLE | wxHSCROLL | wxVSCROLL) {
+    g_mainFrame = this;
+    createToolBar();
+
+    wxAcceleratorEntry entries[3];
+    entries[0].Set(wxACCEL_CTRL, 'V', ID_NEW_GRAPHICAL_VIEW);
+    entries[1].Set(wxACCEL_CTRL, 'T', ID_NEW_TABLE_VIEW);
+    entries[2].Set(wxACCEL_CTRL, 'X', ID_APP_EXIT);
+    SetAcceleratorTable(wxAcceleratorTable(3, entries));
+
+    // The executable carries no icon resource on this platform; use our own.
+    SetIcon(wxIcon(brandolin_icon_xpm));
+}
+
+AppMainFrame::~AppMainFrame() {
+    if (g_mainFrame == this) g_mainFrame = nullptr;
+}
+
+void AppMainFrame::createToolBar() {
+    wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER, wxID_ANY, "toolbar");
+    auto add = [bar](int id, const wxString& tip, const wxBitmap& image,
+                     wxItemKind kind = wxITEM_NORMAL) {
+        bar->AddTool(id, wxEmptyString, image, wxNullBitmap, kind, tip, wxEmptyString);
+    };
+    add(ID_OPEN_FILE, "Open database", toolImage("bitmaps/open.png"));
+    add(ID_SAVE_DATA, "Save data", wxBitmap(save_xpm));
+    add(ID_SHOW_DATABASE_VIEW, "Show database view", toolImage("bitmaps/db.png"));
+    add(ID_NEW_GRAPHICAL_VIEW, "New graphical view", wxBitmap(graphview_xpm));
+    add(ID_NEW_TABLE_VIEW, "New table view", toolImage("bitmaps/table.png"));
+    bar->AddSeparator();
+    add(ID_COPY, "Copy", toolImage("bitmaps/copy.png"));
+    add(ID_CUT, "Cut", toolImage("bitmaps/cut.png"));
+    add(ID_PASTE, "Paste", wxBitmap(paste_xpm));
+    bar->AddSeparator();
+    add(ID_PRINT, "Print", wxBitmap(print_xpm));
+    bar->AddSeparator();
+    add(ID_APP_ABOUT, "Help", wxBitmap(help_xpm), wxITEM_CHECK);
+    bar->Realize();
+}
+
+void AppMainFrame::createMenus() {
+    auto* file = new wxMenu;
+    file->Append(ID_OPEN_FILE, "&Open file\tCtrl-O", "Open a database file");
+    file->Append(ID_NEW_GRAPHICAL_VIEW, "New graphical &view\tCtrl-V",
+                 "Create a new graphical view");
+    file->Append(ID_NEW_TABLE_VIEW, "New &table view\tCtrl-T", "Create a new table view");
+    file->Append(ID_SHOW_DATABASE_VIEW, "Show &database view\tCtrl-D", "Show the database view");
+    file->Append(ID_VISUALIZATION_SETTINGS, "Visualization &settings\tCtrl-S",
+                 "Specify visualization settings");
+    file->Append(ID_CLOSE_ALL, "&Close all", "Close all opened windows");
+    file->Append(ID_APP_EXIT, "E&xit\tCtrl-X", "Quit the program");
+
+    auto* help = new wxMenu;
+    help->Append(ID_APP_ABOUT, "&About\tF1", wxEmptyString);
+
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    bar->Append(help, "&Help");
+    SetMenuBar(bar);
+}
+
+void AppMainFrame::createStatusLine() {
+    CreateStatusBar(1, wxSTB_DEFAULT_STYLE, wxID_ANY, "status_line");
+}
+
+void AppMainFrame::createOwnedWindows() {
+    AppViews& views = appViews();
+    if (views.makeVisualizationSettings) {
+        AppOwnedWindow<VisualizationTable> w = views.makeVisualizationSettings(this);
+        m_visualizationTable = w.object;
+        m_visualizationTableWindow = w.window;
+    }
+    if (views.makeScenarioChooser) {
+        AppOwnedWindow<ScenariosUI> w = views.makeScenarioChooser(this);
+        m_scenariosUI = w.object;
+        m_scenariosUIWindow = w.window;
+        if (m_scenariosUIWindow) m_scenariosUIWindow->Hide();
+    }
+    if (views.makeDatabaseView) {
+        AppOwnedWindow<DatabaseUI> w = views.makeDatabaseView(this);
+        m_databaseView = w.object;
+        m_databaseViewWindow = w.window;
+        if (m_databaseViewWindow) m_databaseViewWindow->Hide();
+    }
+}
+
+bool AppMainFrame::openFile(const std::string& fileName) {
+    wxBusyCursor busy;
+    std::string error;
+    SqlDatabase* db = openDatabase(fileName, &error);
+    if (!db) {
+        // A failed load is reported as such, never as "File loaded ok: 0 tables".
+        if (error.empty()) error = "unknown error";
+        statusLog("Could not load %s: %s", fileName.c_str(), error.c_str());
+        appMessageBox(
+            wxString::Format("Could not load the file \"%s\":\n%s.", toWx(fileName), toWx(error)),
+            "Load failed", wxOK | wxICON_ERROR, this);
+        return false;
+    }
+    const int tables = db->tableCount();
+    const int entries = db->totalTuples();
+    statusLog("File loaded ok: %d table%c, %d entries", tables, tables == 1 ? ' ' : 's', entries);
+    if (m_databaseViewWindow && m_databaseViewWindow->IsShown() && appViews().refreshDatabaseView)
+        appViews().refreshDatabaseView(m_databaseView);
+    return true;
+}
+
+AppMDIChild* AppMainFrame::addView(AppMDIChild* view) {
+    if (!view) return nullptr;
+    viewRegistryInsert(view);
+    view->Show();
+    return view;
+}
+
+AppMDIChild* AppMainFrame::newGraphicalView() {
+    if (!appViews().makeGraphicalView) return nullptr;
+    return addView(appViews().makeGraphicalView(this));
+}
+
+AppMDIChild* AppMainFrame::newTableView() {
+    if (!appViews().makeTableView) return nullptr;
+    return addView(appViews().makeTableView(this));
+}
+
+void AppMainFrame::showDatabaseView() {
+    if (!m_databaseViewWindow) return;
+    if (appViews().refreshDatabaseView) appViews().refreshDatabaseView(m_databaseView);
+    m_databaseViewWindow->Show();
+    if (auto* child = wxDynamicCast(m_databaseViewWindow, wxMDIChildFrame)) child->Activate();
+}
+
+void AppMainFrame::closeAll() {
+    // Walk a copy: each close takes its view out of the registry, and a view that
+    // vetoes its close must not make this loop spin forever.
+    for (AppMDIChild* view : viewRegistryViews())
+        if (viewRegistryContains(view)) view->Close(false);
+}
+
+wxString AppMainFrame::aboutText() {
+    return "Brandolin\nTable Data Visualization Application";
+}
+
+void AppMainFrame::OnOpenFile(wxCommandEvent&) {
+    const wxString path =
+        appChooseFile(this, "Load file", "Database files|*.db|SQL files|*.sql|All files|*.*");
+    if (path.empty()) return;
+    openFile(std::string(path.fn_str()));
+}
+
+void AppMainFrame::OnNewGraphicalView(wxCommandEvent&) {
+    newGraphicalView();
+}
+
+void AppMainFrame::OnNewTableView(wxCommandEvent&) {
+    newTableView();
+}
+
+void AppMainFrame::OnShowDatabaseView(wxCommandEvent&) {
+    showDatabaseView();
+}
+
+void AppMainFrame::OnVisualizationSettings(wxCommandEvent&) {
+    if (m_visualizationTableWindow) m_visualizationTableWindow->Show();
+}
+
+void AppMainFrame::OnCloseAll(wxCommandEvent&) {
+    closeAll();
+}
+
+void AppMainFrame::OnExit(wxCommandEvent&) {
+    Close(false);
+}
+
+void AppMainFrame::OnAbout(wxCommandEvent&) {
+    appMessageBox(aboutText(), "About Brandolin", wxOK | wxICON_INFORMATION, this);
+    // The toolbar's Help tool is a toggle: let it spring back once the box is gone.
+    if (wxToolBar* bar = GetToolBar()) bar->ToggleTool(ID_APP_ABOUT, false);
+}
+
+void AppMainFrame::OnClose(wxCloseEvent& event) {
+    const int open = openWindowCount();
+    if (event.CanVeto() && open >= 2 && AppConfig::load().intValue("UI.confirmClose") != 0) {
+        const int answer =
+            appMessageBox(wxString::Format("%d views still open, close anyhow?", open),
+                          "Please confirm", wxYES_NO | wxICON_QUESTION, this);
+        if (answer != wxYES) {
+            event.Veto();
+            return;
+        }
+    }
+    destroyOwnedWindows();
+    Destroy();
+}
+
+void AppMainFrame::destroyOwnedWindows() {
+    if (m_visualizationTableWindow) {
+        if (appViews().clearVisualizationSettingsView)
+            appViews().clearVisualizationSettingsView(m_visualizationTable);
+        m_visualizationTableWindow->Destroy();
+    }
+    m_visualizationTable = nullptr;
+    m_visualizationTableWindow = nullptr;
+    if (m_scenariosUIWindow) m_scenariosUIWindow->Destroy();
+    m_scenariosUI = nullptr;
+    m_scenariosUIWindow = nullptr;
+    if (m_databaseViewWindow) m_databaseViewWindow->Destroy();
+    m_databaseView = nullptr;
+    m_databaseViewWindow = nullptr;
+}
+
+void AppMainFrame::OnSize(wxSizeEvent& event) {
+    if (wxWindow* client = GetClientWindow()) {
+        const wxSize size = GetClientSize();
+        client->SetSize(0, 0, size.x, size.y, wxSIZE_AUTO);
+    }
+    event.Skip();
+}

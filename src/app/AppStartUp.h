@@ -1,0 +1,45 @@
+#pragma once
+// Start-up of the program, apart from the toolkit's application object: the
+// command line, the status-line sink and the start-up sequence that builds the
+// main frame. MyApp (in the executable) calls these; tests call them directly.
+
+#include <string>
+#include <vector>
+
+class AppMainFrame;
+
+/// What the command line asked for.
+struct AppStartOptions {
+    /// Files to open at start-up, in order, each as the Open command would.
+    std::vector<std::string> files;
+    /// Also write every status-line message to standard error, one per line.
+    bool verbose = false;
+    /// When not empty: save a PNG of the main window to this path once the files
+    /// are loaded and every window is drawn, then exit.
+    std::string screenshot;
+    /// Print the usage and exit.
+    bool help = false;
+};
+
+/// Parses the program's arguments (without the program name). Accepts
+/// "--verbose", "--screenshot FILE" (or "--screenshot=FILE"), "--help" / "-h",
+/// "--" (everything after it is a file) and file names. Returns false with a
+/// one-line reason in *error for an unknown option or a missing value.
+bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* options,
+                      std::string* error);
+
+/// The text printed by --help (several lines, ending with a newline).
+std::string commandLineUsage(const std::string& programName);
+
+/// Sends status-line messages (statusLog) to the main frame's status line
+/// through the toolkit's status log and, when verbose, to standard error.
+void installStatusSink(bool verbose);
+
+/// The start-up sequence, in order: load the configuration (configFile, once per
+/// process), run the start-up registration hooks, register the image handlers,
+/// build the main frame, show the splash screen when "UI.splashscreen" is set,
+/// add the menus and the status line, make the frame the top window and show
+/// it, create its owned windows, then open options.files. Returns the frame
+/// (owned by the toolkit).
+AppMainFrame* startApplication(const AppStartOptions& options,
+                               const std::string& configFile = "Brandolin.cfg");

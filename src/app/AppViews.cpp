@@ -1,0 +1,6 @@
+#include "AppViews.h"
+
+AppViews& appViews() {
+    static AppViews views;
+    return views;
+}

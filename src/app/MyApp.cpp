@@ -1,0 +1,67 @@
+#include "MyApp.h"
+
+#include "AppMainFrame.h"
+#include "AppMessageBox.h"
+#include "AppScreenshot.h"
+#include "AppViews.h"
+#include "SqlDatabase.h"
+#include "StatusLog.h"
+
+#include <cstdio>
+
+wxIMPLEMENT_APP_NO_MAIN(MyApp);
+
+int MyApp::s_exitStatus = 0;
+
+bool MyApp::OnInit() {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(std::string(argv[i].fn_str()));
+    std::string error;
+    if (!parseCommandLine(args, &m_options, &error)) {
+        std::fprintf(stderr, "brandolin: %s\n", error.c_str());
+        return false;
+    }
+
+    wxHandleFatalExceptions(true);
+
+    if (!m_options.screenshot.empty()) {
+        // Nobody is there to answer a modal box: say it on standard error instead.
+        setAppMessageBox([](const wxString& message, const wxString& caption, long style,
+                            wxWindow*) {
+            std::fprintf(stderr, "%s: %s\n", caption.utf8_str().data(), message.utf8_str().data());
+            return (style & wxYES_NO) ? wxYES : wxOK;
+        });
+    }
+
+    registerViews();
+    m_mainFrame = startApplication(m_options);
+
+    if (!m_options.screenshot.empty()) CallAfter(&MyApp::takeScreenshotAndQuit);
+    return true;
+}
+
+void MyApp::takeScreenshotAndQuit() {
+    AppMainFrame* frame = theMainFrame();
+    std::string error;
+    if (!saveWindowScreenshot(frame, m_options.screenshot, &error)) {
+        std::fprintf(stderr, "brandolin: no screenshot: %s\n", error.c_str());
+        s_exitStatus = 1;
+    }
+    if (frame)
+        frame->Close(true);
+    else
+        ExitMainLoop();
+}
+
+AppMainFrame* MyApp::mainFrame() const {
+    return theMainFrame();
+}
+
+int MyApp::OnExit() {
+    releaseAllTables();
+    setStatusSink(StatusSink());
+    return wxApp::OnExit();
+}
+
+void MyApp::OnFatalException() {}

@@ -1,0 +1,39 @@
+#pragma once
+// The application object: starts the program (configuration, registrations,
+// main frame, files named on the command line) and ends it (releases the
+// tables held by the loaded databases).
+
+#include "AppStartUp.h"
+
+#include <wx/app.h>
+
+class AppMainFrame;
+
+class MyApp : public wxApp {
+public:
+    /// Start-up: parses the command line, switches on the toolkit's handling of
+    /// fatal exceptions, fills the view hooks and runs the start-up sequence.
+    /// With --screenshot, saves the picture once everything is drawn and closes.
+    bool OnInit() override;
+    /// Releases every table selection held by the loaded databases, then the
+    /// toolkit's own exit work.
+    int OnExit() override;
+    /// Deliberately empty: there is nothing to save.
+    void OnFatalException() override;
+
+    /// The main frame (nullptr before start-up and after it is destroyed).
+    AppMainFrame* mainFrame() const;
+
+    /// Exit status for main() once the toolkit has ended: non-zero when
+    /// --screenshot could not save its picture.
+    static int exitStatus() { return s_exitStatus; }
+
+private:
+    void takeScreenshotAndQuit();
+
+    AppStartOptions m_options;
+    AppMainFrame* m_mainFrame = nullptr;
+    static int s_exitStatus;
+};
+
+wxDECLARE_APP(MyApp);
