@@ -18,6 +18,7 @@
 #include "ColumnType.h"
 #include "RefCount.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,10 +142,16 @@ public:
     size_t memoryBytes() const;
 
 private:
+    friend class SelectionCursor;
     struct Extras;
     Extras& extras();
     void dropRange();
-    bool prepareScan() const;
+    // Values of column in tuple order with a validity flag each (false for
+    // a missing row); false when the column cannot be read.
+    bool readColumn(const std::string& column, std::vector<const AttrValue*>& out,
+                    std::vector<uint8_t>& valid, int* status = nullptr) const;
+    // Loads column for the whole table when this selection is large.
+    void prepareColumn(const std::string& column) const;
 
     std::vector<int> m_ids;
     std::vector<int> m_order;

@@ -64,6 +64,13 @@ public:
     bool loadAll();
     bool columnLoaded(int column) const;
 
+    /// The name under which this table's rowid is selected ("rowid", or
+    /// "_rowid_" / "oid" when a real column hides it).
+    const std::string& rowidName() {
+        ensureColumns();
+        return m_rowidName;
+    }
+
     /// Number of rows holding at least one value.
     size_t cachedRowCount() const { return m_slotCount; }
     /// Approximate heap bytes used by cached values, strings and indexes.
@@ -84,6 +91,7 @@ private:
     sqlite3* m_db;
     std::string m_table;
     std::string m_quoted;
+    std::string m_rowidName = "rowid";
     bool m_columnsRead = false;
     int m_columnsStatus = 0;
     std::vector<std::string> m_names;

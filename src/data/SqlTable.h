@@ -21,8 +21,11 @@ public:
     SqlDatabase* database() const { return m_db; }
     /// The row cache of this table (values of different tables never mix).
     RowCache& cache() { return m_cache; }
+    /// Number of rows of the table, counted once (0 when the count fails).
+    int rowCount();
 
 private:
+    int m_rowCount = -1;
     SqlDatabase* m_db;
     std::string m_name;
     RowCache m_cache;

@@ -1,0 +1,455 @@
+#include "CsmSelection.h"
+
+#include "SqlDatabase.h"
+#include "SqlTable.h"
+#include "SqlText.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const std::string kNoText;
+
+// Whole-selection work on a selection at least this large (or covering an
+// eighth of its table) loads the column for the whole table with one SELECT
+// instead of one query per tuple.
+constexpr int kBulkMinimum = 256;
+constexpr int kBulkAlways = 65536;
+
+// The keys of one sort column, read once before sorting.
+struct SortColumn {
+    enum Type { Numeric, Text, General };
+    Type type = General;
+    std::vector<const AttrValue*> values;
+    std::vector<uint8_t> valid;
+    std::vector<double> numbers;
+    std::vector<const char*> texts;
+};
+
+// Order of two values of a mixed column. The value comparison alone is not a
+// consistent order across kinds (an integer against a text compares numbers
+// one way and texts the other), which a sort must never see: values of
+// different kinds are ordered by kind, empty values first.
+int generalCompare(const AttrValue& a, const AttrValue& b) {
+    int ka = a.kind() == AttrValue::Empty ? -1 : a.kind();
+    int kb = b.kind() == AttrValue::Empty ? -1 : b.kind();
+    if (ka != kb) return ka < kb ? -1 : 1;
+    if (ka == -1) return 0;
+    int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+void classify(SortColumn& col) {
+    int kind = -1;
+    bool same = true;
+    for (size_t i = 0; i < col.values.size(); ++i) {
+        if (!col.valid[i]) continue;
+        int k = col.values[i]->kind();
+        if (kind == -1)
+            kind = k;
+        else if (k != kind)
+            same = false;
+    }
+    size_t n = col.values.size();
+    if (!same || kind == -1 || kind == AttrValue::Empty || kind == AttrValue::Handle ||
+        kind == AttrValue::Vector) {
+        col.type = SortColumn::General;
+        return;
+    }
+    if (kind == AttrValue::String) {
+        col.type = SortColumn::Text;
+        col.texts.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            col.texts[i] = col.valid[i] ? col.values[i]->stringValue() : "";
+        return;
+    }
+    col.type = SortColumn::Numeric;
+    col.numbers.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const AttrValue* v = col.values[i];
+        double d = 0;
+        if (col.valid[i]) {
+            if (kind == AttrValue::Integer)
+                d = v->intValue();
+            else if (kind == AttrValue::Real)
+                d = v->realValue();
+            else
+                d = static_cast<double>(v->instant());
+        }
+        col.numbers[i] = d;
+    }
+}
+
+} // namespace
+
+struct CsmSelection::Extras {
+    std::string label;
+    bool hasRange = false;
+    bool rangeFound = false;
+    std::string rangeColumn;
+    AttrValue rangeMin;
+    AttrValue rangeMax;
+};
+
+CsmSelection::CsmSelection(const std::string& table, SqlDatabase* db) {
+    if (!db) db = findDatabase();
+    if (!db) return;
+    db->ref();
+    m_table = db->tableHandle(table);
+    std::string sql = "SELECT " + m_table->cache().rowidName() + " FROM " + quoteIdentifier(table);
+    sqlite3_stmt* stmt = nullptr;
+    noteDataQuery();
+    if (sqlite3_prepare_v2(db->connection(), sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            m_ids.push_back(sqlite3_column_int(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    if (!std::is_sorted(m_ids.begin(), m_ids.end())) std::sort(m_ids.begin(), m_ids.end());
+    m_ids.erase(std::unique(m_ids.begin(), m_ids.end()), m_ids.end());
+    m_ids.shrink_to_fit();
+}
+
+CsmSelection::CsmSelection(const CsmSelection& sibling) : RefCount(), m_table(sibling.m_table) {
+    if (m_table && m_table->database()) m_table->database()->ref();
+}
+
+CsmSelection::~CsmSelection() {
+    SqlDatabase* db = m_table ? m_table->database() : nullptr;
+    // The table object goes first: it holds statements of the connection
+    // that the database closes when this was its last holder.
+    m_table.reset();
+    if (db) db->release();
+}
+
+CsmSelection::Extras& CsmSelection::extras() {
+    if (!m_extras) m_extras.reset(new Extras);
+    return *m_extras;
+}
+
+void CsmSelection::dropRange() {
+    if (m_extras && m_extras->hasRange) {
+        m_extras->hasRange = false;
+        m_extras->rangeColumn.clear();
+        m_extras->rangeMin.clear();
+        m_extras->rangeMax.clear();
+    }
+}
+
+void CsmSelection::add(int rowid) {
+    auto it = std::lower_bound(m_ids.begin(), m_ids.end(), rowid);
+    if (it == m_ids.end() || *it != rowid) m_ids.insert(it, rowid);
+    m_order.clear();
+    dropRange();
+}
+
+void CsmSelection::clear() {
+    m_ids.clear();
+    m_order.clear();
+    dropRange();
+}
+
+void CsmSelection::setIds(std::vector<int> ids) {
+    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    m_ids = std::move(ids);
+    m_order.clear();
+    dropRange();
+}
+
+void CsmSelection::copyTuples(const CsmSelection& other) {
+    if (&other == this) return;
+    m_ids = other.m_ids;
+    m_order = other.m_order;
+    dropRange();
+}
+
+bool CsmSelection::setOrder(std::vector<int> order) {
+    if (order.empty()) {
+        m_order.clear();
+        return true;
+    }
+    if (order.size() != m_ids.size()) return false;
+    std::vector<int> sorted(order);
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted != m_ids) return false;
+    m_order = std::move(order);
+    return true;
+}
+
+bool CsmSelection::contains(int rowid) const {
+    return std::binary_search(m_ids.begin(), m_ids.end(), rowid);
+}
+
+const std::string& CsmSelection::label() const {
+    return m_extras ? m_extras->label : kNoText;
+}
+
+void CsmSelection::setLabel(const std::string& text) {
+    if (text.empty() && !m_extras) return;
+    extras().label = text;
+}
+
+const std::string& CsmSelection::tableName() const {
+    return m_table ? m_table->name() : kNoText;
+}
+
+SqlDatabase* CsmSelection::database() const {
+    return m_table ? m_table->database() : nullptr;
+}
+
+// ---- table access ------------------------------------------------------------
+
+std::vector<std::string> CsmSelection::columnNames(int* status) const {
+    if (!m_table) {
+        if (status) *status = ReadNoRow;
+        return {};
+    }
+    return m_table->cache().columnNames(status);
+}
+
+ColumnType CsmSelection::columnType(const std::string& column, int* status) const {
+    if (!m_table) {
+        if (status) *status = ReadNoRow;
+        return ColumnUnknown;
+    }
+    return m_table->cache().columnType(column, status);
+}
+
+int CsmSelection::columnIndex(const std::string& column, int* status) const {
+    if (!m_table) {
+        if (status) *status = ReadNoRow;
+        return -1;
+    }
+    int st = ReadOk;
+    int idx = m_table->cache().columnIndex(column, &st);
+    // A failed column listing leaves no column names: the name is unknown.
+    if (st == ReadColumnsFailed) st = ReadNoColumn;
+    if (status) *status = st;
+    return idx;
+}
+
+AttrValue CsmSelection::value(int rowid, const std::string& column, int* status) const {
+    int st = ReadOk;
+    int idx = columnIndex(column, &st);
+    if (idx < 0) {
+        if (status) *status = st;
+        return AttrValue();
+    }
+    const AttrValue* v = m_table->cache().value(rowid, idx, &st);
+    if (status) *status = st;
+    return st == ReadOk ? *v : AttrValue();
+}
+
+void CsmSelection::tupleValues(int rowid, const std::vector<std::string>& columns,
+                               std::vector<AttrValue>& values, std::vector<bool>& valid) const {
+    values.assign(columns.size(), AttrValue());
+    valid.assign(columns.size(), false);
+    if (!m_table) return;
+    RowCache& cache = m_table->cache();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        int st = ReadOk;
+        int idx = cache.columnIndex(columns[i], &st);
+        if (idx < 0) continue;
+        const AttrValue* v = cache.value(rowid, idx, &st);
+        if (st == ReadOk) {
+            values[i] = *v;
+            valid[i] = true;
+        }
+    }
+}
+
+const AttrValue* CsmSelection::cachedRow(int rowid) const {
+    return m_table ? m_table->cache().row(rowid) : nullptr;
+}
+
+bool CsmSelection::columnValues(const std::string& column, std::vector<const AttrValue*>& out,
+                                int* status) const {
+    std::vector<uint8_t> valid;
+    return readColumn(column, out, valid, status);
+}
+
+bool CsmSelection::readColumn(const std::string& column, std::vector<const AttrValue*>& out,
+                              std::vector<uint8_t>& valid, int* status) const {
+    out.clear();
+    valid.clear();
+    int st = ReadOk;
+    int idx = columnIndex(column, &st);
+    if (idx < 0) {
+        if (status) *status = st;
+        return false;
+    }
+    RowCache& cache = m_table->cache();
+    int n = size();
+    if (n >= kBulkMinimum && !cache.columnLoaded(idx) &&
+        (n >= kBulkAlways || static_cast<long long>(n) * 8 >= m_table->rowCount()))
+        cache.loadColumn(idx);
+    out.resize(static_cast<size_t>(n));
+    valid.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        out[static_cast<size_t>(i)] = cache.value(tupleAt(i), idx, &st);
+        valid[static_cast<size_t>(i)] = st == ReadOk;
+    }
+    if (status) *status = ReadOk;
+    return true;
+}
+
+void CsmSelection::prepareColumn(const std::string& column) const {
+    int idx = columnIndex(column);
+    if (idx < 0) return;
+    int n = size();
+    RowCache& cache = m_table->cache();
+    if (n >= kBulkMinimum && !cache.columnLoaded(idx) &&
+        (n >= kBulkAlways || static_cast<long long>(n) * 8 >= m_table->rowCount()))
+        cache.loadColumn(idx);
+}
+
+// ---- ordering ------------------------------------------------------------------
+
+void CsmSelection::sortBy(const std::string& column, int direction) {
+    sortByKeys(std::vector<std::string>{column}, direction);
+}
+
+void CsmSelection::sortByKeys(const std::vector<std::string>& columns, int direction) {
+    const size_t n = m_ids.size();
+    if (n == 0) return;
+    m_order.clear();
+    if (direction == 0 || columns.empty()) return;
+
+    // Read every key once, in ascending rowid order (the order was just dropped).
+    std::vector<SortColumn> keys(columns.size());
+    for (size_t k = 0; k < columns.size(); ++k) {
+        SortColumn& col = keys[k];
+        if (!readColumn(columns[k], col.values, col.valid)) {
+            col.values.assign(n, nullptr);
+            col.valid.assign(n, 0);
+        }
+        classify(col);
+    }
+    const bool ascending = direction == 1;
+
+    // Positions are rowid ranks, so breaking ties by position keeps equal keys
+    // in ascending rowid order: the same data always gives the same order.
+    auto before = [&](int a, int b) {
+        for (const SortColumn& col : keys) {
+            bool va = col.valid[static_cast<size_t>(a)], vb = col.valid[static_cast<size_t>(b)];
+            if (!va || !vb) {
+                if (va != vb) return !va; // unreadable keys first, in either direction
+                return a < b;             // both unreadable: later columns are not consulted
+            }
+            int c;
+            switch (col.type) {
+            case SortColumn::Numeric: {
+                double x = col.numbers[static_cast<size_t>(a)];
+                double y = col.numbers[static_cast<size_t>(b)];
+                c = x < y ? -1 : (x > y ? 1 : 0);
+                break;
+            }
+            case SortColumn::Text:
+                c = std::strcmp(col.texts[static_cast<size_t>(a)],
+                                col.texts[static_cast<size_t>(b)]);
+                break;
+            default:
+                c = generalCompare(*col.values[static_cast<size_t>(a)],
+                                   *col.values[static_cast<size_t>(b)]);
+                break;
+            }
+            if (c != 0) return ascending ? c < 0 : c > 0;
+        }
+        return a < b;
+    };
+    std::vector<int> pos(n);
+    for (size_t i = 0; i < n; ++i)
+        pos[i] = static_cast<int>(i);
+    std::sort(pos.begin(), pos.end(), before);
+    m_order.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        m_order[i] = m_ids[static_cast<size_t>(pos[i])];
+}
+
+// ---- scanning ------------------------------------------------------------------
+
+bool CsmSelection::range(const std::string& column, AttrValue& minimum, AttrValue& maximum) {
+    if (m_extras && m_extras->hasRange && m_extras->rangeColumn == column) {
+        minimum = m_extras->rangeMin;
+        maximum = m_extras->rangeMax;
+        return m_extras->rangeFound;
+    }
+    int st = ReadOk;
+    ColumnType t = columnType(column, &st);
+    if (st != ReadOk) return false;
+    int kind = attrKindForColumnType(t);
+    minimum.resetToDefault(kind);
+    maximum.resetToDefault(kind);
+    bool found = false;
+    std::vector<const AttrValue*> values;
+    std::vector<uint8_t> valid;
+    if (readColumn(column, values, valid)) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            const AttrValue& v = *values[i];
+            if (!valid[i] || v.isEmpty()) continue;
+            if (!found) {
+                minimum.assignConverted(v);
+                maximum.assignConverted(v);
+                found = true;
+                continue;
+            }
+            if (maximum.less(v)) maximum.assignConverted(v);
+            if (!minimum.less(v)) minimum.assignConverted(v);
+        }
+    }
+    Extras& e = extras();
+    e.hasRange = true;
+    e.rangeFound = found;
+    e.rangeColumn = column;
+    e.rangeMin = minimum;
+    e.rangeMax = maximum;
+    return found;
+}
+
+bool CsmSelection::matchesAll(const AttrSet& set) const {
+    std::vector<const AttrValue*> values;
+    std::vector<uint8_t> valid;
+    for (const AttrSet::Entry& e : set.attrs()) {
+        if (m_ids.empty()) return true;
+        if (!readColumn(e.first, values, valid)) return false;
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (!valid[i] || !values[i]->equals(e.second)) return false;
+        }
+    }
+    return true;
+}
+
+size_t CsmSelection::memoryBytes() const {
+    size_t bytes = m_ids.capacity() * sizeof(int) + m_order.capacity() * sizeof(int);
+    if (m_extras)
+        bytes += sizeof(Extras) + m_extras->label.capacity() + m_extras->rangeColumn.capacity();
+    return bytes;
+}
+
+// ---- cursor ----------------------------------------------------------------------
+
+void SelectionCursor::start(const CsmSelection* selection) {
+    m_selection = selection && selection->size() > 0 ? selection : nullptr;
+    m_index = 0;
+}
+
+AttrValue SelectionCursor::value(const std::string& column, int* status) const {
+    if (!m_selection) {
+        if (status) *status = ReadNoRow;
+        return AttrValue();
+    }
+    // A walk over a large selection reads its columns with one query each.
+    if (m_index == 0) m_selection->prepareColumn(column);
+    return m_selection->value(m_selection->tupleAt(m_index), column, status);
+}
+
+void SelectionCursor::next() {
+    if (!m_selection) return;
+    if (++m_index >= m_selection->size()) {
+        m_selection = nullptr;
+        m_index = 0;
+    }
+}

@@ -1,0 +1,340 @@
+#include "RowCache.h"
+
+#include "SqlText.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace {
+const AttrValue kEmptyValue;
+constexpr size_t kPoolBlock = 64 * 1024;
+} // namespace
+
+RowCache::RowCache(sqlite3* db, const std::string& table)
+    : m_db(db), m_table(table), m_quoted(quoteIdentifier(table)) {}
+
+RowCache::~RowCache() {
+    sqlite3_finalize(m_rowStmt);
+}
+
+void RowCache::ensureColumns() {
+    if (m_columnsRead) return;
+    m_columnsRead = true;
+    if (!m_db) {
+        m_columnsStatus = ReadNoRow;
+        return;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = "SELECT * FROM " + m_quoted + " LIMIT 1";
+    noteDataQuery();
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        m_columnsStatus = ReadColumnsFailed;
+        return;
+    }
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        int n = sqlite3_column_count(stmt);
+        for (int i = 0; i < n; ++i) {
+            const char* name = sqlite3_column_name(stmt, i);
+            m_names.push_back(name ? name : "");
+            m_index.emplace(m_names.back(), i); // a repeated name keeps its first position
+        }
+    } else if (rc != SQLITE_DONE) {
+        m_columnsStatus = ReadColumnsFailed;
+    }
+    sqlite3_finalize(stmt);
+    m_cols = static_cast<int>(m_names.size());
+    m_loadedColumns.assign(static_cast<size_t>(m_cols), 0);
+
+    // The rowid under a name that no real column hides.
+    for (const char* alias : {"rowid", "_rowid_", "oid"}) {
+        if (!m_index.count(alias)) {
+            m_rowidName = alias;
+            break;
+        }
+    }
+}
+
+const std::vector<std::string>& RowCache::columnNames(int* status) {
+    ensureColumns();
+    if (status) *status = m_columnsStatus;
+    return m_names;
+}
+
+int RowCache::columnIndex(const std::string& name, int* status) {
+    ensureColumns();
+    if (m_columnsStatus != ReadOk) {
+        if (status) *status = m_columnsStatus;
+        return -1;
+    }
+    auto it = m_index.find(name);
+    if (it == m_index.end()) {
+        if (status) *status = ReadNoColumn;
+        return -1;
+    }
+    if (status) *status = ReadOk;
+    return it->second;
+}
+
+int RowCache::columnCount() {
+    ensureColumns();
+    return m_cols;
+}
+
+ColumnType RowCache::columnType(const std::string& name, int* status) {
+    if (!m_db) {
+        if (status) *status = ReadNoRow;
+        return ColumnUnknown;
+    }
+    if (status) *status = ReadOk;
+    auto it = m_types.find(name);
+    if (it != m_types.end()) return it->second;
+    ColumnType type = ColumnUnknown;
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = "SELECT " + quoteIdentifier(name) + " FROM " + m_quoted + " LIMIT 1";
+    noteDataQuery();
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        switch (sqlite3_column_type(stmt, 0)) {
+        case SQLITE_INTEGER:
+            type = ColumnInteger;
+            break;
+        case SQLITE_FLOAT:
+            type = ColumnReal;
+            break;
+        case SQLITE_BLOB:
+            type = ColumnBlob;
+            break;
+        case SQLITE_TEXT:
+            type = columnTypeOfText(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            break;
+        default:
+            type = ColumnUnknown;
+            break;
+        }
+    }
+    sqlite3_finalize(stmt);
+    m_types.emplace(name, type);
+    return type;
+}
+
+int RowCache::findSlot(int rowid) const {
+    if (rowid >= 0 && static_cast<size_t>(rowid) < m_dense.size())
+        return m_dense[static_cast<size_t>(rowid)];
+    auto it = m_sparse.find(rowid);
+    return it == m_sparse.end() ? -1 : it->second;
+}
+
+int RowCache::makeSlot(int rowid) {
+    int slot = m_slotCount++;
+    if (static_cast<size_t>(slot) / ChunkRows >= m_chunks.size())
+        m_chunks.emplace_back(new AttrValue[static_cast<size_t>(ChunkRows) *
+                                            static_cast<size_t>(m_cols > 0 ? m_cols : 1)]);
+    m_fetched.push_back(0);
+    // Rowids are usually compact (1..n): index them directly while the array
+    // stays within a small multiple of the rows held.
+    size_t limit = 65536 + 4 * static_cast<size_t>(m_slotCount);
+    if (rowid >= 0 && static_cast<size_t>(rowid) < limit) {
+        if (static_cast<size_t>(rowid) >= m_dense.size())
+            m_dense.resize(static_cast<size_t>(rowid) + 1, -1);
+        m_dense[static_cast<size_t>(rowid)] = slot;
+    } else {
+        m_sparse.emplace(rowid, slot);
+    }
+    return slot;
+}
+
+const char* RowCache::pooled(const char* text, size_t len) {
+    std::string_view key(text, len);
+    auto it = m_strings.find(key);
+    if (it != m_strings.end()) return it->second;
+    size_t need = len + 1;
+    if (m_poolBlocks.empty() || m_poolUsed + need > m_poolBlockSize) {
+        m_poolBlockSize = need > kPoolBlock ? need : kPoolBlock;
+        m_poolBlocks.emplace_back(new char[m_poolBlockSize]);
+        m_poolBytes += m_poolBlockSize;
+        m_poolUsed = 0;
+    }
+    char* p = m_poolBlocks.back().get() + m_poolUsed;
+    std::memcpy(p, text, len);
+    p[len] = 0;
+    m_poolUsed += need;
+    m_strings.emplace(std::string_view(p, len), p);
+    return p;
+}
+
+void RowCache::storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out) {
+    switch (sqlite3_column_type(stmt, resultColumn)) {
+    case SQLITE_INTEGER:
+        out.setInt(sqlite3_column_int(stmt, resultColumn));
+        return;
+    case SQLITE_FLOAT:
+        out.setReal(sqlite3_column_double(stmt, resultColumn));
+        return;
+    case SQLITE_NULL:
+        out.clear();
+        return;
+    default: {
+        // Text, and blobs read as text.
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, resultColumn));
+        if (!text) {
+            out.clear();
+            return;
+        }
+        size_t len = static_cast<size_t>(sqlite3_column_bytes(stmt, resultColumn));
+        if (std::strcmp(text, "NULL") == 0) {
+            out.clear();
+            return;
+        }
+        int kind = isDateText(text)   ? AttrValue::Date
+                   : isTimeText(text) ? AttrValue::Time
+                                      : AttrValue::String;
+        if (kind == AttrValue::String) {
+            out.setBorrowedString(pooled(text, len));
+            return;
+        }
+        // Dates and times repeat a lot: convert each distinct text once.
+        auto it = m_dates.find(std::string_view(text, len));
+        if (it == m_dates.end()) {
+            AttrValue v;
+            v.setFromText(text, kind);
+            it = m_dates.emplace(std::string_view(pooled(text, len), len), v).first;
+        }
+        out = it->second;
+        return;
+    }
+    }
+}
+
+bool RowCache::fetchRow(int rowid, int slot) {
+    if (!m_db || m_cols == 0) return false;
+    if (!m_rowStmt) {
+        std::string sql = "SELECT * FROM " + m_quoted + " WHERE " + m_rowidName + "=?";
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &m_rowStmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_rowStmt);
+            m_rowStmt = nullptr;
+            return false;
+        }
+    }
+    noteDataQuery();
+    sqlite3_reset(m_rowStmt);
+    sqlite3_bind_int(m_rowStmt, 1, rowid);
+    bool ok = sqlite3_step(m_rowStmt) == SQLITE_ROW;
+    if (ok) {
+        if (slot < 0) slot = makeSlot(rowid);
+        AttrValue* row = slotRow(slot);
+        int n = sqlite3_column_count(m_rowStmt);
+        for (int p = 0; p < m_cols && p < n; ++p)
+            if (!m_loadedColumns[static_cast<size_t>(p)]) storeColumn(m_rowStmt, p, row[p]);
+        m_fetched[static_cast<size_t>(slot)] = 1;
+    }
+    sqlite3_reset(m_rowStmt);
+    return ok;
+}
+
+const AttrValue* RowCache::row(int rowid) {
+    ensureColumns();
+    if (m_cols == 0) return nullptr;
+    int slot = findSlot(rowid);
+    if (slot >= 0 && m_fetched[static_cast<size_t>(slot)]) return slotRow(slot);
+    if (!fetchRow(rowid, slot)) return nullptr;
+    return slotRow(findSlot(rowid));
+}
+
+const AttrValue* RowCache::value(int rowid, int column, int* status) {
+    ensureColumns();
+    int st = m_columnsStatus;
+    const AttrValue* v = &kEmptyValue;
+    if (st == ReadOk) {
+        if (column < 0 || column >= m_cols) {
+            st = ReadNoColumn;
+        } else {
+            int slot = findSlot(rowid);
+            bool loaded = m_loadedColumns[static_cast<size_t>(column)] != 0;
+            if (slot >= 0 && (loaded || m_fetched[static_cast<size_t>(slot)])) {
+                v = &slotRow(slot)[column];
+            } else if (!loaded && fetchRow(rowid, slot)) {
+                v = &slotRow(findSlot(rowid))[column];
+            } else {
+                // A fully loaded column has a slot for every row: no slot, no row.
+                st = ReadNoRow;
+            }
+        }
+    }
+    if (status) *status = st;
+    return v;
+}
+
+bool RowCache::columnLoaded(int column) const {
+    return column >= 0 && column < m_cols && m_loadedColumns[static_cast<size_t>(column)];
+}
+
+bool RowCache::loadColumn(int column) {
+    ensureColumns();
+    if (!m_db || column < 0 || column >= m_cols) return false;
+    if (m_loadedColumns[static_cast<size_t>(column)]) return true;
+    std::string sql = "SELECT " + m_rowidName + ", " +
+                      quoteIdentifier(m_names[static_cast<size_t>(column)]) + " FROM " + m_quoted;
+    sqlite3_stmt* stmt = nullptr;
+    noteDataQuery();
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        int rowid = sqlite3_column_int(stmt, 0);
+        int slot = findSlot(rowid);
+        if (slot < 0)
+            slot = makeSlot(rowid);
+        else if (m_fetched[static_cast<size_t>(slot)])
+            continue;
+        storeColumn(stmt, 1, slotRow(slot)[column]);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return false;
+    m_loadedColumns[static_cast<size_t>(column)] = 1;
+    return true;
+}
+
+bool RowCache::loadAll() {
+    ensureColumns();
+    if (!m_db || m_cols == 0) return false;
+    std::string sql = "SELECT " + m_rowidName + ", * FROM " + m_quoted;
+    sqlite3_stmt* stmt = nullptr;
+    noteDataQuery();
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    int rc;
+    int n = sqlite3_column_count(stmt) - 1;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        int rowid = sqlite3_column_int(stmt, 0);
+        int slot = findSlot(rowid);
+        if (slot < 0)
+            slot = makeSlot(rowid);
+        else if (m_fetched[static_cast<size_t>(slot)])
+            continue;
+        AttrValue* row = slotRow(slot);
+        for (int p = 0; p < m_cols && p < n; ++p)
+            if (!m_loadedColumns[static_cast<size_t>(p)]) storeColumn(stmt, p + 1, row[p]);
+        m_fetched[static_cast<size_t>(slot)] = 1;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return false;
+    for (auto& c : m_loadedColumns)
+        c = 1;
+    return true;
+}
+
+size_t RowCache::memoryBytes() const {
+    size_t bytes = m_chunks.size() * static_cast<size_t>(ChunkRows) *
+                   static_cast<size_t>(m_cols > 0 ? m_cols : 1) * sizeof(AttrValue);
+    bytes += m_dense.capacity() * sizeof(int32_t) + m_fetched.capacity();
+    bytes += m_sparse.size() * 32 + m_poolBytes;
+    bytes += (m_strings.size() + m_dates.size()) * 48;
+    return bytes;
+}

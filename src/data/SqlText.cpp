@@ -1,0 +1,33 @@
+#include "SqlText.h"
+
+#include "RowCache.h"
+
+namespace {
+long long g_queries = 0;
+
+std::string quoted(const std::string& text, char quote) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += quote;
+    for (char c : text) {
+        out += c;
+        if (c == quote) out += quote;
+    }
+    out += quote;
+    return out;
+}
+} // namespace
+
+std::string quoteIdentifier(const std::string& name) {
+    return quoted(name, '"');
+}
+std::string quoteLiteral(const std::string& text) {
+    return quoted(text, '\'');
+}
+
+void noteDataQuery() {
+    ++g_queries;
+}
+long long dataQueryCount() {
+    return g_queries;
+}
