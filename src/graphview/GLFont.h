@@ -21,15 +21,17 @@ enum TextAlign {
     AlignRight = 5,
 };
 
-/// One bitmap font, owned by its user (one per use site). The display lists
-/// are built lazily on the first draw (or by setFace/setHeight when a context
-/// is current) and rebuilt whenever a draw happens with a different current
-/// OpenGL context than the one they were built in. Canvases that share one
-/// context (see wxEnhancedGLCanvas) therefore share the lists.
+/// One bitmap font, owned by its user (one per use site). Advances and the
+/// tallest glyph are measured with FreeType alone when the face or height is
+/// set (no OpenGL needed), also for the empty face, so widths and alignment
+/// are right from the start. The display lists are built lazily on the first
+/// draw (or by setFace/setHeight when a context is current) and rebuilt
+/// whenever a draw happens with a different current OpenGL context than the
+/// one they were built in. Canvases that share one context (see
+/// wxEnhancedGLCanvas) therefore share the lists.
 ///
-/// All operations except textWidth/maxHeight and the alignment fields need a
-/// current OpenGL context to have an effect; without one they only record
-/// the face or height and build later.
+/// A face that cannot be found or opened gives advances of 0 and draws
+/// nothing; it never fails otherwise.
 class GLFont {
 public:
     /// Face "" (the desktop's default sans face) at height 24, AlignLeft,
@@ -54,13 +56,12 @@ public:
 
     /// Width in pixels of `text` drawn with this font: the sum of the
     /// advances of its characters. 0 for null or empty text. Characters
-    /// outside 32 to 127 count 0 (they are not drawn). Before the first build
-    /// all advances are 0.
+    /// outside 32 to 127 count 0 (they are not drawn).
     float textWidth(const char* text) const;
     float textWidth(const std::string& text) const { return textWidth(text.c_str()); }
 
     /// Height in pixels of the tallest glyph (its inked box) over the 96
-    /// characters; 0 before the first build.
+    /// characters (0 when the face could not be opened).
     float maxHeight() const { return static_cast<float>(m_maxHeight); }
 
     /// Advance in pixels of character `c` (0 outside 32 to 127).
@@ -84,12 +85,15 @@ public:
 private:
     void rebuild();
     void reserveLists();
+    void measure();
 
     /// OpenGL context the lists were last built in (opaque; never
     /// dereferenced), null before the first build.
     const void* device = nullptr;
     /// First of 96 consecutive display lists; 0 while none are reserved.
     unsigned listBase = 0;
+    /// Context in which listBase was reserved (opaque).
+    const void* listOwner = nullptr;
     std::string faceName;
     int height = 24;
     int m_maxHeight = 0;

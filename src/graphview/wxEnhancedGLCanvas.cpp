@@ -1,0 +1,204 @@
+#include "wxEnhancedGLCanvas.h"
+
+#include "GLCheck.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+// Stops nested paint and size handling of every canvas (a size event raised
+// while painting, a paint raised while laying out).
+bool s_inPaintOrSize = false;
+
+// RGBA with 8 bits per channel, destination alpha included: compositing the
+// software image relies on the alpha OpenGL leaves behind.
+int s_attribs[] = {WX_GL_RGBA,
+                   WX_GL_DOUBLEBUFFER,
+                   WX_GL_MIN_RED,
+                   8,
+                   WX_GL_MIN_GREEN,
+                   8,
+                   WX_GL_MIN_BLUE,
+                   8,
+                   WX_GL_MIN_ALPHA,
+                   8,
+                   0};
+
+class PaintGuard {
+public:
+    PaintGuard() { s_inPaintOrSize = true; }
+    ~PaintGuard() { s_inPaintOrSize = false; }
+};
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(wxEnhancedGLCanvas, wxGLCanvas) EVT_SIZE(wxEnhancedGLCanvas::OnSize)
+    EVT_PAINT(wxEnhancedGLCanvas::OnPaint) EVT_MOUSE_EVENTS(wxEnhancedGLCanvas::OnMouse)
+        EVT_ERASE_BACKGROUND(wxEnhancedGLCanvas::OnEraseBackground) wxEND_EVENT_TABLE()
+
+            wxEnhancedGLCanvas::wxEnhancedGLCanvas(wxWindow* parent, wxEnhancedGLCanvas* other,
+                                                   wxWindowID id, const wxPoint& pos,
+                                                   const wxSize& size, long style)
+    : wxGLCanvas(parent, id, s_attribs, pos, size, style | wxFULL_REPAINT_ON_RESIZE,
+                 "wxEnhancedGLCanvas") {
+    if (other && other->m_context) {
+        m_context = other->m_context;
+    } else {
+        auto context = std::make_shared<wxGLContext>(this);
+        if (context->IsOK()) m_context = std::move(context);
+    }
+}
+
+wxEnhancedGLCanvas::~wxEnhancedGLCanvas() {
+    pixels.reset();
+}
+
+void wxEnhancedGLCanvas::DrawScene(CanvasImage&) {}
+
+void wxEnhancedGLCanvas::OnSceneResize(int, int) {}
+
+void wxEnhancedGLCanvas::OnSceneMouse(wxMouseEvent&) {}
+
+void wxEnhancedGLCanvas::Redraw() {
+    int width = 0, height = 0;
+    GetClientSize(&width, &height);
+    cacheValid = false;
+    OnSceneResize(width, height);
+    Refresh(true, nullptr);
+}
+
+void wxEnhancedGLCanvas::InvalidateCache() {
+    cacheValid = false;
+}
+
+const uint8_t* wxEnhancedGLCanvas::GetCachedPixels() const {
+    return cachingEnabled ? pixels.get() : nullptr;
+}
+
+void wxEnhancedGLCanvas::SetCachingEnabled(bool enabled) {
+    if (enabled != cachingEnabled) cacheValid = false;
+    cachingEnabled = enabled;
+}
+
+bool wxEnhancedGLCanvas::MakeCurrent() {
+    if (!m_context || !IsShownOnScreen()) return false;
+    return m_context->SetCurrent(*this);
+}
+
+bool wxEnhancedGLCanvas::IsHandlingPaintOrSize() {
+    return s_inPaintOrSize;
+}
+
+void wxEnhancedGLCanvas::sizeBuffer(bool fill) {
+    GetClientSize(&bufferWidth, &bufferHeight);
+    sizePixelBuffer(pixels, capacity, canvasImageBytes(bufferWidth, bufferHeight), fill);
+}
+
+void wxEnhancedGLCanvas::setupProjection() {
+    int width = 0, height = 0;
+    GetClientSize(&width, &height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glViewport(0, 0, width, height);
+}
+
+void wxEnhancedGLCanvas::OnPaint(wxPaintEvent&) {
+    if (s_inPaintOrSize) return;
+    PaintGuard guard;
+    int width = 0, height = 0;
+    GetClientSize(&width, &height);
+    wxPaintDC dc(this);
+    if (!m_context || !IsShownOnScreen() || !m_context->SetCurrent(*this)) return;
+
+    if (!initialised) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        GetClientSize(&width, &height);
+        cacheValid = false;
+        OnSceneResize(width, height);
+        initialised = true;
+    }
+    // An empty client area has no projection (glOrtho rejects a zero extent)
+    // and nothing to show.
+    if (width <= 0 || height <= 0) return;
+
+    // Set on every paint rather than once: the context is shared with other
+    // canvases whose code may change the pixel store.
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    setupProjection();
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+    if (cacheValid && pixels) {
+        glRasterPos2i(0, 0);
+        glDrawPixels(bufferWidth, bufferHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.get());
+        glFlush();
+        SwapBuffers();
+        BRANDOLIN_GL_CHECK("wxEnhancedGLCanvas cached paint");
+        return;
+    }
+
+    glClearColor(1, 1, 1, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    sizeBuffer(true);
+
+    CanvasImage image;
+    image.width = bufferWidth;
+    image.height = bufferHeight;
+    image.stride = canvasImageStride(bufferWidth);
+    image.pixels = cachingEnabled ? pixels.get() : nullptr;
+    DrawScene(image);
+
+    if (image.written && image.pixels) {
+        // The scene may leave a matrix or texturing behind; the image must
+        // land at the window's lower left, untextured.
+        setupProjection();
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA);
+        glRasterPos2i(0, 0);
+        glDrawPixels(image.width, image.height, GL_RGB, GL_UNSIGNED_BYTE, image.pixels);
+        glDisable(GL_BLEND);
+    }
+
+    if (cachingEnabled) {
+        sizeBuffer(false);
+        glFlush();
+        if (pixels) {
+            glReadPixels(0, 0, bufferWidth, bufferHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.get());
+            cacheValid = true;
+        }
+    }
+    SwapBuffers();
+    ++paintCount;
+    BRANDOLIN_GL_CHECK("wxEnhancedGLCanvas paint");
+}
+
+void wxEnhancedGLCanvas::OnSize(wxSizeEvent&) {
+    if (s_inPaintOrSize) return;
+    PaintGuard guard;
+    int width = 0, height = 0;
+    GetClientSize(&width, &height);
+    cacheValid = false;
+    OnSceneResize(width, height);
+}
+
+void wxEnhancedGLCanvas::OnMouse(wxMouseEvent& event) {
+    // Let the toolkit see the event as well (focus on click and the like).
+    event.Skip();
+    if (!m_context || !IsShownOnScreen()) return;
+    int width = 0, height = 0;
+    GetClientSize(&width, &height);
+    if (width <= 0 || height <= 0 || !m_context->SetCurrent(*this)) return;
+    setupProjection();
+    OnSceneMouse(event);
+    SwapBuffers();
+    BRANDOLIN_GL_CHECK("wxEnhancedGLCanvas mouse");
+}
+
+void wxEnhancedGLCanvas::OnEraseBackground(wxEraseEvent&) {}

@@ -1,0 +1,333 @@
+// The GL canvas under the virtual X server: painting, the pixel cache,
+// compositing of the software image, bitmap fonts and GLUT text.
+#include "GLFont.h"
+#include "GLReadback.h"
+#include "GlutText.h"
+#include "wxEnhancedGLCanvas.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <wx/wx.h>
+
+#include <functional>
+#include <string>
+
+using glreadback::Picture;
+using glreadback::pumpUntil;
+
+namespace {
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 100;
+
+class TestCanvas : public wxEnhancedGLCanvas {
+public:
+    TestCanvas(wxWindow* parent, wxEnhancedGLCanvas* other = nullptr)
+        : wxEnhancedGLCanvas(parent, other, wxID_ANY, wxDefaultPosition, wxSize(kWidth, kHeight)) {
+        // Runs before the canvas's own paint handler: counts every paint
+        // event, cached or not.
+        Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+            ++paintEvents;
+            e.Skip();
+        });
+    }
+
+    void DrawScene(CanvasImage& image) override {
+        ++drawCalls;
+        lastImage = image;
+        if (scene) scene(image);
+    }
+    void OnSceneResize(int width, int height) override {
+        ++resizeCalls;
+        lastWidth = width;
+        lastHeight = height;
+    }
+
+    std::function<void(CanvasImage&)> scene;
+    CanvasImage lastImage;
+    int drawCalls = 0, resizeCalls = 0, paintEvents = 0;
+    int lastWidth = -1, lastHeight = -1;
+};
+
+// A frame holding one canvas filling its client area, shown and painted once.
+class CanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(initGlutText());
+        frame = new wxFrame(nullptr, wxID_ANY, "canvas test", wxPoint(0, 0));
+        frame->SetClientSize(kWidth, kHeight);
+        canvas = new TestCanvas(frame);
+        wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(canvas, 1, wxEXPAND);
+        frame->SetSizer(sizer);
+    }
+    void TearDown() override {
+        if (HasFailure() && canvas) {
+            std::string path = std::string("canvas_failure_") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                               ".png";
+            glreadback::saveCanvasPng(*canvas, path);
+        }
+        frame->Destroy();
+        wxYield();
+    }
+
+    /// Shows the frame and waits for the first complete drawing.
+    void showAndPaint() {
+        frame->Show();
+        ASSERT_TRUE(pumpUntil([&] { return canvas->GetPaintCount() > 0; }))
+            << "the canvas was never painted";
+        ASSERT_NE(canvas->GetContext(), nullptr);
+    }
+
+    /// Asks for a repaint and waits until a paint event arrived.
+    void repaint() {
+        int before = canvas->paintEvents;
+        canvas->Refresh(false);
+        canvas->Update();
+        ASSERT_TRUE(pumpUntil([&] { return canvas->paintEvents > before; }));
+    }
+
+    wxFrame* frame = nullptr;
+    TestCanvas* canvas = nullptr;
+};
+
+void fillRect(float x0, float y0, float x1, float y1, float r, float g, float b) {
+    glColor4f(r, g, b, 1.0f);
+    glBegin(GL_QUADS);
+    glVertex2f(x0, y0);
+    glVertex2f(x1, y0);
+    glVertex2f(x1, y1);
+    glVertex2f(x0, y1);
+    glEnd();
+}
+
+void fillImage(CanvasImage& image, uint8_t r, uint8_t g, uint8_t b, int rows) {
+    for (int y = 0; y < rows && y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            uint8_t* p = image.pixels + y * image.stride + 3 * x;
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+        }
+}
+
+bool isColour(Picture::Rgb p, int r, int g, int b) {
+    return p.r == r && p.g == g && p.b == b;
+}
+
+// Columns [first, last] that hold non-white pixels in the picture, or
+// first > last when there are none.
+std::pair<int, int> inkColumns(const Picture& pic) {
+    int first = pic.width, last = -1;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x)
+            if (!isColour(pic.at(x, y), 255, 255, 255)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+} // namespace
+
+TEST_F(CanvasTest, PaintsOnceThenServesExposesFromTheCache) {
+    showAndPaint();
+    EXPECT_EQ(canvas->drawCalls, 1);
+    EXPECT_GE(canvas->resizeCalls, 1);
+    EXPECT_EQ(canvas->lastWidth, kWidth);
+    EXPECT_EQ(canvas->lastHeight, kHeight);
+    EXPECT_TRUE(canvas->IsCacheValid());
+    // The image handed to the scene covers the client area with whole-word rows.
+    EXPECT_EQ(canvas->lastImage.width, kWidth);
+    EXPECT_EQ(canvas->lastImage.height, kHeight);
+    EXPECT_EQ(canvas->lastImage.stride, canvasImageStride(kWidth));
+    EXPECT_NE(canvas->lastImage.pixels, nullptr);
+
+    // Exposes copy the cache: no scene code runs.
+    repaint();
+    repaint();
+    EXPECT_EQ(canvas->drawCalls, 1);
+    EXPECT_EQ(canvas->GetPaintCount(), 1);
+
+    // A stale cache draws again; Redraw also tells the scene the size.
+    canvas->InvalidateCache();
+    repaint();
+    EXPECT_EQ(canvas->drawCalls, 2);
+    int resizes = canvas->resizeCalls;
+    canvas->Redraw();
+    EXPECT_EQ(canvas->resizeCalls, resizes + 1);
+    ASSERT_TRUE(pumpUntil([&] { return canvas->drawCalls == 3; }));
+    EXPECT_EQ(canvas->GetPaintCount(), 3);
+}
+
+TEST_F(CanvasTest, ResizeMakesTheCacheStaleAndResizesTheBuffer) {
+    showAndPaint();
+    frame->SetClientSize(kWidth + 1, kHeight / 2);
+    ASSERT_TRUE(pumpUntil([&] { return canvas->lastWidth == kWidth + 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return canvas->drawCalls >= 2; }));
+    EXPECT_EQ(canvas->lastHeight, kHeight / 2);
+    EXPECT_EQ(canvas->GetBufferWidth(), kWidth + 1);
+    EXPECT_EQ(canvas->GetBufferHeight(), kHeight / 2);
+    // Half the size or more keeps the allocation.
+    EXPECT_EQ(canvas->GetBufferCapacity(), canvasImageBytes(kWidth, kHeight));
+}
+
+TEST_F(CanvasTest, SoftwareImageShowsOnlyWhereOpenGLDrewNothing) {
+    // OpenGL paints the left half red; the software image is blue in its
+    // lower quarter of rows and white elsewhere.
+    canvas->scene = [](CanvasImage& image) {
+        fillRect(0, 0, kWidth / 2.0f, kHeight, 1, 0, 0);
+        fillImage(image, 0, 0, 255, kHeight / 4);
+        image.written = true;
+    };
+    showAndPaint();
+    Picture pic = glreadback::cachedPicture(*canvas);
+    ASSERT_FALSE(pic.empty());
+    EXPECT_TRUE(isColour(pic.at(10, 5), 255, 0, 0)); // OpenGL wins
+    EXPECT_TRUE(isColour(pic.at(10, kHeight - 5), 255, 0, 0));
+    EXPECT_TRUE(isColour(pic.at(kWidth - 10, 5), 0, 0, 255)); // image, bottom rows
+    EXPECT_TRUE(isColour(pic.at(kWidth - 10, kHeight - 5), 255, 255, 255));
+
+    // What is on screen is what was cached.
+    Picture screen = glreadback::screenPicture(*canvas);
+    ASSERT_FALSE(screen.empty());
+    EXPECT_TRUE(isColour(screen.at(kWidth - 10, 5), 0, 0, 255));
+    EXPECT_TRUE(isColour(screen.at(10, 5), 255, 0, 0));
+}
+
+TEST_F(CanvasTest, ImageNotMarkedWrittenIsIgnored) {
+    canvas->scene = [](CanvasImage& image) { fillImage(image, 0, 255, 0, kHeight); };
+    showAndPaint();
+    Picture pic = glreadback::cachedPicture(*canvas);
+    ASSERT_FALSE(pic.empty());
+    EXPECT_TRUE(isColour(pic.at(kWidth / 2, kHeight / 2), 255, 255, 255));
+}
+
+TEST_F(CanvasTest, WithoutCachingEveryPaintDrawsAndTheImageHasNoPixels) {
+    canvas->SetCachingEnabled(false);
+    showAndPaint();
+    EXPECT_EQ(canvas->lastImage.pixels, nullptr);
+    EXPECT_EQ(canvas->GetCachedPixels(), nullptr);
+    int before = canvas->drawCalls;
+    repaint();
+    EXPECT_GT(canvas->drawCalls, before);
+    EXPECT_EQ(canvas->GetPaintCount(), canvas->drawCalls);
+}
+
+TEST_F(CanvasTest, SecondCanvasSharesTheContextAndItsDisplayLists) {
+    showAndPaint();
+    TestCanvas* other = new TestCanvas(frame, canvas);
+    EXPECT_EQ(other->GetContext(), canvas->GetContext());
+    other->Destroy();
+}
+
+// Font drawing: black text on the canvas, read back from the cache.
+class FontTest : public CanvasTest {
+protected:
+    /// Draws the scene `draw` (in black) as a complete drawing and returns
+    /// the cached picture.
+    Picture paintWith(std::function<void()> draw) {
+        canvas->scene = [draw](CanvasImage&) {
+            glColor3f(0, 0, 0);
+            draw();
+        };
+        if (!frame->IsShown()) {
+            showAndPaint();
+        } else {
+            int before = canvas->drawCalls;
+            canvas->InvalidateCache();
+            canvas->Refresh(false);
+            EXPECT_TRUE(pumpUntil([&] { return canvas->drawCalls > before; }));
+        }
+        return glreadback::cachedPicture(*canvas);
+    }
+};
+
+TEST(GLFontMeasureTest, AdvancesAreMeasuredWithoutADisplayContext) {
+    GLFont font("Helvetica", 15);
+    EXPECT_EQ(font.textWidth(""), 0.0f);
+    EXPECT_EQ(font.textWidth(static_cast<const char*>(nullptr)), 0.0f);
+    EXPECT_GT(font.advanceOf(' '), 0);
+    EXPECT_GT(font.advanceOf('W'), font.advanceOf('i'));
+    EXPECT_EQ(font.textWidth("Wi"), font.advanceOf('W') + font.advanceOf('i'));
+    // Characters without a list count nothing.
+    EXPECT_EQ(font.textWidth("W\tW\xe9"), 2 * font.advanceOf('W'));
+    EXPECT_GT(font.maxHeight(), 8.0f);
+    EXPECT_LE(font.maxHeight(), 16.0f);
+
+    // Height changes re-measure; the hyphenated narrow face is found and is
+    // narrower than the plain one.
+    font.setHeight(30);
+    EXPECT_GT(font.advanceOf('W'), 20);
+    GLFont narrow("Helvetica-Narrow", 30);
+    EXPECT_GT(narrow.advanceOf('W'), 0);
+    EXPECT_LT(narrow.advanceOf('W'), font.advanceOf('W'));
+
+    // The default font (no face) is measured too, so alignment works.
+    GLFont standard;
+    EXPECT_EQ(standard.getHeight(), 24);
+    EXPECT_GT(standard.textWidth("abc"), 0.0f);
+}
+
+TEST_F(FontTest, TextLandsWhereTheAdvancesSay) {
+    struct Case {
+        TextAlign align;
+        const char* text;
+    } cases[] = {{AlignLeft, "  XX"}, {AlignCentre, "XX"}, {AlignRight, "XX"}};
+    GLFont* font = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const float anchor = 100;
+        Picture pic = paintWith([&] {
+            // Made inside the drawing so its lists belong to the canvas context.
+            if (!font) font = new GLFont("Helvetica", 20);
+            font->hAlign = c.align;
+            font->vAlign = AlignBaseline;
+            font->draw(anchor, 40, "%s", c.text);
+        });
+        auto ink = inkColumns(pic);
+        ASSERT_LE(ink.first, ink.second) << "nothing was drawn";
+        float width = font->textWidth(c.text);
+        float left = c.align == AlignLeft     ? anchor
+                     : c.align == AlignCentre ? anchor - width / 2
+                                              : anchor - width;
+        // Ink stays within the advance box (allowing a pixel of side bearing).
+        EXPECT_GE(ink.first, left - 1);
+        EXPECT_LE(ink.second, left + width + 1);
+        if (c.align == AlignLeft) { // the two blanks moved the ink right
+            EXPECT_GE(ink.first, anchor + 2 * font->advanceOf(' '));
+        }
+    }
+    delete font;
+}
+
+TEST_F(FontTest, OverlongAndForeignTextIsCutAndSkipped) {
+    std::string longText(1000, 'M');
+    Picture pic = paintWith([&] {
+        GLFont font("Helvetica", 12);
+        font.draw(0, 10, "\x01\xff%s", longText.c_str());
+    });
+    auto ink = inkColumns(pic);
+    // The skipped codes take no room; the text runs off the window harmlessly.
+    EXPECT_LE(ink.first, 2);
+    EXPECT_GE(ink.second, kWidth - 4);
+}
+
+TEST_F(FontTest, GlutTextDrawsAndMeasures) {
+    EXPECT_EQ(sizedTextWidth("", 12), 0);
+    EXPECT_EQ(sizedTextWidth(nullptr, 12), 0);
+    int w10 = sizedTextWidth("Caption", 10);
+    int w12 = sizedTextWidth("Caption", 12);
+    EXPECT_GT(w10, 0);
+    EXPECT_GT(w12, w10);
+    EXPECT_EQ(sizedTextWidth("Caption", 7), w12); // any size but 10 is 12
+    Picture pic = paintWith([] {
+        drawSmallText(20, 20, "Caption");
+        drawSizedText(20, 60, "Caption", 12);
+    });
+    auto ink = inkColumns(pic);
+    EXPECT_GE(ink.first, 20);
+    EXPECT_LE(ink.second, 20 + w12 + 1);
+    EXPECT_GT(ink.second, 20 + w10 / 2);
+}
