@@ -22,5 +22,7 @@ public:
     /// window. Returns a new tree (the database view builds one per click)
     /// or a tree the window already shows (shared, counted); a null Ref when
     /// there is nothing to drag, in which case no drag starts.
+    /// (Inside a class derived from a toolkit object spell the type ::Ref:
+    /// wxObject has a member function named Ref that hides the template.)
     virtual Ref<TreeData> GetDragData() = 0;
 };

@@ -1,0 +1,141 @@
+#include "DatabaseUI.h"
+
+#include "AppMainFrame.h"
+#include "CsmSelection.h"
+#include "DnDSelectionDrag.h"
+#include "SqlDatabase.h"
+#include "TreeData.h"
+
+#include <wx/filename.h>
+#include <wx/grid.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+namespace {
+
+void setIconFromPng(wxFrame* frame, const wxString& path) {
+    if (!wxFileName::FileExists(path)) return;
+    wxLogNull quiet; // a broken image leaves the default icon, without an error box
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxImage image;
+    if (!image.LoadFile(path, wxBITMAP_TYPE_PNG)) return;
+    wxIcon icon;
+    icon.CopyFromBitmap(wxBitmap(image));
+    frame->SetIcon(icon);
+}
+
+} // namespace
+
+DatabaseUI::DatabaseUI(AppMainFrame* parent) : AppMDIChild(parent) {
+    m_grid = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "panel");
+    m_grid->CreateGrid(kMinimumRows, 4, wxGrid::wxGridSelectCells);
+    m_grid->SetColLabelValue(0, "database");
+    m_grid->SetColLabelValue(1, "table");
+    m_grid->SetColLabelValue(2, "elements");
+    m_grid->SetColLabelValue(3, "columns");
+
+    m_grid->SetRowLabelSize(0);
+    m_grid->SetColLabelSize(m_grid->GetDefaultRowSize());
+    m_grid->SetMargins(0, 0);
+    m_grid->EnableEditing(false);
+    m_grid->SetDefaultRowSize(std::max(10, m_grid->GetRowMinimalAcceptableHeight()), true);
+    m_grid->DisableDragRowSize();
+    m_grid->SetSelectionMode(wxGrid::wxGridSelectRows);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_grid, 1, wxEXPAND | wxALL, 4);
+    SetSizer(sizer);
+
+    setIconFromPng(this, "bitmaps/db.png");
+
+    Bind(wxEVT_CLOSE_WINDOW, &DatabaseUI::OnClose, this);
+    m_grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &DatabaseUI::OnCellLeftClick, this);
+    m_grid->Bind(wxEVT_GRID_SELECT_CELL, &DatabaseUI::OnSelectCell, this);
+
+    Hide();
+}
+
+DatabaseUI::~DatabaseUI() {
+    m_rowTables.clear();
+}
+
+void DatabaseUI::refresh() {
+    m_grid->ClearGrid();
+    m_rowTables.clear();
+
+    // Collect first so the grid can grow once before it is filled.
+    struct Row {
+        wxString database, table;
+        int tuples, columns;
+        CsmSelection* selection;
+    };
+    std::vector<Row> rows;
+    for (const std::string& name : databaseNames()) {
+        SqlDatabase* db = findDatabase(name);
+        if (!db) continue;
+        for (const std::string& table : db->tableNames()) {
+            rows.push_back({wxString::FromUTF8(db->fileName()), wxString::FromUTF8(table),
+                            db->countTuples(table), db->countColumns(table), db->getTable(table)});
+        }
+    }
+
+    const int count = static_cast<int>(rows.size());
+    const int wanted = std::max(kMinimumRows, count);
+    if (m_grid->GetNumberRows() < wanted)
+        m_grid->AppendRows(wanted - m_grid->GetNumberRows());
+    else if (m_grid->GetNumberRows() > wanted)
+        m_grid->DeleteRows(wanted, m_grid->GetNumberRows() - wanted);
+
+    for (int row = 0; row < count; ++row) {
+        const Row& r = rows[row];
+        m_grid->SetCellValue(row, 0, r.database);
+        m_grid->SetCellValue(row, 1, r.table);
+        m_grid->SetCellValue(row, 2, wxString::Format("%d", r.tuples));
+        m_grid->SetCellValue(row, 3, wxString::Format("%d", r.columns));
+        m_rowTables[row] = r.selection;
+    }
+
+    if (count == 0)
+        SetTitle("Database: <no tables>");
+    else
+        SetTitle(wxString::Format("Database: %d tables", count));
+}
+
+CsmSelection* DatabaseUI::rowTable(int row) const {
+    auto it = m_rowTables.find(row);
+    return it == m_rowTables.end() ? nullptr : it->second.get();
+}
+
+::Ref<TreeData> DatabaseUI::GetDragData() {
+    if (m_dragRow < 0) return nullptr;
+    CsmSelection* selection = rowTable(m_dragRow);
+    if (!selection) return nullptr;
+    // One node per tuple: a large table takes a moment.
+    wxBusyCursor busy;
+    ::Ref<TreeData> tree(new TreeData(selection));
+    tree->expandTuples();
+    return tree;
+}
+
+void DatabaseUI::OnClose(wxCloseEvent& event) {
+    // The view lives as long as the main frame: the user only hides it.
+    Hide();
+    if (event.CanVeto()) event.Veto();
+}
+
+void DatabaseUI::OnCellLeftClick(wxGridEvent& event) {
+    event.Skip(); // the grid still moves its cursor
+    m_dragRow = event.GetRow();
+    ::Ref<TreeData> tree = GetDragData();
+    if (tree) startSelectionDrag(this, tree.get(), this);
+    m_dragRow = -1;
+}
+
+void DatabaseUI::OnSelectCell(wxGridEvent& event) {
+    event.Skip();
+    // Rows are drag handles, not a selection: nothing stays highlighted.
+    m_grid->ClearSelection();
+    m_grid->ForceRefresh();
+}

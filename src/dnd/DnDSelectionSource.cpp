@@ -1,0 +1,7 @@
+#include "DnDSelectionSource.h"
+
+#include "DnDTokenTable.h"
+
+DnDSelectionSource::~DnDSelectionSource() {
+    DnDTokenTable::instance().forgetSource(this);
+}
