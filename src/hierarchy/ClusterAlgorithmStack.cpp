@@ -1,0 +1,55 @@
+#include "ClusterAlgorithmStack.h"
+
+#include "TreeData.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::vector<Ref<ClusterAlgorithmStack>>& scenarioList() {
+    static std::vector<Ref<ClusterAlgorithmStack>> list;
+    return list;
+}
+
+} // namespace
+
+const std::vector<Ref<ClusterAlgorithmStack>>& clusterScenarios() {
+    return scenarioList();
+}
+
+void releaseClusterScenarios() {
+    // Move the list out first: each release may delete a stack, whose
+    // destructor looks for itself in the list.
+    std::vector<Ref<ClusterAlgorithmStack>> old;
+    old.swap(scenarioList());
+    old.clear();
+}
+
+ClusterAlgorithmStack::ClusterAlgorithmStack() : name_("Cluster scenario") {
+    scenarioList().emplace_back(this);
+}
+
+ClusterAlgorithmStack::~ClusterAlgorithmStack() {
+    // Only reached while still listed when the stack was not made with new
+    // (the list's reference would otherwise keep it alive): take the entry
+    // out without releasing it again.
+    auto& list = scenarioList();
+    auto it = std::find_if(list.begin(), list.end(),
+                           [this](const Ref<ClusterAlgorithmStack>& s) { return s.get() == this; });
+    if (it != list.end()) {
+        it->detach();
+        list.erase(it);
+    }
+}
+
+void ClusterAlgorithmStack::addAlgorithm(CsmAlgorithm* algorithm) {
+    if (algorithm) algorithms.emplace_back(algorithm);
+}
+
+void ClusterAlgorithmStack::apply(TreeData* tree) {
+    if (algorithms.empty() || !tree) return;
+    for (const Ref<CsmAlgorithm>& a : algorithms)
+        tree->applyAlgorithm(a.get());
+    tree->expandTuples();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A cluster scenario: a named, ordered list of algorithms that builds a
+// hierarchy. Applying it splits the tree's leaves once per cluster algorithm
+// (one level each), reorders leaf selections where a sort algorithm stands,
+// and finally gives every leaf its tuple nodes.
+//
+// Every stack registers itself in the process-wide list of cluster scenarios
+// when it is made (the list holds a counted reference), so stacks live until
+// releaseClusterScenarios() runs at exit.
+
+#include "CsmAlgorithm.h"
+#include "RefCount.h"
+
+#include <string>
+#include <vector>
+
+class TreeData;
+
+class ClusterAlgorithmStack : public RefCount {
+public:
+    /// An empty stack named "Cluster scenario", appended to clusterScenarios().
+    ClusterAlgorithmStack();
+    /// Releases the algorithms and leaves clusterScenarios() if still there.
+    ~ClusterAlgorithmStack() override;
+    ClusterAlgorithmStack(const ClusterAlgorithmStack&) = delete;
+    ClusterAlgorithmStack& operator=(const ClusterAlgorithmStack&) = delete;
+
+    /// The name shown in the scenario chooser.
+    const std::string& name() const { return name_; }
+    void setName(const std::string& name) { name_ = name; }
+
+    /// Appends algorithm (counted; null is ignored).
+    void addAlgorithm(CsmAlgorithm* algorithm);
+    /// The algorithms in the order they are applied.
+    const std::vector<Ref<CsmAlgorithm>>& getAlgorithms() const { return algorithms; }
+    int algorithmCount() const { return static_cast<int>(algorithms.size()); }
+    /// Algorithm i (0 <= i < algorithmCount()), not counted for the caller.
+    CsmAlgorithm* algorithm(int i) const { return algorithms[static_cast<size_t>(i)].get(); }
+
+    /// Builds tree: applyAlgorithm for each algorithm in order, then
+    /// expandTuples once. A stack without algorithms does nothing at all (nor
+    /// does a null tree).
+    void apply(TreeData* tree);
+
+private:
+    std::vector<Ref<CsmAlgorithm>> algorithms;
+    std::string name_;
+};
+
+/// The process-wide list of cluster scenarios in creation order (a stack's
+/// position is its index in the scenario chooser). Created empty on first use.
+const std::vector<Ref<ClusterAlgorithmStack>>& clusterScenarios();
+
+/// Exit step (and test cleanup): empties the list of cluster scenarios,
+/// releasing its references; stacks nobody else holds are deleted.
+void releaseClusterScenarios();

@@ -1,0 +1,128 @@
+#pragma once
+// Base of the cluster algorithms: splits a selection into clusters by the
+// values of one column. The typed subclasses (_Attr, _Float, _Int, _Str)
+// decide how a value is read and implement the methods.
+//
+// A run starts with the rest cluster (id -1, index 0) for tuples that fit no
+// bucket; the method then makes numbered clusters (ids 2, 3, ... in creation
+// order, starting again at 2 on every run). A rest cluster that stays empty
+// is dropped at the end of the run, so index 0 is then the first numbered
+// cluster.
+
+#include "CsmAlgorithm.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// Which tuples take part in clustering.
+enum ClusterMode {
+    AllValues = 0,   ///< every tuple with a value
+    WithinRange = 1, ///< only values in [range min, range max]; others go to the rest cluster
+    MapPass = 2,     ///< internal: the second pass of distinct-value clustering
+};
+
+/// Which clustering method computeClusters() runs (0 to 2 are not used).
+enum ClusterMethod {
+    Intervals = 3,      ///< N intervals (equal width on numbers, equal count on texts)
+    Steps = 4,          ///< intervals of a given width (numbers) or count (texts)
+    SplitPoints = 5,    ///< buckets between given boundaries
+    ValueMap = 6,       ///< one cluster per value of the value map (second pass only)
+    DistinctValues = 7, ///< one cluster per distinct value, in order of first appearance
+};
+
+/// The id of the rest cluster.
+constexpr int32_t RestClusterId = -1;
+/// The id of the first numbered cluster of every run.
+constexpr int32_t FirstClusterId = 2;
+
+class CsmClusterAlgorithm : public CsmAlgorithm {
+public:
+    /// mode is a ClusterMode, method a ClusterMethod, attribute the column.
+    CsmClusterAlgorithm(int mode, int method, const std::string& attribute);
+    ~CsmClusterAlgorithm() override;
+
+    /// Clusters selection: drops the clusters of the last run, adds the rest
+    /// cluster, runs computeClusters() and drops the rest cluster again when
+    /// it holds no tuple. Returns the result of computeClusters(). The
+    /// selection is read during the call only.
+    int run(CsmSelection* selection) override;
+    int getClusterCount() override;
+    Ref<CsmSelection> takeCluster(int index, int& id) override;
+
+    /// Runs the method selected by method(); an unknown method makes nothing
+    /// and returns 1.
+    virtual int computeClusters();
+    // The methods: 0 done, 1 nothing done or stopped. The base versions make
+    // nothing and return 0.
+    virtual int clusterIntervals();
+    virtual int clusterSteps();
+    virtual int clusterSplitPoints();
+    virtual int clusterByValueMap();
+    virtual int clusterDistinctValues();
+
+    int mode() const { return mode_; }
+    void setMode(int mode) { mode_ = mode; }
+    int method() const { return method_; }
+    void setMethod(int method) { method_ = method; }
+    /// The selection being clustered (null outside run()).
+    CsmSelection* input() const { return input_; }
+    /// The selection of cluster index without handing it over (null when
+    /// taken or out of range). Owned by the algorithm.
+    CsmSelection* cluster(int index) const;
+    /// The id of cluster index (0 when out of range).
+    int32_t clusterId(int index) const;
+
+protected:
+    /// Appends a new empty cluster on the input's table with the given id; id
+    /// 0 means "the next number" (2, 3, ...).
+    void addCluster(int id);
+    /// addCluster(0) count times.
+    void addClusters(int count);
+    /// Puts the tuple rowid into cluster index (ignored for a bad index).
+    void addToCluster(int rowid, int index);
+    /// Sets the label of cluster index's selection.
+    void setClusterLabel(int index, const std::string& label);
+
+    /// Outcome of reading the attribute over the input.
+    enum ReadOutcome { ReadValues, ReadNoValues, ReadError };
+    /// Reads the attribute for every tuple of the input in tuple order (once
+    /// per run; later calls answer from memory). ReadValues: values() holds
+    /// one pointer per tuple (an empty value for a tuple without value).
+    /// ReadNoValues: the table lacks the column, so no tuple has a value
+    /// (values() is empty). ReadError: the values cannot be read at all.
+    ReadOutcome readValues();
+    /// The values of the last readValues(), in tuple order; owned by the
+    /// table's row cache.
+    const std::vector<const AttrValue*>& values() const { return values_; }
+    /// Rowid of tuple i of the input (tuple order).
+    int rowidAt(int i) const { return input_->tupleAt(i); }
+    /// Number of tuples of the input (0 without input).
+    int inputSize() const { return input_ ? input_->size() : 0; }
+    /// The value of tuple i, or null when it has none (no such column, SQL
+    /// NULL). Only after readValues() gave ReadValues or ReadNoValues.
+    const AttrValue* valueAt(int i) const {
+        if (values_.empty()) return nullptr;
+        const AttrValue* v = values_[static_cast<size_t>(i)];
+        return v->isEmpty() ? nullptr : v;
+    }
+
+    CsmSelection* input_ = nullptr;
+    int mode_;
+    int method_;
+
+private:
+    void flushClusters();
+    void resetRun();
+
+    struct Cluster {
+        Ref<CsmSelection> selection;
+        std::vector<int> pending; // rowids added since the last flush
+        bool taken = false;
+    };
+    std::vector<Cluster> clusters;
+    std::vector<int32_t> cluster_ids;
+    int32_t next_id = FirstClusterId;
+    std::vector<const AttrValue*> values_;
+    int read_state = -1; // -1 not read, else a ReadOutcome
+};

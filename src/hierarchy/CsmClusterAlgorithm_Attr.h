@@ -1,0 +1,46 @@
+#pragma once
+// Clustering on the typed values of a column themselves (ordered and
+// compared by the rules of AttrValue). Only distinct-value clustering (and
+// its value-map pass) is implemented; the other methods make nothing.
+
+#include "CsmClusterAlgorithm.h"
+#include "ValueMemo.h"
+
+#include <map>
+#include <string>
+
+/// Strict order of typed values used by the value map (AttrValue::less).
+struct AttrValueLess {
+    bool operator()(const AttrValue& a, const AttrValue& b) const { return a.less(b); }
+};
+
+class CsmClusterAlgorithm_Attr : public CsmClusterAlgorithm {
+public:
+    /// mode is a ClusterMode, method a ClusterMethod. Initially the range is
+    /// empty (no value lies in it).
+    CsmClusterAlgorithm_Attr(int mode, int method, const std::string& attribute);
+
+    /// Second pass of distinct values: one cluster per value-map entry, tuples
+    /// by their value's number (no labels).
+    int clusterByValueMap() override;
+    /// One cluster per distinct value in order of first appearance.
+    int clusterDistinctValues() override;
+
+    /// The range for WithinRange mode (both ends inclusive).
+    void setRange(const AttrValue& min, const AttrValue& max) {
+        range_min = min;
+        range_max = max;
+    }
+    const AttrValue& rangeMin() const { return range_min; }
+    const AttrValue& rangeMax() const { return range_max; }
+    /// Distinct values of the last distinct-value run and their numbers in
+    /// order of first appearance.
+    const std::map<AttrValue, int32_t, AttrValueLess>& valueMap() const { return value_map; }
+
+protected:
+    bool inRange(const AttrValue& v) const { return !v.less(range_min) && !range_max.less(v); }
+
+    AttrValue range_min, range_max;
+    std::map<AttrValue, int32_t, AttrValueLess> value_map;
+    ValueMemo memo; // value identity -> number, for the current pass
+};

@@ -1,0 +1,82 @@
+#include "TreeData.h"
+
+#include "CsmAlgorithm.h"
+#include "CsmSelection.h"
+#include "SqlDatabase.h"
+#include "SqlTable.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Below this many tuples, reading values row by row is cheaper than loading a
+// whole column of the table.
+constexpr int BulkLoadThreshold = 4096;
+
+// Loads the columns an algorithm reads for the whole table with one SELECT
+// each, so that the many small leaves of a big tree find their values cached
+// instead of fetching their rows one query at a time.
+void preloadColumns(CsmSelection* selection, const CsmAlgorithm* algorithm) {
+    if (!selection || selection->size() < BulkLoadThreshold) return;
+    SqlDatabase* db = selection->database();
+    if (!db) return;
+    RowCache& cache = db->tableHandle(selection->tableName())->cache();
+    for (const std::string& column : algorithm->columnsRead()) {
+        int index = cache.columnIndex(column);
+        if (index >= 0) cache.loadColumn(index);
+    }
+}
+
+} // namespace
+
+TreeData::TreeData(TreeNode* root) : root(root) {}
+
+TreeData::TreeData(CsmSelection* selection) : root(new TreeNode(0)) {
+    root->setSelection(selection);
+}
+
+TreeData::~TreeData() = default;
+
+void TreeData::setSelection(CsmSelection* selection) {
+    if (root) root->setSelection(selection);
+}
+
+int TreeData::applyAlgorithm(CsmAlgorithm* algorithm) {
+    if (!root || !algorithm) return 0;
+    preloadColumns(root->selection(), algorithm);
+    return root->applyAlgorithm(algorithm);
+}
+
+int TreeData::expandTuples() {
+    return root ? root->expandTuples() : 0;
+}
+
+Ref<TreeData> TreeData::clone() const {
+    if (!root) return Ref<TreeData>(new TreeData());
+    Ref<TreeNode> copy = root->clone();
+    return Ref<TreeData>(new TreeData(copy.get()));
+}
+
+void TreeData::countNodes(int& inner, int& leaves) const {
+    inner = 0;
+    leaves = 0;
+    if (root) root->checkGroups(inner, leaves);
+}
+
+void TreeData::truncate(int levels) {
+    if (!root) return;
+    std::vector<TreeNode*> current{root.get()};
+    for (int depth = 0; depth < levels - 1; ++depth) {
+        std::vector<TreeNode*> below;
+        for (TreeNode* node : current)
+            for (int i = 0; i < node->childCount(); ++i)
+                below.push_back(node->child(i));
+        current.swap(below);
+    }
+    for (TreeNode* node : current) {
+        // clearChildren drops the selection too; the node keeps it.
+        Ref<CsmSelection> keep(node->selection());
+        node->setSelection(keep.get());
+    }
+}
