@@ -7,6 +7,7 @@
 
 #include "AppMDIChild.h"
 #include "AppMainFrame.h"
+#include "GlutText.h"
 
 // Subsystem headers go here, for example:
 // #include "DatabaseUI.h"
@@ -18,6 +19,7 @@
 void registerViews() {
     AppViews& views = appViews();
     (void)views;
+    initGlutText(); // GLUT's bitmap fonts (captions, chart labels) need it once, before any text
 
     // Start-up registrations, called in this order before the main frame exists:
     // views.createVisualizationSettingsRegistry = [] { ... };
