@@ -1,0 +1,69 @@
+#pragma once
+// Per-pixel shading of cushion treemaps into a software RGB image: the pure
+// maths of the cushion renderer, free of OpenGL so it is tested and timed
+// without a display.
+//
+// A cushion is the quadratic surface z = Qx*x^2 + Lx*x + Qy*y^2 + Ly*y over a
+// node's rectangle (view pixels, y upwards). Each pixel is lit by a fixed
+// light with an ambient and a diffuse term:
+//   nx = -(2*Qx*x + Lx),  ny = 2*Qy*y + Ly  (x, y: the pixel centre in model
+//   units), cosA = (nx*lx + ny*ly + lz) / sqrt(nx^2 + ny^2 + 1),
+//   I = min(ambient + diffuse*cosA when cosA > 0 else ambient, 1),
+//   bytes = trunc(I*R), trunc(I*G), trunc(I*B).
+// The terms that depend on the pixel centre alone (nx, ny) are computed in
+// double and rounded to float; the rest of the formula runs in float, in the
+// order (nx*lx + (ny*ly + lz)) / sqrt(nx*nx + (ny*ny + 1)).
+
+#include "CanvasImage.h"
+#include "TreeNode.h"
+
+/// Unit vector towards the light.
+struct CushionLight {
+    float x = 0, y = 0, z = 1;
+};
+
+/// The program's fixed light: theta 10 degrees, phi 18 degrees from the float
+/// nearest to pi; (sin t cos p, sin t sin p, cos t), about (0.165, 0.0537,
+/// 0.985).
+CushionLight cushionLight();
+
+/// Inclusive pixel range of a node: columns x0..x1 and rows y0..y1 (rows count
+/// from the bottom of the image).
+struct PixelSpan {
+    int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+    bool empty() const { return x0 > x1 || y0 > y1; }
+};
+
+/// Pixels covered by `rect` (model units) at scales sx, sy (pixels per model
+/// unit) in an image of width x height: x0 = trunc(sx*rect.x0 + 0.5), x1 =
+/// trunc(sx*rect.x1 - 0.5), likewise in y, clipped to 0..width-1 and
+/// 0..height-1 so that nothing outside the image is ever touched. Empty for
+/// non-positive or non-finite scales and for an empty image.
+PixelSpan cushionPixelSpan(const NodeRect& rect, float sx, float sy, int width, int height);
+
+/// How a cushion is lit and coloured. red, green and blue are the base colour
+/// in 0..255 (values outside are clamped when shading).
+struct CushionShade {
+    CushionLight light;
+    float ambient = 0.25f;
+    float diffuse = 0.75f;
+    float red = 255, green = 255, blue = 255;
+};
+
+/// Intensity of one pixel whose centre is (x, y) in model units: the formula
+/// above, clamped to 0..1. The reference every other path must match.
+float cushionIntensity(const CushionSurface& surface, double x, double y,
+                       const CushionShade& shade);
+
+/// Shades the pixels of `span` (already clipped, see cushionPixelSpan) of
+/// `image` from `surface` at scales sx, sy. Does nothing when the image has
+/// no pixels or the span is empty. Writes nothing outside the span; does not
+/// set image.written. Vectorised: about the cost of a few stores per pixel,
+/// yet byte for byte what shadeCushionReference gives.
+void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,
+                  float sx, float sy, const CushionShade& shade);
+
+/// The same pixels computed one by one with cushionIntensity; for tests and
+/// as the yardstick of the fast path.
+void shadeCushionReference(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,
+                           float sx, float sy, const CushionShade& shade);

@@ -1,0 +1,234 @@
+// Cushion shading of known pixels against the lighting formula, the pixel
+// range with its clipping, and the fast path against the reference, byte for
+// byte.
+#include "CushionShading.h"
+#include "LayoutGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+// An image with a border of canary bytes around it, so writes outside the
+// image or outside the span show up.
+struct TestImage {
+    TestImage(int w, int h)
+        : bytes(static_cast<size_t>(canvasImageBytes(w, h)) + 2 * kGuard, kCanary) {
+        image.width = w;
+        image.height = h;
+        image.stride = canvasImageStride(w);
+        image.pixels = bytes.data() + kGuard;
+    }
+    const uint8_t* at(int x, int y) const { return image.pixels + y * image.stride + 3 * x; }
+    bool guardsIntact() const {
+        for (size_t i = 0; i < kGuard; ++i)
+            if (bytes[i] != kCanary || bytes[bytes.size() - 1 - i] != kCanary) return false;
+        return true;
+    }
+    static constexpr size_t kGuard = 64;
+    static constexpr uint8_t kCanary = 0xAB;
+    std::vector<uint8_t> bytes;
+    CanvasImage image;
+};
+
+// The lighting formula in double precision, written independently of the
+// code under test.
+double expectedIntensity(const CushionSurface& s, double x, double y, double ambient,
+                         double diffuse) {
+    const double pi = 3.14159265358979323846;
+    const double lx = std::sin(pi / 18) * std::cos(pi / 10);
+    const double ly = std::sin(pi / 18) * std::sin(pi / 10);
+    const double lz = std::cos(pi / 18);
+    const double nx = -(2 * s.quadratic_x * x + s.linear_x);
+    const double ny = 2 * s.quadratic_y * y + s.linear_y;
+    const double cosA = (nx * lx + ny * ly + lz) / std::sqrt(nx * nx + ny * ny + 1);
+    const double i = cosA > 0 ? ambient + diffuse * cosA : ambient;
+    return std::min(i, 1.0);
+}
+
+// A tuple of a flat hierarchy: the root adds no ridge, the tuple one of
+// height 0.75 over its own rectangle in both directions.
+CushionSurface flatTupleSurface(const NodeRect& r) {
+    CushionSurface s;
+    addRidgeTerms(s.linear_x, s.quadratic_x, r.x0, r.x1, 0.75f);
+    addRidgeTerms(s.linear_y, s.quadratic_y, r.y0, r.y1, 0.75f);
+    return s;
+}
+
+CushionShade shadeOf(float r, float g, float b) {
+    CushionShade shade;
+    shade.light = cushionLight();
+    shade.red = r;
+    shade.green = g;
+    shade.blue = b;
+    return shade;
+}
+
+} // namespace
+
+TEST(CushionShadingTest, LightPointsTenDegreesFromTheViewer) {
+    CushionLight l = cushionLight();
+    EXPECT_NEAR(l.x, 0.165, 5e-4);
+    EXPECT_NEAR(l.y, 0.0537, 5e-4);
+    EXPECT_NEAR(l.z, 0.985, 5e-4);
+    EXPECT_NEAR(l.x * l.x + l.y * l.y + l.z * l.z, 1.0, 1e-6);
+}
+
+TEST(CushionShadingTest, FlatHierarchyTupleIsOneSymmetricCushionBrightestTowardsTheLight) {
+    const NodeRect rect{0, 40, 0, 60}; // y0, y1, x0, x1
+    const CushionSurface s = flatTupleSurface(rect);
+    TestImage img(60, 40);
+    const CushionShade shade = shadeOf(200, 100, 0);
+    shadeCushion(img.image, cushionPixelSpan(rect, 1, 1, 60, 40), s, 1, 1, shade);
+    ASSERT_TRUE(img.guardsIntact());
+
+    double brightest = 0;
+    int bx = -1, by = -1;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const double want = expectedIntensity(s, x + 0.5, y + 0.5, 0.25, 0.75);
+            const uint8_t* p = img.at(x, y);
+            ASSERT_NEAR(p[0], std::trunc(want * 200), 1) << x << "," << y;
+            ASSERT_NEAR(p[1], std::trunc(want * 100), 1) << x << "," << y;
+            ASSERT_EQ(p[2], 0);
+            if (p[0] > brightest) {
+                brightest = p[0];
+                bx = x;
+                by = y;
+            }
+        }
+    // The light leans towards +x; the vertical slope enters without a minus
+    // sign, so on screen the lit side is the bottom. The peak of brightness
+    // sits right of and below the centre.
+    EXPECT_GT(bx, 30);
+    EXPECT_LT(by, 20);
+    EXPECT_LT(img.at(0, 20)[0], img.at(59, 20)[0]);
+    EXPECT_GT(img.at(30, 0)[0], img.at(30, 39)[0]);
+}
+
+TEST(CushionShadingTest, KnownIntensities) {
+    const CushionShade shade = shadeOf(200, 200, 200);
+    struct Case {
+        const char* what;
+        CushionSurface s;
+        double x, y;
+        float expected;
+    } cases[] = {
+        // Flat: the normal is the view axis, cos = lz.
+        {"flat", {}, 10, 10, 0.25f + 0.75f * cushionLight().z},
+        // Steep slope away from the light: ambient only.
+        {"facing away", {0, 0, 100, 0}, 10, 10, 0.25f},
+        // Tilted towards the light so that the normal is the light vector.
+        {"head-on",
+         {cushionLight().y / cushionLight().z, 0, -cushionLight().x / cushionLight().z, 0},
+         10,
+         10,
+         1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(cushionIntensity(c.s, c.x, c.y, shade), c.expected, 1e-6) << c.what;
+
+    // Facing away is exactly the ambient byte; ambient + diffuse never passes 1.
+    CushionShade bright = shadeOf(200, 200, 200);
+    bright.ambient = 0.9f;
+    EXPECT_EQ(cushionIntensity({}, 0, 0, bright), 1.0f);
+    TestImage img(4, 1);
+    shadeCushion(img.image, {0, 3, 0, 0}, cases[1].s, 1, 1, shade);
+    EXPECT_EQ(img.at(2, 0)[0], 50);
+}
+
+TEST(CushionShadingTest, ZeroWidthNodeIsFlatAcrossXAndBlackStaysBlack) {
+    // A node of zero width: its x terms are cleared, so every column of a
+    // row gets the same value.
+    CushionSurface s;
+    s.linear_x = 12;
+    s.quadratic_x = -3;
+    addRidgeTerms(s.linear_x, s.quadratic_x, 5, 5, 0.75f);
+    addRidgeTerms(s.linear_y, s.quadratic_y, 0, 20, 0.75f);
+    EXPECT_EQ(s.linear_x, 0);
+    EXPECT_EQ(s.quadratic_x, 0);
+    TestImage img(20, 20);
+    shadeCushion(img.image, {0, 19, 0, 19}, s, 1, 1, shadeOf(255, 255, 255));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 1; x < 20; ++x)
+            ASSERT_EQ(img.at(x, y)[0], img.at(0, y)[0]);
+
+    TestImage black(20, 20);
+    shadeCushion(black.image, {0, 19, 0, 19}, flatTupleSurface({0, 20, 0, 20}), 1, 1,
+                 shadeOf(0, 0, 0));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(black.at(x, y)[c], 0);
+}
+
+TEST(CushionShadingTest, PixelSpanRoundsInwardsAndClipsToTheImage) {
+    struct Case {
+        const char* what;
+        NodeRect rect; // y0, y1, x0, x1
+        float sx, sy;
+        PixelSpan want; // x0, x1, y0, y1
+    } cases[] = {
+        {"whole pixels", {0, 10, 0, 20}, 1, 1, {0, 19, 0, 9}},
+        {"half pixels round in", {2.5f, 7.4f, 1.5f, 4.5f}, 1, 1, {2, 4, 3, 6}},
+        {"scaled", {0, 5, 0, 5}, 2, 3, {0, 9, 0, 14}},
+        {"beyond the right and top", {90, 300, 90, 300}, 1, 1, {90, 99, 90, 49}},
+        {"left of and below the image", {-30, 10, -30, 10}, 1, 1, {0, 9, 0, 9}},
+        {"wholly left", {0, 10, -30, -10}, 1, 1, {0, -1, 0, 9}},
+        {"wholly above", {60, 80, 0, 10}, 1, 1, {0, 9, 50, 49}},
+        {"huge", {-1e30f, 1e30f, -1e30f, 1e30f}, 1, 1, {0, 99, 0, 49}},
+        {"no scale", {0, 10, 0, 10}, 0, 1, {0, -1, 0, -1}},
+    };
+    for (const Case& c : cases) {
+        PixelSpan got = cushionPixelSpan(c.rect, c.sx, c.sy, 100, 50);
+        if (c.want.empty()) {
+            EXPECT_TRUE(got.empty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(got.x0, c.want.x0) << c.what;
+        EXPECT_EQ(got.x1, c.want.x1) << c.what;
+        EXPECT_EQ(got.y0, c.want.y0) << c.what;
+        EXPECT_EQ(got.y1, c.want.y1) << c.what;
+    }
+    // A node sticking out on every side writes nothing outside the image.
+    TestImage img(100, 50);
+    const NodeRect big{-40, 90, -40, 140};
+    shadeCushion(img.image, cushionPixelSpan(big, 1, 1, 100, 50), flatTupleSurface(big), 1, 1,
+                 shadeOf(255, 0, 0));
+    EXPECT_TRUE(img.guardsIntact());
+    // The row padding (stride 300 here, no padding) and every pixel is red-ish.
+    EXPECT_GT(img.at(0, 0)[0], 0);
+    EXPECT_GT(img.at(99, 49)[0], 0);
+}
+
+TEST(CushionShadingTest, FastPathGivesTheReferenceBytes) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> coord(-20, 220), unit(0, 1);
+    for (int trial = 0; trial < 300; ++trial) {
+        NodeRect r;
+        r.x0 = coord(rng);
+        r.x1 = r.x0 + unit(rng) * 120;
+        r.y0 = coord(rng);
+        r.y1 = r.y0 + unit(rng) * 80;
+        CushionSurface s = flatTupleSurface(r);
+        // Accumulated ancestors' ridges.
+        addRidgeTerms(s.linear_x, s.quadratic_x, r.x0 - 30, r.x1 + 7, unit(rng));
+        addRidgeTerms(s.linear_y, s.quadratic_y, r.y0 - 3, r.y1 + 50, unit(rng));
+        const float sx = trial % 3 == 0 ? 1.0f : 0.5f + 2 * unit(rng);
+        const float sy = trial % 3 == 0 ? 1.0f : 0.5f + 2 * unit(rng);
+        CushionShade shade = shadeOf(255 * unit(rng), 255 * unit(rng), 255 * unit(rng));
+        shade.ambient = 0.25f * (trial % 4);
+        shade.diffuse = 0.75f;
+
+        const int w = 173, h = 111; // odd sizes: row padding and vector tails
+        TestImage fast(w, h), ref(w, h);
+        const PixelSpan span = cushionPixelSpan(r, sx, sy, w, h);
+        shadeCushion(fast.image, span, s, sx, sy, shade);
+        shadeCushionReference(ref.image, span, s, sx, sy, shade);
+        ASSERT_EQ(fast.bytes, ref.bytes) << "trial " << trial;
+        ASSERT_TRUE(fast.guardsIntact());
+    }
+}
