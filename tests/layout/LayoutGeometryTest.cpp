@@ -114,13 +114,18 @@ TEST(TableGridTest, ColumnsAndRows) {
         float width, height, aspect;
         int columns, rows;
     } cases[] = {
-        {10, 400, 100, 8, 3, 4},                        // ceil(sqrt(10 * 400 / 800)) = 3
-        {1, 400, 100, 8, 1, 1},  {1, 400, 10, 8, 1, 1}, // more columns than cells would leave empty
-                                                        // space
-        {6, 1000, 10, 1, 6, 1},  {4, 100, 100, 1, 2, 2}, {5, 100, 0, 8, 5, 1}, // zero height
-        {5, 0, 100, 8, 1, 5},                                                  // zero width
-        {4, 0, 0, 8, 1, 4},      {3, 100, 100, 0, 3, 1},                       // no usable aspect
-        {3, nan, 100, 8, 1, 3},  {0, 400, 100, 8, 0, 0},
+        {10, 400, 100, 8, 3, 4}, // ceil(sqrt(10 * 400 / 800)) = 3
+        {1, 400, 100, 8, 1, 1},
+        {1, 400, 10, 8, 1, 1}, // more columns than cells would leave empty
+                               // space
+        {6, 1000, 10, 1, 6, 1},
+        {4, 100, 100, 1, 2, 2},
+        {5, 100, 0, 8, 5, 1}, // zero height
+        {5, 0, 100, 8, 1, 5}, // zero width
+        {4, 0, 0, 8, 1, 4},
+        {3, 100, 100, 0, 3, 1}, // no usable aspect
+        {3, nan, 100, 8, 1, 3},
+        {0, 400, 100, 8, 0, 0},
     };
     for (const auto& c : cases) {
         const TableGrid g = tableGrid(c.count, c.width, c.height, c.aspect);
