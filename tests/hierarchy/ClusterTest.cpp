@@ -1,0 +1,303 @@
+// Cluster framework and typed cluster algorithms: what ends in which cluster,
+// with which id and label, and what a run does with odd input.
+
+#include "CsmClusterAlgorithm_Attr.h"
+#include "CsmClusterAlgorithm_Float.h"
+#include "CsmClusterAlgorithm_Int.h"
+#include "CsmClusterAlgorithm_Str.h"
+#include "CsmSortAlgorithm.h"
+#include "HierarchyFixture.h"
+
+using Rows = std::vector<std::vector<int>>;
+
+// ---- framework ----------------------------------------------------------------
+
+TEST_F(HierarchyTest, RestClusterComesFirstWithIdMinusOneAndGoesWhenEmpty) {
+    // rowids 1..6: 1.2, 1.35, NULL, 1.39, 1.4, 2
+    CsmSelection* t = column({"1.2", "1.35", "NULL", "1.39", "1.4", "2"});
+    Ref<CsmClusterAlgorithm_Float> a(new CsmClusterAlgorithm_Float(AllValues, SplitPoints, "v"));
+    a->setSplitPoints({1.35f, 1.4f});
+    Clusters c = runOn(a.get(), t);
+    EXPECT_EQ(c.result, 0);
+    EXPECT_EQ(c.ids, (std::vector<int>{-1, 2, 3, 4}));
+    EXPECT_EQ(c.rows, (Rows{{3}, {1}, {2, 4}, {5, 6}}));
+
+    // Without the NULL row the empty rest cluster is dropped: ids start at 2
+    // again on every run.
+    Ref<CsmSelection> valued(new CsmSelection(*t));
+    valued->setIds({1, 2, 4, 5, 6});
+    c = runOn(a.get(), valued.get());
+    EXPECT_EQ(c.ids, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(c.rows, (Rows{{1}, {2, 4}, {5, 6}}));
+}
+
+TEST_F(HierarchyTest, RunOnOddSelections) {
+    CsmSelection* t = column({"'a'", "'b'"});
+    Ref<CsmClusterAlgorithm_Str> distinct(
+        new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "v"));
+
+    // An empty selection gives no cluster at all.
+    Ref<CsmSelection> empty(new CsmSelection(*t));
+    EXPECT_EQ(runOn(distinct.get(), empty.get()).ids.size(), 0u);
+
+    // A column the table lacks: every tuple goes to the rest cluster.
+    Ref<CsmClusterAlgorithm_Str> missing(new CsmClusterAlgorithm_Str(AllValues, Steps, "nosuch"));
+    Clusters c = runOn(missing.get(), t);
+    EXPECT_EQ(c.ids, (std::vector<int>{-1}));
+    EXPECT_EQ(c.rows, (Rows{{1, 2}}));
+
+    // An unknown method makes nothing and reports it.
+    for (int method : {0, 2, 8, -1}) {
+        Ref<CsmClusterAlgorithm_Str> odd(new CsmClusterAlgorithm_Str(AllValues, method, "v"));
+        c = runOn(odd.get(), t);
+        EXPECT_EQ(c.result, 1) << method;
+        EXPECT_TRUE(c.ids.empty()) << method;
+    }
+
+    // No database at all: the values cannot be read, the method stops with 1
+    // and the clusters it made before reading stay.
+    unloadAllDatabases();
+    Ref<CsmSelection> orphan(new CsmSelection("t"));
+    Ref<CsmClusterAlgorithm_Float> split(
+        new CsmClusterAlgorithm_Float(AllValues, SplitPoints, "v"));
+    split->setSplitPoints({1, 2});
+    c = runOn(split.get(), orphan.get());
+    EXPECT_EQ(c.result, 1);
+    EXPECT_EQ(c.ids, (std::vector<int>{2, 3, 4}));
+}
+
+TEST_F(HierarchyTest, TakeClusterHandsOverItsReferenceOnce) {
+    CsmSelection* t = column({"'x'", "'y'"});
+    Ref<CsmClusterAlgorithm_Str> a(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "v"));
+    a->run(t);
+    ASSERT_EQ(a->getClusterCount(), 2);
+    int id = 0;
+    Ref<CsmSelection> first = a->takeCluster(0, id);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(first->refCount(), 1); // only ours: the algorithm let go
+    EXPECT_FALSE(a->takeCluster(0, id));
+    EXPECT_FALSE(a->takeCluster(5, id));
+    EXPECT_FALSE(a->takeCluster(-1, id));
+    // A new run drops the untaken cluster; the taken one lives on with us.
+    a->run(t);
+    EXPECT_EQ(first->ids(), std::vector<int>{1});
+}
+
+// ---- split points ---------------------------------------------------------------
+
+TEST_F(HierarchyTest, MonthSplitOnDateTexts) {
+    // Date texts are stored as dates; split points and range written as date
+    // texts compare with them as dates.
+    CsmSelection* t = column({"'05-1-3'", "'05-2-1'", "'05-6-30'", "'05-7-1'", "'05-7-2'",
+                              "'04-12-1'", "'05-1-1'", "'05-3-15'"});
+    Ref<CsmClusterAlgorithm_Str> a(new CsmClusterAlgorithm_Str(WithinRange, SplitPoints, "v"));
+    a->setRange("05-1-1", "05-7-1");
+    a->setSplitPoints({"05-2-1", "05-3-1", "05-4-1", "05-5-1", "05-6-1"});
+    Clusters c = runOn(a.get(), t);
+    EXPECT_EQ(c.ids, (std::vector<int>{-1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(c.rows, (Rows{{5, 6}, {1, 7}, {2}, {8}, {}, {}, {3, 4}}));
+}
+
+TEST_F(HierarchyTest, SplitPointsOnPlainTextsCompareBytewise) {
+    CsmSelection* t = column({"'apple'", "'Banana'", "'cherry'", "'b'", "'bz'", "''"});
+    Ref<CsmClusterAlgorithm_Str> a(new CsmClusterAlgorithm_Str(AllValues, SplitPoints, "v"));
+    a->setSplitPoints({"b", "c"});
+    Clusters c = runOn(a.get(), t);
+    // 'B' (0x42) sorts before 'a'; the empty text is a value, not a missing one.
+    EXPECT_EQ(c.rows, (Rows{{1, 2, 6}, {4, 5}, {3}}));
+}
+
+// ---- distinct values ------------------------------------------------------------
+
+TEST_F(HierarchyTest, DistinctValuesInFirstAppearanceOrder) {
+    CsmSelection* t = column({"'b'", "'a'", "'b'", "'c'", "NULL"});
+    Ref<CsmClusterAlgorithm_Str> a(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "v"));
+    Clusters c = runOn(a.get(), t);
+    // The NULL tuple takes part as "" in the first pass (a cluster that stays
+    // empty and unlabelled) and lands in the rest cluster.
+    EXPECT_EQ(c.ids, (std::vector<int>{-1, 2, 3, 4, 5}));
+    EXPECT_EQ(c.rows, (Rows{{5}, {1, 3}, {2}, {4}, {}}));
+    EXPECT_EQ(c.labels, (std::vector<std::string>{"", "b", "a", "c", ""}));
+    EXPECT_EQ(a->method(), DistinctValues);
+    EXPECT_EQ(a->mode(), AllValues);
+
+    // After a sort the first appearance follows the sorted order.
+    Ref<CsmSelection> sorted(new CsmSelection(*t));
+    sorted->setIds({1, 2, 3, 4});
+    sorted->sortBy("v", 2); // descending: c, b, b, a
+    c = runOn(a.get(), sorted.get());
+    EXPECT_EQ(c.labels, (std::vector<std::string>{"c", "b", "a"}));
+}
+
+TEST_F(HierarchyTest, DistinctValuesOfEachType) {
+    CsmSelection* t = table("CREATE TABLE t(d, n, r);"
+                            "INSERT INTO t VALUES('05-3-2', 7, 2.5);"
+                            "INSERT INTO t VALUES('05-1-9', 3, 2.5);"
+                            "INSERT INTO t VALUES('05-3-2', 7, 1.5);"
+                            "INSERT INTO t VALUES('05-1-9', 7.9, 'x');");
+    Ref<CsmClusterAlgorithm_Attr> dates(
+        new CsmClusterAlgorithm_Attr(AllValues, DistinctValues, "d"));
+    Clusters c = runOn(dates.get(), t);
+    EXPECT_EQ(c.rows, (Rows{{1, 3}, {2, 4}}));
+    EXPECT_EQ(c.labels, (std::vector<std::string>{"", ""})); // typed values get no label
+
+    Ref<CsmClusterAlgorithm_Str> dateTexts(
+        new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "d"));
+    EXPECT_EQ(runOn(dateTexts.get(), t).labels,
+              (std::vector<std::string>{"2005-03-02", "2005-01-09"}));
+
+    // Integers: 7.9 truncates to 7.
+    Ref<CsmClusterAlgorithm_Int> ints(new CsmClusterAlgorithm_Int(AllValues, DistinctValues, "n"));
+    EXPECT_EQ(runOn(ints.get(), t).rows, (Rows{{1, 3, 4}, {2}}));
+    EXPECT_EQ(ints->distinctValues(), (std::vector<int32_t>{7, 3}));
+
+    // Reals: the text 'x' reads as 0.
+    Ref<CsmClusterAlgorithm_Float> reals(
+        new CsmClusterAlgorithm_Float(AllValues, DistinctValues, "r"));
+    EXPECT_EQ(runOn(reals.get(), t).rows, (Rows{{1, 2}, {3}, {4}}));
+}
+
+TEST_F(HierarchyTest, ValueMapOnlyRunsAsSecondPass) {
+    CsmSelection* t = column({"1", "2", "3", "2"});
+    Ref<CsmClusterAlgorithm_Int> a(new CsmClusterAlgorithm_Int(AllValues, ValueMap, "v"));
+    a->setDistinctValues({2, 9, 2});
+    Clusters c = runOn(a.get(), t);
+    EXPECT_EQ(c.result, 1); // outside the second pass it does nothing
+    EXPECT_TRUE(c.ids.empty());
+
+    a->setMode(MapPass);
+    c = runOn(a.get(), t);
+    EXPECT_EQ(c.result, 0);
+    EXPECT_EQ(c.ids, (std::vector<int>{-1, 2, 3, 4}));
+    EXPECT_EQ(c.rows, (Rows{{1, 3}, {2, 4}, {}, {}})); // first equal entry wins
+
+    // Every other method refuses to run in the second-pass mode.
+    for (int method : {Intervals, Steps, SplitPoints, DistinctValues}) {
+        Ref<CsmClusterAlgorithm_Float> f(new CsmClusterAlgorithm_Float(MapPass, method, "v"));
+        c = runOn(f.get(), t);
+        EXPECT_EQ(c.result, 1) << method;
+        EXPECT_TRUE(c.ids.empty()) << method; // not even the rest cluster: it stayed empty
+    }
+}
+
+TEST_F(HierarchyTest, DistinctValuesWithinRange) {
+    CsmSelection* t = column({"5", "1", "9", "5", "3"});
+    Ref<CsmClusterAlgorithm_Attr> a(new CsmClusterAlgorithm_Attr(WithinRange, DistinctValues, "v"));
+    a->setRange(AttrValue::makeInt(3), AttrValue::makeInt(5));
+    Clusters c = runOn(a.get(), t);
+    EXPECT_EQ(c.rows, (Rows{{2, 3}, {1, 4}, {5}}));
+    EXPECT_EQ(a->mode(), WithinRange);
+}
+
+// ---- intervals and steps ----------------------------------------------------------
+
+TEST_F(HierarchyTest, EqualCountIntervalsOnTexts) {
+    struct Case {
+        int tuples, n;
+        std::vector<size_t> sizes;
+    };
+    for (const Case& k : std::vector<Case>{{11, 5, {3, 3, 3, 2}},
+                                           {10, 5, {2, 2, 2, 2, 2}},
+                                           {3, 5, {1, 1, 1, 0, 0}},
+                                           {0, 5, {0, 0, 0, 0, 0}}}) {
+        std::vector<std::string> values;
+        for (int i = 0; i < k.tuples; ++i)
+            values.push_back("'v" + std::to_string(k.tuples - i) + "'");
+        values.push_back("NULL");
+        CsmSelection* t = column(values);
+        Ref<CsmClusterAlgorithm_Str> a(new CsmClusterAlgorithm_Str(AllValues, Intervals, "v"));
+        a->setIntervalCount(k.n);
+        Clusters c = runOn(a.get(), t);
+        EXPECT_EQ(c.result, 0);
+        ASSERT_EQ(c.ids.front(), -1) << k.tuples;
+        std::vector<size_t> sizes;
+        for (size_t i = 1; i < c.rows.size(); ++i)
+            sizes.push_back(c.rows[i].size());
+        EXPECT_EQ(sizes, k.sizes) << k.tuples;
+        if (k.tuples == 11) { // groups follow the tuple order
+            EXPECT_EQ(c.rows[4], (std::vector<int>{10, 11}));
+        }
+    }
+    // No intervals at all is refused rather than divided by.
+    CsmSelection* t = column({"'a'"});
+    Ref<CsmClusterAlgorithm_Str> none(new CsmClusterAlgorithm_Str(AllValues, Intervals, "v"));
+    none->setIntervalCount(0);
+    EXPECT_EQ(runOn(none.get(), t).result, 1);
+}
+
+TEST_F(HierarchyTest, IntervalsAndStepsOnNumbers) {
+    CsmSelection* t = column({"0", "2.5", "5", "7.4", "10", "NULL"});
+
+    Ref<CsmClusterAlgorithm_Float> intervals(
+        new CsmClusterAlgorithm_Float(AllValues, Intervals, "v"));
+    intervals->setIntervalCount(4);
+    Clusters c = runOn(intervals.get(), t);
+    EXPECT_EQ(intervals->splitPoints(), (std::vector<float>{2.5f, 5.0f, 7.5f}));
+    EXPECT_EQ(intervals->rangeMin(), 0.0f);
+    EXPECT_EQ(intervals->rangeMax(), 10.0f);
+    EXPECT_EQ(c.rows, (Rows{{6}, {1}, {2}, {3, 4}, {5}}));
+
+    Ref<CsmClusterAlgorithm_Float> steps(new CsmClusterAlgorithm_Float(WithinRange, Steps, "v"));
+    steps->setRange(0, 10);
+    steps->setStep(5);
+    c = runOn(steps.get(), t);
+    EXPECT_EQ(steps->splitPoints(), std::vector<float>{5.0f});
+    EXPECT_EQ(c.rows, (Rows{{6}, {1, 2}, {3, 4, 5}}));
+
+    Ref<CsmClusterAlgorithm_Int> intSteps(new CsmClusterAlgorithm_Int(AllValues, Steps, "v"));
+    intSteps->setStep(4);
+    c = runOn(intSteps.get(), t); // values 0, 2, 5, 7, 10
+    EXPECT_EQ(intSteps->splitPoints(), (std::vector<float>{4.0f, 8.0f}));
+    EXPECT_EQ(c.rows, (Rows{{6}, {1, 2}, {3, 4}, {5}}));
+}
+
+TEST_F(HierarchyTest, NumericMethodsThatCannotRunMakeNothing) {
+    CsmSelection* equal = column({"4", "4", "4"});
+    CsmSelection* nulls = column({"NULL", "NULL"});
+    struct Case {
+        const char* what;
+        CsmSelection* selection;
+        int method;
+        float step;
+    };
+    for (const Case& k : std::vector<Case>{{"all equal, N >= 2", equal, Intervals, 1},
+                                           {"no value", nulls, Intervals, 1},
+                                           {"no value", nulls, Steps, 1},
+                                           {"zero step", equal, Steps, 0},
+                                           {"negative step", equal, Steps, -2}}) {
+        Ref<CsmClusterAlgorithm_Float> f(new CsmClusterAlgorithm_Float(AllValues, k.method, "v"));
+        f->setStep(k.step);
+        Clusters c = runOn(f.get(), k.selection);
+        EXPECT_EQ(c.result, 1) << k.what;
+        EXPECT_LE(c.ids.size(), 1u) << k.what; // at most the rest cluster
+        Ref<CsmClusterAlgorithm_Int> i(new CsmClusterAlgorithm_Int(AllValues, k.method, "v"));
+        i->setStep(static_cast<int>(k.step));
+        EXPECT_EQ(runOn(i.get(), k.selection).result, 1) << k.what;
+    }
+}
+
+// ---- sort ---------------------------------------------------------------------
+
+TEST_F(HierarchyTest, SortOnDateThenTime) {
+    CsmSelection* t = table("CREATE TABLE t(date, time);"
+                            "INSERT INTO t VALUES('05-1-2', '10:00');"
+                            "INSERT INTO t VALUES('05-1-1', '12:30');"
+                            "INSERT INTO t VALUES('05-1-2', '09:15');"
+                            "INSERT INTO t VALUES('05-1-1', '9:00');");
+    Ref<CsmSelection> s(new CsmSelection(*t));
+    s->copyTuples(*t);
+    Ref<CsmSortAlgorithm> both(new CsmSortAlgorithm(1, std::vector<std::string>{"date", "time"}));
+    EXPECT_EQ(both->attribute(), "date");
+    EXPECT_EQ(both->description(), "Default clustering");
+    EXPECT_EQ(both->run(s.get()), 1);
+    EXPECT_EQ(both->getClusterCount(), 0);
+    EXPECT_EQ(tuples(s.get()), (std::vector<int>{4, 2, 3, 1}));
+
+    Ref<CsmSortAlgorithm> off(new CsmSortAlgorithm(0, "date"));
+    off->run(s.get());
+    EXPECT_EQ(tuples(s.get()), (std::vector<int>{1, 2, 3, 4}));
+
+    Ref<CsmSelection> empty(new CsmSelection(*t));
+    EXPECT_EQ(both->run(empty.get()), 1);
+}

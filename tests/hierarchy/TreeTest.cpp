@@ -1,0 +1,359 @@
+// Tree model: building with algorithms and stacks, the groups-first partition,
+// truncating, cloning, hit testing, level walks and the consistency walk.
+
+#include "CsmClusterAlgorithm_Attr.h"
+#include "CsmClusterAlgorithm_Str.h"
+#include "CsmSortAlgorithm.h"
+#include "HierarchyFixture.h"
+#include "StatusLog.h"
+#include "TreeLevelIterator.h"
+
+#include <algorithm>
+
+namespace {
+
+// Four tuples in two categories, the second category's rows interleaved.
+const char* const kQuotes = "CREATE TABLE t(category, name, date, time);"
+                            "INSERT INTO t VALUES('tech', 'b', '05-1-2', '10:00');" // 1
+                            "INSERT INTO t VALUES('food', 'x', '05-1-1', '12:00');" // 2
+                            "INSERT INTO t VALUES('tech', 'a', '05-1-1', '09:00');" // 3
+                            "INSERT INTO t VALUES('tech', 'b', '05-1-1', '11:00');" // 4
+                            "INSERT INTO t VALUES(NULL, 'z', '05-1-3', '08:00');";  // 5
+
+Ref<CsmAlgorithm> distinctStr(const char* column) {
+    return Ref<CsmAlgorithm>(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, column));
+}
+
+std::vector<int> levelIds(TreeNode* root, int depth, std::vector<int>* clusterIds = nullptr) {
+    std::vector<int> sizes;
+    TreeLevelIterator it(root, depth);
+    while (TreeNode* n = it.next()) {
+        sizes.push_back(n->selection() ? n->selection()->size() : -1);
+        if (clusterIds) clusterIds->push_back(n->cluster_id());
+    }
+    return sizes;
+}
+
+} // namespace
+
+TEST_F(HierarchyTest, StackBuildsLevelsThenTupleNodes) {
+    CsmSelection* t = table(kQuotes);
+    Ref<ClusterAlgorithmStack> stack(new ClusterAlgorithmStack);
+    stack->addAlgorithm(distinctStr("category").get());
+    stack->addAlgorithm(distinctStr("name").get());
+    stack->addAlgorithm(new CsmSortAlgorithm(1, "time"));
+
+    Ref<TreeData> tree(new TreeData(t));
+    stack->apply(tree.get());
+    TreeNode* root = tree->getRoot();
+    EXPECT_EQ(root->selection(), t);
+
+    // Level 1: the rest cluster (the NULL category) first, then tech, food,
+    // and the cluster of "", the text the NULL tuple took part with, which
+    // stays empty and so comes last as the only leaf.
+    std::vector<int> ids;
+    EXPECT_EQ(levelIds(root, 1, &ids), (std::vector<int>{1, 3, 1, 0}));
+    EXPECT_EQ(ids, (std::vector<int>{-1, 2, 3, 4}));
+    // Level 2: the rest cluster's tuple node, tech's names b, a, food's x.
+    ids.clear();
+    EXPECT_EQ(levelIds(root, 2, &ids), (std::vector<int>{1, 2, 1, 1}));
+    EXPECT_EQ(ids, (std::vector<int>{0, 2, 3, 2}));
+    // Tuple nodes in sorted order inside each leaf: tech/b by time is 1, 4.
+    std::vector<int> order;
+    leafTuples(root, order);
+    EXPECT_EQ(order, (std::vector<int>{5, 1, 4, 3, 2}));
+    for (int depth = 0; depth <= 3; ++depth) {
+        TreeLevelIterator it(root, depth);
+        while (TreeNode* n = it.next())
+            EXPECT_EQ(n->level(), depth);
+    }
+    int inner = 0, leaves = 0;
+    tree->countNodes(inner, leaves);
+    EXPECT_EQ(inner, 1 + 3 + 3);
+    EXPECT_EQ(leaves, 5 + 1);
+    EXPECT_EQ(root->numGroups(), 3);
+    EXPECT_EQ(treeDepth(root), 3);
+}
+
+TEST_F(HierarchyTest, SortOnlyStackAndEmptyInputs) {
+    CsmSelection* t = table(kQuotes);
+    Ref<ClusterAlgorithmStack> sortOnly(new ClusterAlgorithmStack);
+    sortOnly->addAlgorithm(new CsmSortAlgorithm(1, std::vector<std::string>{"date", "time"}));
+
+    Ref<TreeData> tree(new TreeData(t));
+    EXPECT_EQ(tree->applyAlgorithm(sortOnly->algorithm(0)), 0);
+    EXPECT_FALSE(tree->getRoot()->hasChildren());
+    EXPECT_EQ(tree->expandTuples(), 5);
+    std::vector<int> order;
+    leafTuples(tree->getRoot(), order);
+    EXPECT_EQ(order, (std::vector<int>{3, 4, 2, 1, 5}));
+    EXPECT_EQ(tuples(tree->getRoot()->selection()), order);
+
+    // An empty selection stays a lone root whatever the stack does.
+    Ref<CsmSelection> none(new CsmSelection(*t));
+    Ref<ClusterAlgorithmStack> stack(new ClusterAlgorithmStack);
+    stack->addAlgorithm(distinctStr("category").get());
+    stack->addAlgorithm(sortOnly->algorithm(0));
+    Ref<TreeData> empty(new TreeData(none.get()));
+    stack->apply(empty.get());
+    EXPECT_FALSE(empty->getRoot()->hasChildren());
+
+    // A stack without algorithms does nothing at all (not even expand).
+    Ref<ClusterAlgorithmStack> nothing(new ClusterAlgorithmStack);
+    Ref<TreeData> untouched(new TreeData(t));
+    nothing->apply(untouched.get());
+    EXPECT_FALSE(untouched->getRoot()->hasChildren());
+
+    // A tree without root answers 0 and does nothing.
+    Ref<TreeData> rootless(new TreeData());
+    EXPECT_EQ(rootless->applyAlgorithm(sortOnly->algorithm(0)), 0);
+    EXPECT_EQ(rootless->expandTuples(), 0);
+    rootless->truncate(1);
+    int inner = 7, leaves = 7;
+    rootless->countNodes(inner, leaves);
+    EXPECT_EQ(inner + leaves, 0);
+    EXPECT_EQ(rootless->clone()->getRoot(), nullptr);
+}
+
+TEST_F(HierarchyTest, GroupsAreReportedOnlyOnceExpanded) {
+    // Split points make three clusters of which only the last is filled, so
+    // after expanding children [empty, empty, group] become [group, ...].
+    CsmSelection* t = table(kQuotes);
+    Ref<CsmClusterAlgorithm_Str> split(new CsmClusterAlgorithm_Str(AllValues, SplitPoints, "name"));
+    split->setSplitPoints({"0", "1"});
+    Ref<TreeData> tree(new TreeData(t));
+    EXPECT_EQ(tree->applyAlgorithm(split.get()), 3);
+    TreeNode* root = tree->getRoot();
+    int count = -1;
+    EXPECT_NE(root->getChildren(count), nullptr);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(root->getGroupNodes(count), nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(root->getLeafNodes(count), nullptr);
+    EXPECT_EQ(count, 0);
+
+    tree->expandTuples();
+    const Ref<TreeNode>* groups = root->getGroupNodes(count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(groups[0]->cluster_id(), 4);
+    EXPECT_EQ(groups[0]->childCount(), 5);
+    const Ref<TreeNode>* leaves = root->getLeafNodes(count);
+    ASSERT_EQ(count, 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(leaves[i]->hasChildren());
+        EXPECT_EQ(leaves[i]->selection()->size(), 0);
+    }
+    EXPECT_EQ(root->numGroups(), 1);
+}
+
+TEST_F(HierarchyTest, PartitionKeepsGroupOrder) {
+    // Bare nodes: leaf, group A, leaf, group B, group C, leaf.
+    Ref<TreeNode> root(new TreeNode(0));
+    std::vector<Ref<TreeNode>> kids;
+    for (bool group : {false, true, false, true, true, false}) {
+        Ref<TreeNode> k(new TreeNode(0));
+        if (group) k->addChild(new TreeNode(0));
+        root->addChild(k.get());
+        kids.push_back(k);
+    }
+    root->expandTuples();
+    int count = 0;
+    const Ref<TreeNode>* g = root->getGroupNodes(count);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(g[0], kids[1]);
+    EXPECT_EQ(g[1], kids[3]);
+    EXPECT_EQ(g[2], kids[4]);
+    root->getLeafNodes(count);
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(HierarchyTest, ConsistencyWalkReportsStaleGroupCounts) {
+    Ref<TreeNode> root(new TreeNode(0));
+    root->addChild(new TreeNode(0));
+    root->child(0)->addChild(new TreeNode(0));
+    root->expandTuples();            // num_groups 1
+    root->addChild(new TreeNode(0)); // partition invalid, num_groups still 1
+    setStatusSink({});
+    statusLog("-");
+    Ref<TreeData> tree(new TreeData(root.get()));
+    int inner = 0, leaves = 0;
+    tree->countNodes(inner, leaves);
+    EXPECT_EQ(inner, 2);
+    EXPECT_EQ(leaves, 2);
+    char expected[100];
+    std::snprintf(expected, sizeof expected, "ERROR: node %lx has num_groups 1 but getGroupNodes 0",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(root.get())));
+    EXPECT_EQ(lastStatusMessage(), expected);
+
+    root->expandTuples();
+    statusLog("-");
+    tree->countNodes(inner, leaves);
+    EXPECT_EQ(lastStatusMessage(), "-");
+}
+
+TEST_F(HierarchyTest, RestClusterIsNotSplitButExpanded) {
+    CsmSelection* t = table(kQuotes);
+    Ref<TreeData> tree(new TreeData(t));
+    tree->applyAlgorithm(distinctStr("category").get());
+    EXPECT_EQ(tree->applyAlgorithm(distinctStr("name").get()), 3); // b, a and x; not z
+    tree->expandTuples();
+    TreeNode* rest = tree->getRoot()->child(0);
+    ASSERT_EQ(rest->cluster_id(), -1);
+    ASSERT_EQ(rest->childCount(), 1);
+    EXPECT_EQ(rest->child(0)->selection()->ids(), std::vector<int>{5});
+    EXPECT_EQ(rest->child(0)->level(), 2);
+}
+
+TEST_F(HierarchyTest, TruncateKeepsSelectionsAtTheCut) {
+    CsmSelection* t = table(kQuotes);
+    Ref<ClusterAlgorithmStack> stack(new ClusterAlgorithmStack);
+    stack->addAlgorithm(distinctStr("category").get());
+    stack->addAlgorithm(distinctStr("name").get());
+    Ref<TreeData> tree(new TreeData(t));
+    stack->apply(tree.get());
+    ASSERT_EQ(treeDepth(tree->getRoot()), 3);
+
+    Ref<TreeData> copy = tree->clone();
+    copy->truncate(2);
+    EXPECT_EQ(treeDepth(copy->getRoot()), 1);
+    EXPECT_EQ(levelIds(copy->getRoot(), 1), (std::vector<int>{1, 3, 1, 0}));
+    int inner = 0, leaves = 0;
+    copy->countNodes(inner, leaves);
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(leaves, 4);
+    EXPECT_EQ(treeDepth(tree->getRoot()), 3); // the source is untouched
+
+    for (int levels : {1, 0, -3}) {
+        Ref<TreeData> cut = tree->clone();
+        cut->truncate(levels);
+        EXPECT_FALSE(cut->getRoot()->hasChildren());
+        EXPECT_EQ(cut->getRoot()->selection(), t);
+    }
+    // Cutting below the tree's depth changes nothing.
+    Ref<TreeData> deep = tree->clone();
+    deep->truncate(9);
+    EXPECT_EQ(treeDepth(deep->getRoot()), 3);
+}
+
+TEST_F(HierarchyTest, CloneCopiesNodesAndSharesSelections) {
+    CsmSelection* t = table(kQuotes);
+    Ref<TreeData> tree(new TreeData(t));
+    tree->applyAlgorithm(distinctStr("category").get());
+    tree->expandTuples();
+    TreeNode* root = tree->getRoot();
+    root->setRect({0, 100, 0, 200});
+    root->child(1)->setSize(3);
+
+    Ref<TreeData> copy = tree->clone();
+    TreeNode* croot = copy->getRoot();
+    ASSERT_NE(croot, root);
+    EXPECT_EQ(croot->selection(), t);
+    ASSERT_EQ(croot->childCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(croot->child(i), root->child(i));
+        EXPECT_EQ(croot->child(i)->selection(), root->child(i)->selection());
+        EXPECT_EQ(croot->child(i)->selection()->refCount(), 2);
+        EXPECT_EQ(croot->child(i)->cluster_id(), root->child(i)->cluster_id());
+        EXPECT_EQ(croot->child(i)->level(), 1);
+    }
+    EXPECT_EQ(croot->child(1)->size(), 3);
+    EXPECT_EQ(croot->numGroups(), root->numGroups());
+    EXPECT_TRUE(croot->groupsValid());
+    croot->setRect({1, 2, 3, 4});
+    EXPECT_EQ(root->rect().y1, 100);
+
+    copy.reset(); // the source keeps its selections
+    EXPECT_EQ(root->child(1)->selection()->refCount(), 1);
+}
+
+TEST_F(HierarchyTest, ExpandingTwiceAddsOneLevel) {
+    CsmSelection* t = table(kQuotes);
+    Ref<TreeData> tree(new TreeData(t));
+    EXPECT_EQ(tree->expandTuples(), 5);
+    EXPECT_EQ(tree->expandTuples(), 5);
+    TreeNode* first = tree->getRoot()->child(0);
+    ASSERT_EQ(first->childCount(), 1);
+    EXPECT_EQ(first->child(0)->selection()->ids(), first->selection()->ids());
+    EXPECT_NE(first->child(0)->selection(), first->selection());
+    EXPECT_EQ(tree->getRoot()->numGroups(), 5);
+}
+
+TEST_F(HierarchyTest, FindNodeAtIsStrictOnBorders) {
+    // root [0,10]x[0,10]; children left [0,5] and right [5,10] in x.
+    Ref<TreeNode> root(new TreeNode(0));
+    root->setRect({0, 10, 0, 10});
+    Ref<TreeNode> left(new TreeNode(0)), right(new TreeNode(0));
+    left->setRect({0, 10, 0, 5});
+    right->setRect({0, 10, 5, 10});
+    root->addChild(left.get());
+    root->addChild(right.get());
+    struct Case {
+        float x, y;
+        TreeNode* expected;
+    };
+    for (const Case& k : std::vector<Case>{{2, 2, left.get()},
+                                           {7, 9.5f, right.get()},
+                                           {5, 5, nullptr},  // on the shared border
+                                           {0, 5, nullptr},  // on the root's border
+                                           {3, 10, nullptr}, // top border
+                                           {-1, 5, nullptr},
+                                           {11, 5, nullptr}})
+        EXPECT_EQ(root->findNodeAt(k.x, k.y), k.expected) << k.x << "," << k.y;
+    EXPECT_EQ(left->findNodeAt(2, 2), left.get()); // a node without children yields itself
+}
+
+TEST_F(HierarchyTest, LevelIteratorWalksBreadthFirst) {
+    // root -> a (a1, a2), b (), c (c1)
+    Ref<TreeNode> root(new TreeNode(0));
+    const char* names[] = {"a", "b", "c", "a1", "a2", "c1"};
+    std::vector<Ref<TreeNode>> n;
+    for (int i = 0; i < 6; ++i)
+        n.emplace_back(new TreeNode(i + 1)); // size tags the node
+    root->addChild(n[0].get());
+    root->addChild(n[1].get());
+    root->addChild(n[2].get());
+    n[0]->addChild(n[3].get());
+    n[0]->addChild(n[4].get());
+    n[2]->addChild(n[5].get());
+    auto walk = [&](int depth) {
+        std::string out;
+        TreeLevelIterator it(root.get(), depth);
+        while (TreeNode* node = it.next())
+            out += node == root.get() ? "root" : names[node->size() - 1];
+        return out;
+    };
+    EXPECT_EQ(walk(0), "root");
+    EXPECT_EQ(walk(1), "abc");
+    EXPECT_EQ(walk(2), "a1a2c1");
+    EXPECT_EQ(walk(3), "");
+    EXPECT_EQ(walk(-1), "");
+    TreeLevelIterator none(nullptr, 0);
+    EXPECT_EQ(none.next(), nullptr);
+}
+
+TEST_F(HierarchyTest, ClusterScenarioList) {
+    releaseClusterScenarios();
+    ClusterAlgorithmStack* first = new ClusterAlgorithmStack;
+    Ref<ClusterAlgorithmStack> second(new ClusterAlgorithmStack);
+    second->setName("Second");
+    second->addAlgorithm(distinctStr("name").get());
+    ASSERT_EQ(clusterScenarios().size(), 2u);
+    EXPECT_EQ(clusterScenarios()[0].get(), first);
+    EXPECT_EQ(first->name(), "Cluster scenario");
+    EXPECT_EQ(first->refCount(), 1);
+    EXPECT_EQ(second->refCount(), 2);
+    Ref<CsmAlgorithm> algo(second->algorithm(0));
+
+    releaseClusterScenarios(); // deletes first; second lives on with us
+    EXPECT_TRUE(clusterScenarios().empty());
+    EXPECT_EQ(second->refCount(), 1);
+    EXPECT_EQ(algo->refCount(), 2);
+    second.reset();
+    EXPECT_EQ(algo->refCount(), 1);
+
+    {
+        ClusterAlgorithmStack local; // leaves the list when it goes
+        EXPECT_EQ(clusterScenarios().size(), 1u);
+    }
+    EXPECT_TRUE(clusterScenarios().empty());
+}
