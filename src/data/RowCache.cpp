@@ -92,6 +92,10 @@ ColumnType RowCache::columnType(const std::string& name, int* status) {
     auto it = m_types.find(name);
     if (it != m_types.end()) return it->second;
     ColumnType type = ColumnUnknown;
+    // Only a real column has a kind: an unknown name in double quotes would
+    // otherwise be read as a text literal.
+    ensureColumns();
+    if (!m_index.count(name)) return type;
     sqlite3_stmt* stmt = nullptr;
     std::string sql = "SELECT " + quoteIdentifier(name) + " FROM " + m_quoted + " LIMIT 1";
     noteDataQuery();

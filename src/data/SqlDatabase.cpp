@@ -305,6 +305,9 @@ SqlDatabase* openDatabase(const std::string& fileName, std::string* error) {
         }
     }
 
+    // From here on a double-quoted name is always a name, never a text.
+    sqlite3_db_config(mem, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(mem, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     SqlDatabase* db = new SqlDatabase(fileName, mem);
     db->readTableNames();
     g_live.insert(db);

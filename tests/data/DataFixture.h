@@ -1,0 +1,63 @@
+#pragma once
+// Small helpers for the data tests: a temporary directory, SQLite files made
+// from SQL text, plain files, and a clean registry after every test.
+
+#include "SqlDatabase.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+class DataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/brandolin-data-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+    }
+    void TearDown() override {
+        unloadAllDatabases();
+        std::string cmd = "rm -rf '" + m_dir + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+
+    std::string path(const std::string& name) const { return m_dir + "/" + name; }
+
+    /// Writes a SQLite database file made by running sql.
+    std::string makeDb(const std::string& name, const std::string& sql) {
+        std::string p = path(name);
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+        char* err = nullptr;
+        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK)
+            << (err ? err : "");
+        sqlite3_free(err);
+        sqlite3_close(db);
+        return p;
+    }
+
+    /// Writes a plain file.
+    std::string makeFile(const std::string& name, const std::string& content) {
+        std::string p = path(name);
+        std::ofstream(p, std::ios::binary) << content;
+        return p;
+    }
+
+    static bool exists(const std::string& p) { return access(p.c_str(), F_OK) == 0; }
+
+    /// Opens a database from sql in a fresh file, asserting success.
+    SqlDatabase* load(const std::string& sql, const std::string& name = "fixture.db") {
+        std::string err;
+        SqlDatabase* db = openDatabase(makeDb(name, sql), &err);
+        EXPECT_NE(db, nullptr) << err;
+        return db;
+    }
+
+    std::string m_dir;
+};

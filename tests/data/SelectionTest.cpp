@@ -1,0 +1,336 @@
+// Selections and table access through the per-table row cache.
+
+#include "CsmSelection.h"
+#include "DataFixture.h"
+#include "RowCache.h"
+#include "SqlDatabase.h"
+
+static_assert(sizeof(CsmSelection) <= 80, "every tree node holds one: keep it small");
+
+namespace {
+
+std::vector<int> walk(const CsmSelection* s) {
+    std::vector<int> out;
+    for (SelectionCursor c(s); !c.atEnd(); c.next())
+        out.push_back(c.rowid());
+    return out;
+}
+
+const char* kQuotes = "CREATE TABLE quotes(category TEXT, name TEXT, date TEXT, time TEXT,"
+                      " open REAL, close REAL);"
+                      "INSERT INTO quotes VALUES"
+                      "('Tech', 'Bee', '05-1-4', '09:30', 10, 10.5),"   // 1
+                      "('Bank', 'Cee', '05-1-3', '10:00', 7, 7.25),"    // 2
+                      "('Tech', 'Ant', '05-1-3', '09:30', 12, 12),"     // 3
+                      "('Bank', 'Ant', '05-1-4', '09:30', 11, 10.5),"   // 4
+                      "('Tech', 'Ant', '05-1-3', '09:45', NULL, NULL);" // 5
+                      "CREATE TABLE companies(name TEXT, close TEXT);"
+                      "INSERT INTO companies VALUES('Other', 'x'), ('Table', 'y');";
+
+} // namespace
+
+class Selection : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        db = load(kQuotes);
+        ASSERT_NE(db, nullptr);
+        quotes = db->getTable("quotes");
+        ASSERT_NE(quotes, nullptr);
+    }
+    SqlDatabase* db = nullptr;
+    CsmSelection* quotes = nullptr;
+};
+
+TEST_F(Selection, FullTableWalksAscendingRowids) {
+    EXPECT_EQ(quotes->size(), 5);
+    EXPECT_EQ(walk(quotes), (std::vector<int>{1, 2, 3, 4, 5}));
+    SelectionCursor done(nullptr);
+    EXPECT_TRUE(done.atEnd());
+    EXPECT_EQ(done.rowid(), -1);
+    int st = 0;
+    EXPECT_TRUE(done.value("close", &st).isEmpty());
+    EXPECT_EQ(st, 1);
+}
+
+TEST_F(Selection, SortsAreStableAndReversible) {
+    quotes->sortBy("close", 1);
+    // NULL (an empty value) first, ties 1 and 4 keep ascending rowid.
+    EXPECT_EQ(walk(quotes), (std::vector<int>{5, 2, 1, 4, 3}));
+    quotes->sortBy("close", 2);
+    EXPECT_EQ(walk(quotes), (std::vector<int>{3, 1, 4, 2, 5}));
+    quotes->sortBy("close", 0);
+    EXPECT_EQ(walk(quotes), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(quotes->order().empty());
+
+    quotes->sortByKeys({"category", "name"}, 1);
+    EXPECT_EQ(walk(quotes), (std::vector<int>{4, 2, 3, 5, 1}));
+    quotes->sortByKeys({"date", "time"}, 1);
+    EXPECT_EQ(walk(quotes), (std::vector<int>{3, 5, 2, 1, 4}));
+    quotes->sortByKeys({"date", "time"}, -1);
+    EXPECT_EQ(walk(quotes), (std::vector<int>{1, 4, 2, 5, 3}));
+
+    // An unknown column leaves every key unreadable: ascending rowid.
+    quotes->sortBy("nosuch", 1);
+    EXPECT_EQ(walk(quotes), (std::vector<int>{1, 2, 3, 4, 5}));
+
+    quotes->sortBy("close", 1);
+    quotes->add(3); // already there: still drops the order
+    EXPECT_EQ(walk(quotes), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(quotes->size(), 5);
+}
+
+TEST_F(Selection, SortOfMixedAndMissingKeys) {
+    // Integers, texts, NULLs and a real in one column: the order must be a
+    // consistent one (no crash, same result every time); missing rows first.
+    ASSERT_EQ(sqlite3_exec(db->connection(),
+                           "CREATE TABLE mixed(v); INSERT INTO mixed VALUES"
+                           "(3),('10'),(NULL),(2.5),('abc'),(1),('NULL'),(3);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Ref<CsmSelection> s(new CsmSelection("mixed", db));
+    s->add(100); // no such row: its key is unreadable
+    s->sortBy("v", 1);
+    std::vector<int> once = walk(s.get());
+    EXPECT_EQ(once.front(), 100);
+    EXPECT_EQ(once.size(), 9u);
+    s->sortBy("v", 0);
+    s->sortBy("v", 1);
+    EXPECT_EQ(walk(s.get()), once);
+    s->sortBy("v", -1);
+    EXPECT_EQ(walk(s.get()).front(), 100); // unreadable keys first in both directions
+}
+
+TEST_F(Selection, SortOfLargeSelectionMatchesSqlOrder) {
+    std::string sql = "CREATE TABLE big(k REAL, s TEXT);";
+    sqlite3_exec(db->connection(), sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db->connection(), "INSERT INTO big VALUES(?, ?)", -1, &ins, nullptr);
+    unsigned x = 12345;
+    for (int i = 0; i < 5000; ++i) {
+        x = x * 1103515245u + 12345u;
+        sqlite3_bind_double(ins, 1, (x >> 16) % 97);
+        std::string s = "s" + std::to_string((x >> 8) % 331);
+        sqlite3_bind_text(ins, 2, s.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    Ref<CsmSelection> s(new CsmSelection("big", db));
+    long long before = dataQueryCount();
+    s->sortByKeys({"k", "s"}, 1);
+    EXPECT_LE(dataQueryCount() - before, 6); // bulk column loads, not a query per tuple
+    std::vector<int> expected;
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db->connection(), "SELECT rowid FROM big ORDER BY k, s, rowid", -1, &q,
+                       nullptr);
+    while (sqlite3_step(q) == SQLITE_ROW)
+        expected.push_back(sqlite3_column_int(q, 0));
+    sqlite3_finalize(q);
+    EXPECT_EQ(walk(s.get()), expected);
+}
+
+TEST_F(Selection, RangeIsCachedAndDropped) {
+    Ref<CsmSelection> s(new CsmSelection(*quotes));
+    for (int id : {1, 2, 3, 5})
+        s->add(id);
+    AttrValue lo, hi;
+    EXPECT_TRUE(s->range("close", lo, hi));
+    EXPECT_EQ(lo.format(), "7.250000");
+    EXPECT_EQ(hi.format(), "12.000000");
+    long long before = dataQueryCount();
+    AttrValue lo2, hi2;
+    EXPECT_TRUE(s->range("close", lo2, hi2));
+    EXPECT_EQ(dataQueryCount(), before);
+    EXPECT_TRUE(lo2.equals(lo) && hi2.equals(hi));
+
+    s->clear();
+    EXPECT_FALSE(s->range("close", lo, hi));
+    EXPECT_EQ(lo.kind(), AttrValue::Real);
+    EXPECT_EQ(lo.format(), "0.000000");
+
+    s->add(4);
+    EXPECT_TRUE(s->range("date", lo, hi));
+    EXPECT_EQ(lo.format(), "2005-01-04");
+    EXPECT_TRUE(quotes->range("name", lo, hi));
+    EXPECT_EQ(lo.format(), "Ant");
+    EXPECT_EQ(hi.format(), "Cee");
+
+    Ref<CsmSelection> none(new CsmSelection("quotes", nullptr));
+    unloadAllDatabases();
+    Ref<CsmSelection> orphan(new CsmSelection("quotes", nullptr)); // no database at all
+    EXPECT_FALSE(orphan->range("close", lo, hi));
+}
+
+TEST_F(Selection, MatchesAll) {
+    Ref<CsmSelection> s(new CsmSelection(*quotes));
+    s->setIds({3, 4, 5});
+    AttrSet set;
+    EXPECT_TRUE(s->matchesAll(set));
+    set.setAttr("name", AttrValue::makeString("Ant"));
+    EXPECT_TRUE(s->matchesAll(set));
+    set.setAttr("category", AttrValue::makeString("Tech"));
+    EXPECT_FALSE(s->matchesAll(set));
+    s->setIds({5, 3});
+    EXPECT_EQ(s->ids(), (std::vector<int>{3, 5}));
+    EXPECT_TRUE(s->matchesAll(set));
+    set.setAttr("nosuch", AttrValue());
+    EXPECT_FALSE(s->matchesAll(set));
+    s->clear();
+    EXPECT_TRUE(s->matchesAll(set));
+}
+
+TEST_F(Selection, SiblingIsEmptyAndCountsTheDatabase) {
+    quotes->setLabel("all");
+    int count = db->openCount();
+    {
+        CsmSelection sibling(*quotes);
+        EXPECT_EQ(sibling.size(), 0);
+        EXPECT_EQ(sibling.tableName(), "quotes");
+        EXPECT_EQ(sibling.database(), db);
+        EXPECT_EQ(sibling.label(), "");
+        EXPECT_EQ(db->openCount(), count + 1);
+        sibling.copyTuples(*quotes);
+        EXPECT_EQ(sibling.size(), 5);
+        EXPECT_TRUE(sibling.setOrder({5, 4, 3, 2, 1}));
+        EXPECT_FALSE(sibling.setOrder({5, 4, 3}));
+        EXPECT_EQ(sibling.tupleAt(0), 5);
+    }
+    EXPECT_EQ(db->openCount(), count);
+    EXPECT_EQ(quotes->label(), "all");
+}
+
+TEST_F(Selection, ColumnTypesFromFirstRow) {
+    ASSERT_EQ(sqlite3_exec(db->connection(),
+                           "CREATE TABLE kinds(i, r, t, d, tm, n, nl, b);"
+                           "INSERT INTO kinds VALUES(1, 12.5, 'Bank', '2005-03-01', '09:30',"
+                           " 'NULL', NULL, x'00ff');"
+                           "INSERT INTO kinds VALUES(2, 1, 'x', 'y', 'z', 'w', 5, 'v');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Ref<CsmSelection> k(new CsmSelection("kinds", db));
+    struct C {
+        const char* column;
+        ColumnType type;
+    } cases[] = {{"i", ColumnInteger},  {"r", ColumnReal},  {"t", ColumnText},
+                 {"d", ColumnDate},     {"tm", ColumnTime}, {"n", ColumnText},
+                 {"nl", ColumnUnknown}, {"b", ColumnBlob},  {"nosuch", ColumnUnknown}};
+    for (const C& c : cases) {
+        int st = -1;
+        EXPECT_EQ(k->columnType(c.column, &st), c.type) << c.column;
+        EXPECT_EQ(st, 0) << c.column;
+    }
+    // Values: the text "NULL" and SQL NULL read as empty values with status 0.
+    int st = -1;
+    EXPECT_TRUE(k->value(1, "n", &st).isEmpty());
+    EXPECT_EQ(st, 0);
+    EXPECT_TRUE(k->value(1, "nl", &st).isEmpty());
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(k->value(2, "nl").intValue(), 5);
+    EXPECT_EQ(k->value(1, "d").kind(), AttrValue::Date);
+    EXPECT_EQ(k->value(2, "d").kind(), AttrValue::String);
+}
+
+TEST_F(Selection, ReadStatusesAndQueryCounts) {
+    std::vector<std::string> expectedNames{"category", "name", "date", "time", "open", "close"};
+    int st = -1;
+    EXPECT_EQ(quotes->columnNames(&st), expectedNames);
+    EXPECT_EQ(st, 0);
+
+    long long q0 = dataQueryCount();
+    AttrValue v = quotes->value(2, "close", &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(v.format(), "7.250000");
+    EXPECT_EQ(dataQueryCount() - q0, 1);
+    quotes->value(2, "close", &st);
+    quotes->value(2, "name", &st);
+    EXPECT_EQ(dataQueryCount() - q0, 1); // one query per row, not per value
+
+    EXPECT_TRUE(quotes->value(2, "nosuch", &st).isEmpty());
+    EXPECT_EQ(st, 2);
+    EXPECT_TRUE(quotes->value(99, "close", &st).isEmpty());
+    EXPECT_EQ(st, 1);
+
+    std::vector<AttrValue> values;
+    std::vector<bool> valid;
+    quotes->tupleValues(2, {"name", "close", "nosuch"}, values, valid);
+    EXPECT_EQ(valid, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(values[0].format(), "Cee");
+    quotes->tupleValues(99, {"name"}, values, valid);
+    EXPECT_EQ(valid, std::vector<bool>{false});
+
+    ASSERT_EQ(sqlite3_exec(db->connection(), "CREATE TABLE empty(a, b)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Ref<CsmSelection> empty(new CsmSelection("empty", db));
+    EXPECT_TRUE(empty->columnNames(&st).empty());
+    EXPECT_EQ(st, 0);
+    empty->value(1, "a", &st);
+    EXPECT_EQ(st, 2);
+
+    Ref<CsmSelection> gone(new CsmSelection("nosuch", db));
+    EXPECT_EQ(gone->size(), 0);
+    EXPECT_TRUE(gone->columnNames(&st).empty());
+    EXPECT_EQ(st, 3);
+}
+
+TEST_F(Selection, TablesOfOneDatabaseNeverMix) {
+    // Both tables have rowid 1 and a column "close"; each reads its own.
+    CsmSelection* companies = db->getTable("companies");
+    EXPECT_EQ(quotes->value(1, "close").format(), "10.500000");
+    EXPECT_EQ(companies->value(1, "close").format(), "x");
+    EXPECT_EQ(companies->value(1, "name").format(), "Other");
+    EXPECT_EQ(quotes->value(1, "name").format(), "Bee");
+    int st = -1;
+    companies->value(1, "date", &st);
+    EXPECT_EQ(st, 2);
+}
+
+TEST_F(Selection, LargeScansUseOneQueryPerColumn) {
+    ASSERT_EQ(sqlite3_exec(db->connection(),
+                           "CREATE TABLE many(v INTEGER, w TEXT);"
+                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c "
+                           "WHERE x < 3000) INSERT INTO many SELECT x, 'w' || (x % 7) FROM c;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    CsmSelection* many = new CsmSelection("many", db);
+    Ref<CsmSelection> hold(many);
+    many->value(10, "v"); // one row fetched on its own first
+    long long q0 = dataQueryCount();
+    long long sum = 0;
+    int n = 0;
+    for (SelectionCursor c(many); !c.atEnd(); c.next()) {
+        sum += c.value("v").intValue();
+        ++n;
+    }
+    EXPECT_EQ(n, 3000);
+    EXPECT_EQ(sum, 3000LL * 3001 / 2);
+    EXPECT_LE(dataQueryCount() - q0, 3);
+
+    std::vector<const AttrValue*> col;
+    int st = -1;
+    ASSERT_TRUE(many->columnValues("w", col, &st));
+    EXPECT_EQ(col.size(), 3000u);
+    EXPECT_EQ(col[6]->format(), "w0");
+    EXPECT_FALSE(many->columnValues("nosuch", col, &st));
+    EXPECT_EQ(st, 2);
+    const AttrValue* row = many->cachedRow(7);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row[0].intValue(), 7);
+    EXPECT_EQ(row[1].format(), "w0");
+    EXPECT_EQ(many->cachedRow(3001), nullptr);
+}
+
+TEST(SelectionNoDatabase, EmptyWithoutTable) {
+    unloadAllDatabases();
+    Ref<CsmSelection> s(new CsmSelection("quotes"));
+    EXPECT_EQ(s->size(), 0);
+    EXPECT_EQ(s->tableName(), "");
+    EXPECT_EQ(s->database(), nullptr);
+    int st = -1;
+    EXPECT_TRUE(s->value(1, "close", &st).isEmpty());
+    EXPECT_EQ(st, 1);
+    EXPECT_EQ(s->columnType("close", &st), ColumnUnknown);
+    EXPECT_EQ(st, 1);
+    s->sortBy("close", 1);
+    EXPECT_TRUE(s->matchesAll(AttrSet()));
+}
