@@ -46,6 +46,10 @@ public:
     /// range of int are clamped to INT_MIN / INT_MAX.
     int intValue(const std::string& key) const;
 
+    /// Sets or replaces the value of key. The program never changes its
+    /// configuration after loading; tests use this to switch settings.
+    void setValue(const std::string& key, const std::string& value) { m_values[key] = value; }
+
     /// Number of keys stored.
     size_t size() const { return m_values.size(); }
 

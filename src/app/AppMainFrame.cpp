@@ -82,6 +82,8 @@ wxEND_EVENT_TABLE()
 }
 
 AppMainFrame::~AppMainFrame() {
+    for (wxWindow* w : {m_visualizationTableWindow, m_scenariosUIWindow, m_databaseViewWindow})
+        if (w) w->Unbind(wxEVT_DESTROY, &AppMainFrame::OnOwnedWindowDestroyed, this);
     if (g_mainFrame == this) g_mainFrame = nullptr;
 }
 
@@ -138,18 +140,42 @@ void AppMainFrame::createOwnedWindows() {
         AppOwnedWindow<VisualizationTable> w = views.makeVisualizationSettings(this);
         m_visualizationTable = w.object;
         m_visualizationTableWindow = w.window;
+        watchOwnedWindow(m_visualizationTableWindow);
     }
     if (views.makeScenarioChooser) {
         AppOwnedWindow<ScenariosUI> w = views.makeScenarioChooser(this);
         m_scenariosUI = w.object;
         m_scenariosUIWindow = w.window;
+        watchOwnedWindow(m_scenariosUIWindow);
         if (m_scenariosUIWindow) m_scenariosUIWindow->Hide();
     }
     if (views.makeDatabaseView) {
         AppOwnedWindow<DatabaseUI> w = views.makeDatabaseView(this);
         m_databaseView = w.object;
         m_databaseViewWindow = w.window;
+        watchOwnedWindow(m_databaseViewWindow);
         if (m_databaseViewWindow) m_databaseViewWindow->Hide();
+    }
+}
+
+void AppMainFrame::watchOwnedWindow(wxWindow* window) {
+    // The owned windows are normally destroyed only by the close handler, but a
+    // window destroyed some other way must not leave a dangling pointer here.
+    if (window) window->Bind(wxEVT_DESTROY, &AppMainFrame::OnOwnedWindowDestroyed, this);
+}
+
+void AppMainFrame::OnOwnedWindowDestroyed(wxWindowDestroyEvent& event) {
+    event.Skip();
+    wxObject* gone = event.GetEventObject();
+    if (gone == m_visualizationTableWindow) {
+        m_visualizationTableWindow = nullptr;
+        m_visualizationTable = nullptr;
+    } else if (gone == m_scenariosUIWindow) {
+        m_scenariosUIWindow = nullptr;
+        m_scenariosUI = nullptr;
+    } else if (gone == m_databaseViewWindow) {
+        m_databaseViewWindow = nullptr;
+        m_databaseView = nullptr;
     }
 }
 

@@ -115,6 +115,8 @@ protected:
 private:
     void createToolBar();
     void destroyOwnedWindows();
+    void watchOwnedWindow(wxWindow* window);
+    void OnOwnedWindowDestroyed(wxWindowDestroyEvent& event);
     AppMDIChild* addView(AppMDIChild* view);
 
     VisualizationTable* m_visualizationTable = nullptr;

@@ -24,6 +24,8 @@ template <class T> struct AppOwnedWindow {
     AppOwnedWindow() = default;
     AppOwnedWindow(std::nullptr_t) {}
     template <class U> AppOwnedWindow(U* w) : window(w), object(w) {}
+    /// A window and its object given apart (object may be nullptr, for stand-ins).
+    AppOwnedWindow(wxWindow* w, T* o) : window(w), object(o) {}
 
     wxWindow* window = nullptr;
     T* object = nullptr;

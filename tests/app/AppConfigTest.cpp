@@ -1,0 +1,127 @@
+// Configuration reader and command line: pure parsing, no display needed.
+#include "AppConfig.h"
+#include "AppStartUp.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sstream>
+
+namespace {
+
+AppConfig configFrom(const std::string& text) {
+    AppConfig config;
+    std::istringstream in(text);
+    config.read(in);
+    return config;
+}
+
+struct ConfigCase {
+    const char* name;
+    const char* text;
+    int splash;
+    int confirm;
+};
+
+TEST(AppConfigTest, ReadsTheTwoSettingsFromFileText) {
+    const ConfigCase cases[] = {
+        {"empty file", "", 0, 0},
+        {"both keys", "UI.splashscreen 1\nUI.confirmClose 1\n", 1, 1},
+        {"comments and blank lines around",
+         "// settings\n\nUI.splashscreen 1\n\n// close\nUI.confirmClose 1\n\n", 1, 1},
+        {"no newline at the end", "UI.splashscreen 1\nUI.confirmClose 3", 1, 3},
+        {"first occurrence wins", "UI.splashscreen 1\nUI.splashscreen 0\n", 1, 0},
+        {"lone key ignored", "UI.splashscreen\nUI.confirmClose 1\n", 0, 1},
+        {"lone key does not shadow a later value", "UI.splashscreen\nUI.splashscreen 5\n", 5, 0},
+        {"extra words ignored", "UI.confirmClose 2 and more words\n", 0, 2},
+        {"commented-out key", "//UI.splashscreen 1\n// UI.confirmClose 1\n", 0, 0},
+        {"indented slashes are not a comment", "  //UI.splashscreen 1\n", 0, 0},
+        {"tabs and CRLF line ends", "\tUI.splashscreen\t1\r\nUI.confirmClose  1\r\n", 1, 1},
+    };
+    for (const ConfigCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppConfig config = configFrom(c.text);
+        EXPECT_EQ(config.intValue("UI.splashscreen"), c.splash);
+        EXPECT_EQ(config.intValue("UI.confirmClose"), c.confirm);
+    }
+}
+
+TEST(AppConfigTest, IntegerReadStopsAtTheFirstNonDigit) {
+    const struct {
+        const char* value;
+        int expected;
+    } cases[] = {
+        {"12", 12},
+        {"+12", 12},
+        {"-3", -3},
+        {"12abc", 12},
+        {"abc", 0},
+        {"-", 0},
+        {"+-1", 0},
+        {"0x10", 0},
+        {"007", 7},
+        {"-0", 0},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        AppConfig config = configFrom(std::string("key ") + c.value + "\n");
+        EXPECT_EQ(config.intValue("key"), c.expected);
+    }
+}
+
+TEST(AppConfigTest, AbsentKeysAndMissingFile) {
+    AppConfig config = configFrom("Other.key some-text\n");
+    EXPECT_EQ(config.value("Other.key").value_or("?"), "some-text");
+    EXPECT_FALSE(config.value("UI.splashscreen").has_value());
+    EXPECT_EQ(config.intValue("UI.splashscreen"), 0);
+
+    AppConfig fromFile;
+    EXPECT_FALSE(fromFile.readFile("/nonexistent/dir/Brandolin.cfg"));
+    EXPECT_EQ(fromFile.size(), 0u);
+}
+
+TEST(AppConfigTest, GlobalStoreIsLoadedOnce) {
+    AppConfig& first = AppConfig::load("/nonexistent/dir/Brandolin.cfg");
+    EXPECT_EQ(AppConfig::instance(), &first);
+    // A second load with another name returns the same store, unchanged.
+    EXPECT_EQ(&AppConfig::load(BRANDOLIN_SOURCE_DIR "/tests/app/CMakeLists.txt"), &first);
+    EXPECT_EQ(first.size(), 0u);
+}
+
+TEST(AppCommandLineTest, ParsesOptionsAndFiles) {
+    AppStartOptions o;
+    std::string error;
+    ASSERT_TRUE(
+        parseCommandLine({"a.db", "--verbose", "--screenshot", "shot.png", "b.sql"}, &o, &error));
+    EXPECT_EQ(o.files, (std::vector<std::string>{"a.db", "b.sql"}));
+    EXPECT_TRUE(o.verbose);
+    EXPECT_EQ(o.screenshot, "shot.png");
+    EXPECT_FALSE(o.help);
+
+    ASSERT_TRUE(parseCommandLine({"--screenshot=x.png", "--", "--verbose", "-"}, &o, &error));
+    EXPECT_EQ(o.screenshot, "x.png");
+    EXPECT_FALSE(o.verbose);
+    EXPECT_EQ(o.files, (std::vector<std::string>{"--verbose", "-"}));
+
+    ASSERT_TRUE(parseCommandLine({"-h"}, &o, &error));
+    EXPECT_TRUE(o.help);
+}
+
+TEST(AppCommandLineTest, RejectsUnknownOptionsAndMissingValues) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"},
+                                                 {"--screenshot"},
+                                                 {"--screenshot="},
+                                                 {"a.db", "-x"}}) {
+        AppStartOptions o;
+        o.files = {"untouched"};
+        std::string error;
+        EXPECT_FALSE(parseCommandLine(args, &o, &error)) << args[0];
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(o.files, std::vector<std::string>{"untouched"});
+    }
+    EXPECT_NE(commandLineUsage("brandolin").find("--screenshot"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,462 @@
+// The application shell under the virtual X server: start-up, menus and
+// toolbar, view numbers, the view registry, status bar controls, loading
+// through the Open command, close confirmation and screenshots.
+#include "AppConfig.h"
+#include "AppMDIChild.h"
+#include "AppMDIStatusBar.h"
+#include "AppMainFrame.h"
+#include "AppMessageBox.h"
+#include "AppScreenshot.h"
+#include "AppStartUp.h"
+#include "AppViews.h"
+#include "GuiTestHelpers.h"
+#include "SqlDatabase.h"
+#include "StatusLog.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct AskedBox {
+    std::string message;
+    std::string caption;
+    long style;
+};
+
+// Writes a SQLite file with the given tables, each with `rows` rows of two columns.
+std::string makeDatabase(const std::string& name,
+                         const std::vector<std::pair<std::string, int>>& tables) {
+    const std::string path =
+        testing::TempDir() + "app_shell_" + std::to_string(getpid()) + "_" + name;
+    std::remove(path.c_str());
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string sql = "BEGIN;";
+    for (const auto& [table, rows] : tables) {
+        sql += "CREATE TABLE " + table + "(name TEXT, open REAL);";
+        for (int i = 0; i < rows; ++i)
+            sql += "INSERT INTO " + table + " VALUES('n" + std::to_string(i) + "', " +
+                   std::to_string(i) + ");";
+    }
+    sql += "COMMIT;";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    return path;
+}
+
+class AppShellTest : public testing::Test {
+protected:
+    void SetUp() override {
+        AppConfig::load("/nonexistent/Brandolin.cfg").setValue("UI.confirmClose", "0");
+
+        AppViews& views = appViews();
+        views = AppViews();
+        views.createVisualizationSettingsRegistry = [this] { startUpCalls.push_back("vis"); };
+        views.createTreemapViewRegistry = [this] { startUpCalls.push_back("treemap"); };
+        views.createScenarioRegistries = [this] { startUpCalls.push_back("scenarios"); };
+        views.registerRendererKinds = [this] { startUpCalls.push_back("renderers"); };
+        views.createPredefinedScenarios = [this] { startUpCalls.push_back("predefined"); };
+        views.makeTableView = [](AppMainFrame* f) -> AppMDIChild* { return new AppMDIChild(f); };
+        views.makeGraphicalView = [](AppMainFrame* f) -> AppMDIChild* {
+            return new AppMDIChild(f);
+        };
+        // Stand-ins for the windows the frame owns.
+        views.makeDatabaseView = [](AppMainFrame* f) {
+            return AppOwnedWindow<DatabaseUI>(new AppMDIChild(f), nullptr);
+        };
+        views.refreshDatabaseView = [this](DatabaseUI*) { ++refreshes; };
+        views.makeVisualizationSettings = [](AppMainFrame* f) {
+            return AppOwnedWindow<VisualizationTable>(new wxDialog(f, wxID_ANY, "settings"),
+                                                      nullptr);
+        };
+        views.clearVisualizationSettingsView = [this](VisualizationTable*) { ++settingsCleared; };
+        views.makeScenarioChooser = [](AppMainFrame* f) {
+            return AppOwnedWindow<ScenariosUI>(new wxDialog(f, wxID_ANY, "scenarios"), nullptr);
+        };
+
+        setAppMessageBox(
+            [this](const wxString& message, const wxString& caption, long style, wxWindow*) {
+                asked.push_back({message.ToStdString(), caption.ToStdString(), style});
+                return answer;
+            });
+
+        frame = startApplication(AppStartOptions(), "/nonexistent/Brandolin.cfg");
+        guitest::pumpEvents();
+    }
+
+    void TearDown() override {
+        setAppFileChooser(AppFileChooserFunction());
+        if (theMainFrame()) theMainFrame()->Close(true);
+        guitest::processPendingDeletes();
+        EXPECT_EQ(theMainFrame(), nullptr);
+        EXPECT_EQ(openWindowCount(), 0);
+        EXPECT_TRUE(viewRegistryIsEmpty());
+        setAppMessageBox(AppMessageBoxFunction());
+        appViews() = AppViews();
+        unloadAllDatabases();
+        AppConfig::load().setValue("UI.confirmClose", "0");
+    }
+
+    void command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    }
+
+    void closeAndDelete(wxWindow* w) {
+        w->Close(false);
+        guitest::processPendingDeletes();
+    }
+
+    AppMainFrame* frame = nullptr;
+    std::vector<std::string> startUpCalls;
+    std::vector<AskedBox> asked;
+    int answer = wxNO;
+    int refreshes = 0;
+    int settingsCleared = 0;
+};
+
+TEST_F(AppShellTest, StartUpBuildsTheMainWindow) {
+    EXPECT_EQ(startUpCalls,
+              (std::vector<std::string>{"vis", "treemap", "scenarios", "renderers", "predefined"}));
+    ASSERT_EQ(theMainFrame(), frame);
+    EXPECT_EQ(wxTheApp->GetTopWindow(), frame);
+    EXPECT_EQ(frame->GetTitle(), "Brandolin");
+    EXPECT_TRUE(frame->IsShown());
+
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Help");
+
+    const struct {
+        int id;
+        const char* label;
+        int accelKey; // 0: none
+        const char* help;
+    } fileItems[] = {
+        {104, "&Open file", 'O', "Open a database file"},
+        {101, "New graphical &view", 'V', "Create a new graphical view"},
+        {102, "New &table view", 'T', "Create a new table view"},
+        {103, "Show &database view", 'D', "Show the database view"},
+        {5014, "Visualization &settings", 'S', "Specify visualization settings"},
+        {108, "&Close all", 0, "Close all opened windows"},
+        {5006, "E&xit", 'X', "Quit the program"},
+    };
+    const wxMenuItemList& items = bar->GetMenu(0)->GetMenuItems();
+    ASSERT_EQ(items.size(), std::size(fileItems));
+    size_t i = 0;
+    for (const wxMenuItem* item : items) {
+        SCOPED_TRACE(fileItems[i].label);
+        EXPECT_EQ(item->GetId(), fileItems[i].id);
+        EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), fileItems[i].label);
+        EXPECT_EQ(item->GetHelp(), fileItems[i].help);
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (fileItems[i].accelKey) {
+            ASSERT_TRUE(accel);
+            EXPECT_EQ(accel->GetKeyCode(), fileItems[i].accelKey);
+            EXPECT_EQ(accel->GetFlags(), wxACCEL_CTRL);
+        } else {
+            EXPECT_FALSE(accel);
+        }
+        ++i;
+    }
+    const wxMenuItemList& helpItems = bar->GetMenu(1)->GetMenuItems();
+    ASSERT_EQ(helpItems.size(), 1u);
+    EXPECT_EQ(helpItems.front()->GetId(), 5013);
+    EXPECT_EQ(helpItems.front()->GetItemLabel().BeforeFirst('\t'), "&About");
+    std::unique_ptr<wxAcceleratorEntry> f1(helpItems.front()->GetAccel());
+    ASSERT_TRUE(f1);
+    EXPECT_EQ(f1->GetKeyCode(), WXK_F1);
+
+    wxToolBar* tools = frame->GetToolBar();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->GetName(), "toolbar");
+    const struct {
+        int id;
+        const char* tip;
+    } toolOrder[] = {{104, "Open database"},
+                     {105, "Save data"},
+                     {103, "Show database view"},
+                     {101, "New graphical view"},
+                     {102, "New table view"},
+                     {wxID_SEPARATOR, ""},
+                     {5015, "Copy"},
+                     {5016, "Cut"},
+                     {5017, "Paste"},
+                     {wxID_SEPARATOR, ""},
+                     {5019, "Print"},
+                     {wxID_SEPARATOR, ""},
+                     {5013, "Help"}};
+    ASSERT_EQ(tools->GetToolsCount(), std::size(toolOrder));
+    for (size_t t = 0; t < std::size(toolOrder); ++t) {
+        const wxToolBarToolBase* tool = tools->GetToolByPos(static_cast<int>(t));
+        SCOPED_TRACE(toolOrder[t].tip);
+        if (toolOrder[t].id == wxID_SEPARATOR) {
+            EXPECT_TRUE(tool->IsSeparator());
+            continue;
+        }
+        EXPECT_EQ(tool->GetId(), toolOrder[t].id);
+        EXPECT_EQ(tool->GetShortHelp(), toolOrder[t].tip);
+        EXPECT_EQ(tool->GetNormalBitmap().GetSize(), wxSize(16, 15));
+        EXPECT_EQ(tool->GetKind(), toolOrder[t].id == 5013 ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+
+    wxStatusBar* status = frame->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetName(), "status_line");
+    EXPECT_EQ(status->GetFieldsCount(), 1);
+
+    // The owned windows exist and are hidden; the database view holds number 0.
+    ASSERT_NE(frame->databaseViewWindow(), nullptr);
+    EXPECT_FALSE(frame->databaseViewWindow()->IsShown());
+    EXPECT_FALSE(frame->visualizationTableWindow()->IsShown());
+    EXPECT_FALSE(frame->scenariosUIWindow()->IsShown());
+    EXPECT_EQ(openWindowCount(), 1);
+    EXPECT_EQ(static_cast<AppMDIChild*>(frame->databaseViewWindow())->viewNumber(), 0);
+}
+
+TEST_F(AppShellTest, ViewNumbersReuseTheSmallestFreeNumber) {
+    AppMDIChild* v1 = frame->newGraphicalView();
+    AppMDIChild* v2 = frame->newGraphicalView();
+    AppMDIChild* v3 = frame->newGraphicalView();
+    ASSERT_TRUE(v1 && v2 && v3);
+    EXPECT_EQ(v1->viewNumber(), 1);
+    EXPECT_EQ(v2->viewNumber(), 2);
+    EXPECT_EQ(v3->viewNumber(), 3);
+    EXPECT_EQ(openWindowCount(), 4);
+    EXPECT_EQ(viewRegistrySize(), 3);
+    EXPECT_EQ(viewRegistryFirst(), v1);
+
+    closeAndDelete(v2);
+    EXPECT_FALSE(viewRegistryContains(v2));
+    AppMDIChild* again = frame->newGraphicalView();
+    EXPECT_EQ(again->viewNumber(), 2);
+
+    closeAndDelete(v1);
+    closeAndDelete(v3);
+    EXPECT_EQ(frame->newGraphicalView()->viewNumber(), 1);
+    EXPECT_EQ(frame->newGraphicalView()->viewNumber(), 3);
+    EXPECT_EQ(frame->newGraphicalView()->viewNumber(), 4);
+}
+
+TEST_F(AppShellTest, NumberingRestartsOnceEveryChildIsGone) {
+    AppMDIChild* view = frame->newTableView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->viewNumber(), 1);
+    closeAndDelete(view);
+    frame->databaseViewWindow()->Destroy(); // the last child: numbers given back are forgotten
+    guitest::processPendingDeletes();
+    EXPECT_EQ(openWindowCount(), 0);
+    EXPECT_EQ(frame->databaseViewWindow(), nullptr);
+    // The close handler must not touch the destroyed window again.
+    frame->Close(true);
+    guitest::processPendingDeletes();
+    frame = startApplication(AppStartOptions(), "/nonexistent/Brandolin.cfg");
+    EXPECT_EQ(static_cast<AppMDIChild*>(frame->databaseViewWindow())->viewNumber(), 0);
+    EXPECT_EQ(frame->newTableView()->viewNumber(), 1);
+}
+
+TEST_F(AppShellTest, CloseAllClosesRegisteredViewsOnly) {
+    command(ID_CLOSE_ALL); // nothing open: nothing happens
+    EXPECT_EQ(openWindowCount(), 1);
+
+    AppMDIChild* table = frame->newTableView();
+    frame->newGraphicalView();
+    frame->newTableView();
+    frame->newGraphicalView();
+    closeAndDelete(table); // its close handler took it out of the registry
+    EXPECT_EQ(viewRegistrySize(), 3);
+
+    command(ID_CLOSE_ALL);
+    guitest::processPendingDeletes();
+    EXPECT_TRUE(viewRegistryIsEmpty());
+    EXPECT_EQ(openWindowCount(), 1); // the database view stays
+    EXPECT_NE(frame->databaseViewWindow(), nullptr);
+}
+
+TEST_F(AppShellTest, CloseAllLeavesAViewThatVetoes) {
+    AppMDIChild* stubborn = frame->newTableView();
+    stubborn->Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& e) { e.Veto(); });
+    frame->newTableView();
+    command(ID_CLOSE_ALL); // must return although one view refuses
+    guitest::processPendingDeletes();
+    EXPECT_EQ(viewRegistryViews(), std::vector<AppMDIChild*>{stubborn});
+}
+
+TEST_F(AppShellTest, CloseAsksOnlyWithTwoOrMoreWindowsWhenConfigured) {
+    // Confirmation off: no question even with views open.
+    frame->newTableView();
+    EXPECT_TRUE(frame->Close(false));
+    guitest::processPendingDeletes();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(theMainFrame(), nullptr);
+
+    AppConfig::load().setValue("UI.confirmClose", "1");
+    frame = startApplication(AppStartOptions(), "/nonexistent/Brandolin.cfg");
+    // Only the database view (v = 1): no question.
+    EXPECT_TRUE(frame->Close(false));
+    guitest::processPendingDeletes();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(theMainFrame(), nullptr);
+
+    // v = 2, the answer is No: vetoed, everything intact.
+    frame = startApplication(AppStartOptions(), "/nonexistent/Brandolin.cfg");
+    AppMDIChild* table = frame->newTableView();
+    answer = wxNO;
+    EXPECT_FALSE(frame->Close(false));
+    guitest::processPendingDeletes();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].message, "2 views still open, close anyhow?");
+    EXPECT_EQ(asked[0].caption, "Please confirm");
+    EXPECT_TRUE(asked[0].style & wxYES_NO);
+    EXPECT_EQ(theMainFrame(), frame);
+    EXPECT_TRUE(viewRegistryContains(table));
+    EXPECT_NE(frame->databaseViewWindow(), nullptr);
+    EXPECT_EQ(openWindowCount(), 2);
+
+    // Exit asks the same way; Yes closes and tears the owned windows down.
+    answer = wxYES;
+    settingsCleared = 0;
+    command(ID_APP_EXIT);
+    guitest::processPendingDeletes();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(theMainFrame(), nullptr);
+    EXPECT_EQ(settingsCleared, 1);
+    EXPECT_EQ(openWindowCount(), 0);
+}
+
+TEST_F(AppShellTest, ShowDatabaseViewRefreshesThenShows) {
+    command(ID_SHOW_DATABASE_VIEW);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(frame->databaseViewWindow()->IsShown());
+    command(ID_VISUALIZATION_SETTINGS);
+    EXPECT_TRUE(frame->visualizationTableWindow()->IsShown());
+}
+
+TEST_F(AppShellTest, MissingSubsystemsLeaveCommandsInert) {
+    appViews().makeGraphicalView = nullptr;
+    command(ID_NEW_GRAPHICAL_VIEW);
+    EXPECT_TRUE(viewRegistryIsEmpty());
+    for (int id : {ID_SAVE_DATA, ID_COPY, ID_CUT, ID_PASTE, ID_PRINT})
+        command(id);
+    EXPECT_EQ(openWindowCount(), 1);
+}
+
+TEST_F(AppShellTest, AboutBox) {
+    command(ID_APP_ABOUT);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].message.find("Table Data Visualization Application"), std::string::npos);
+}
+
+TEST_F(AppShellTest, OpenCommandReportsTablesAndEntries) {
+    const std::string one = makeDatabase("one.db", {{"quotes", 100}});
+    const std::string three = makeDatabase("three.db", {{"a", 1}, {"b", 2}, {"c", 3}});
+    std::string chosen;
+    setAppFileChooser([&](wxWindow*, const wxString& caption, const wxString& wildcard) {
+        EXPECT_EQ(caption, "Load file");
+        EXPECT_EQ(wildcard, "Database files|*.db|SQL files|*.sql|All files|*.*");
+        return wxString(chosen);
+    });
+
+    chosen = one;
+    command(ID_OPEN_FILE);
+    EXPECT_EQ(lastStatusMessage(), "File loaded ok: 1 table , 100 entries");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "File loaded ok: 1 table , 100 entries");
+    EXPECT_EQ(refreshes, 0); // the database view is hidden
+
+    command(ID_SHOW_DATABASE_VIEW);
+    chosen = three;
+    command(ID_OPEN_FILE);
+    EXPECT_EQ(lastStatusMessage(), "File loaded ok: 3 tables, 6 entries");
+    EXPECT_EQ(refreshes, 2); // shown: refreshed after the load
+
+    // The same file again: the registered database, same counts, not reloaded.
+    SqlDatabase* first = findDatabase(one);
+    chosen = one;
+    command(ID_OPEN_FILE);
+    EXPECT_EQ(lastStatusMessage(), "File loaded ok: 1 table , 100 entries");
+    EXPECT_EQ(findDatabase(one), first);
+
+    // Cancel does nothing.
+    statusLog("before");
+    chosen.clear();
+    command(ID_OPEN_FILE);
+    EXPECT_EQ(lastStatusMessage(), "before");
+    EXPECT_TRUE(asked.empty());
+    std::remove(one.c_str());
+    std::remove(three.c_str());
+}
+
+TEST_F(AppShellTest, FailedLoadIsReportedNotCountedAsLoaded) {
+    const std::string missing = testing::TempDir() + "no_such_file.db";
+    EXPECT_FALSE(frame->openFile(missing));
+    EXPECT_EQ(lastStatusMessage().rfind("Could not load " + missing, 0), 0u) << lastStatusMessage();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].message.find(missing), std::string::npos);
+    EXPECT_TRUE(asked[0].style & wxICON_ERROR);
+    EXPECT_EQ(findDatabase(missing), nullptr);
+}
+
+TEST_F(AppShellTest, StatusBarControlsSitInTheThirdField) {
+    AppMDIChild* view = frame->newTableView();
+    auto* bar = new AppMDIStatusBar(view);
+    auto* a = new wxWindow(bar, wxID_ANY, wxDefaultPosition, wxSize(20, 20));
+    auto* b = new wxWindow(bar, wxID_ANY, wxDefaultPosition, wxSize(20, 20));
+    bar->addControl(a);
+    bar->addControl(b);
+    bar->updateWidths();
+    view->SetStatusBar(bar);
+    view->SetSize(400, 300);
+    guitest::pumpEvents(100);
+
+    EXPECT_EQ(bar->GetFieldsCount(), 3);
+    EXPECT_EQ(bar->GetStatusWidth(0), -1);
+    EXPECT_EQ(bar->GetStatusWidth(1), -1);
+    EXPECT_EQ(bar->GetStatusWidth(2), 56);
+    EXPECT_EQ(bar->controlsWidth(), 40);
+
+    auto expectInThirdField = [&] {
+        wxRect field;
+        ASSERT_TRUE(bar->GetFieldRect(2, field));
+        EXPECT_EQ(a->GetSize(), wxSize(20, 16));
+        EXPECT_EQ(a->GetPosition(), wxPoint(field.x, field.y + (field.height - 16) / 2));
+        EXPECT_EQ(b->GetPosition(), wxPoint(field.x + 20, field.y + (field.height - 16) / 2));
+    };
+    expectInThirdField();
+    view->SetSize(640, 420);
+    guitest::pumpEvents(100);
+    expectInThirdField();
+
+    bar->enableControls(false);
+    EXPECT_FALSE(a->IsEnabled());
+    EXPECT_FALSE(b->IsEnabled());
+    bar->enableControls(true);
+    EXPECT_TRUE(b->IsEnabled());
+}
+
+TEST_F(AppShellTest, ScreenshotCapturesTheFrame) {
+    frame->SetSize(500, 400);
+    statusLog("screenshot status text");
+    const std::string file =
+        testing::TempDir() + "app_shell_shot_" + std::to_string(getpid()) + ".png";
+    std::string error;
+    ASSERT_TRUE(saveWindowScreenshot(frame, file, &error)) << error;
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(file, wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(image.GetSize(), frame->GetScreenRect().GetSize());
+    std::remove(file.c_str());
+}
+
+} // namespace
