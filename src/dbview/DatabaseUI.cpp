@@ -1,32 +1,15 @@
 #include "DatabaseUI.h"
 
+#include "AppBitmaps.h"
 #include "AppMainFrame.h"
 #include "CsmSelection.h"
 #include "DnDSelectionDrag.h"
 #include "SqlDatabase.h"
 #include "TreeData.h"
 
-#include <wx/filename.h>
 #include <wx/grid.h>
-#include <wx/image.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
-
-namespace {
-
-void setIconFromPng(wxFrame* frame, const wxString& path) {
-    if (!wxFileName::FileExists(path)) return;
-    wxLogNull quiet; // a broken image leaves the default icon, without an error box
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    wxImage image;
-    if (!image.LoadFile(path, wxBITMAP_TYPE_PNG)) return;
-    wxIcon icon;
-    icon.CopyFromBitmap(wxBitmap(image));
-    frame->SetIcon(icon);
-}
-
-} // namespace
 
 DatabaseUI::DatabaseUI(AppMainFrame* parent) : AppMDIChild(parent) {
     m_grid = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "panel");
@@ -48,7 +31,12 @@ DatabaseUI::DatabaseUI(AppMainFrame* parent) : AppMDIChild(parent) {
     sizer->Add(m_grid, 1, wxEXPAND | wxALL, 4);
     SetSizer(sizer);
 
-    setIconFromPng(this, "bitmaps/db.png");
+    wxBitmap icon = loadAppBitmap("bitmaps/db.png");
+    if (icon.IsOk()) {
+        wxIcon frameIcon;
+        frameIcon.CopyFromBitmap(icon);
+        SetIcon(frameIcon);
+    }
 
     Bind(wxEVT_CLOSE_WINDOW, &DatabaseUI::OnClose, this);
     m_grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &DatabaseUI::OnCellLeftClick, this);

@@ -1,0 +1,296 @@
+// The database view inside a running main frame: its rows and title, the
+// trees it hands to a drag, hiding on close, and a real drag started by a
+// mouse click on a row and dropped on a window of the test.
+#include "DatabaseUI.h"
+#include "AppConfig.h"
+#include "AppMainFrame.h"
+#include "AppMessageBox.h"
+#include "AppStartUp.h"
+#include "AppViews.h"
+#include "CsmSelection.h"
+#include "DnDSelectionDrag.h"
+#include "DnDSelectionTarget.h"
+#include "DnDTokenTable.h"
+#include "GuiTestHelpers.h"
+#include "SqlDatabase.h"
+#include "TreeData.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <wx/grid.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Writes a file in the test's temporary directory: a SQLite database from
+// the statements when the name ends in ".db", else the text itself.
+std::string makeFile(const std::string& name, const std::string& sql) {
+    const std::string path = testing::TempDir() + "dbview_" + std::to_string(getpid()) + "_" + name;
+    std::remove(path.c_str());
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".db") == 0) {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    } else {
+        FILE* f = std::fopen(path.c_str(), "w");
+        std::fputs(sql.c_str(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+struct Row {
+    std::string database, table, elements, columns;
+    bool operator==(const Row& o) const {
+        return database == o.database && table == o.table && elements == o.elements &&
+               columns == o.columns;
+    }
+};
+std::ostream& operator<<(std::ostream& os, const Row& r) {
+    return os << "{" << r.database << ", " << r.table << ", " << r.elements << ", " << r.columns
+              << "}";
+}
+
+// A top-level window that records what is dropped on it.
+class DropWindow : public wxFrame, public DnDSelectionTarget {
+public:
+    explicit DropWindow(const wxPoint& pos)
+        : wxFrame(nullptr, wxID_ANY, "drop here", pos, wxSize(300, 300)) {
+        installSelectionDropTarget(this, this);
+    }
+    void OnSelectionDropped(int, int, const ::Ref<TreeData>& tree,
+                            DnDSelectionSource* source) override {
+        dropped = tree;
+        droppedFrom = source;
+    }
+    ::Ref<TreeData> dropped;
+    DnDSelectionSource* droppedFrom = nullptr;
+};
+
+class DatabaseUITest : public testing::Test {
+protected:
+    void SetUp() override {
+        AppConfig::load("/nonexistent/Brandolin.cfg").setValue("UI.confirmClose", "0");
+        appViews() = AppViews();
+        appViews().makeDatabaseView = [](AppMainFrame* f) -> AppOwnedWindow<DatabaseUI> {
+            return new DatabaseUI(f);
+        };
+        appViews().refreshDatabaseView = [](DatabaseUI* view) { view->refresh(); };
+        setAppMessageBox([](const wxString&, const wxString&, long, wxWindow*) { return wxOK; });
+        frame = startApplication(AppStartOptions(), "/nonexistent/Brandolin.cfg");
+        view = frame->databaseView();
+        ASSERT_NE(view, nullptr);
+        guitest::pumpEvents();
+    }
+
+    void TearDown() override {
+        if (theMainFrame()) theMainFrame()->Close(true);
+        guitest::processPendingDeletes();
+        setAppMessageBox(AppMessageBoxFunction());
+        appViews() = AppViews();
+        unloadAllDatabases();
+    }
+
+    void command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    }
+
+    std::vector<Row> filledRows() const {
+        std::vector<Row> rows;
+        wxGrid* grid = view->grid();
+        for (int r = 0; r < grid->GetNumberRows() && !grid->GetCellValue(r, 1).empty(); ++r)
+            rows.push_back(
+                {grid->GetCellValue(r, 0).ToStdString(), grid->GetCellValue(r, 1).ToStdString(),
+                 grid->GetCellValue(r, 2).ToStdString(), grid->GetCellValue(r, 3).ToStdString()});
+        return rows;
+    }
+
+    // b.db before a.db on purpose: the view sorts, whatever the load order.
+    void loadTwoDatabases() {
+        b = makeFile("b.db", "CREATE TABLE quotes(name TEXT, open REAL);"
+                             "INSERT INTO quotes VALUES('x', 1), ('y', 2), ('z', 3);"
+                             "CREATE TABLE empty(a INTEGER, b INTEGER, c INTEGER);");
+        a = makeFile("a.db", "CREATE TABLE zeta(v INTEGER, w INTEGER, x INTEGER);"
+                             "INSERT INTO zeta VALUES(1, 2, 3), (4, 5, 6);");
+        ASSERT_TRUE(frame->openFile(b));
+        ASSERT_TRUE(frame->openFile(a));
+    }
+
+    AppMainFrame* frame = nullptr;
+    DatabaseUI* view = nullptr;
+    std::string a, b;
+};
+
+} // namespace
+
+TEST_F(DatabaseUITest, ListsEveryTableSortedWithCounts) {
+    EXPECT_FALSE(view->IsShown());
+    command(ID_SHOW_DATABASE_VIEW);
+    EXPECT_TRUE(view->IsShown());
+    EXPECT_EQ(view->GetTitle(), "Database: <no tables>");
+    EXPECT_TRUE(filledRows().empty());
+    EXPECT_EQ(view->grid()->GetNumberRows(), 100);
+    EXPECT_EQ(view->grid()->GetNumberCols(), 4);
+    EXPECT_EQ(view->grid()->GetColLabelValue(2), "elements");
+
+    loadTwoDatabases();
+    // Loading while the view is shown refreshes it.
+    EXPECT_EQ(view->GetTitle(), "Database: 3 tables");
+    const std::vector<Row> expected = {
+        {a, "zeta", "2", "3"}, {b, "empty", "0", "0"}, {b, "quotes", "3", "2"}};
+    EXPECT_EQ(filledRows(), expected);
+    EXPECT_EQ(view->filledRows(), 3);
+    EXPECT_EQ(view->rowTable(2), findDatabase(b)->getTable("quotes"));
+    EXPECT_EQ(view->rowTable(3), nullptr);
+}
+
+TEST_F(DatabaseUITest, EveryTableGetsARowBeyondTheHundredth) {
+    std::string script;
+    for (int i = 0; i < 103; ++i)
+        script += "CREATE TABLE t" + std::to_string(1000 + i) + "(a INTEGER);";
+    script += "INSERT INTO t1102 VALUES(5);";
+    ASSERT_TRUE(frame->openFile(makeFile("many.sql", script)));
+    view->refresh();
+    EXPECT_EQ(view->GetTitle(), "Database: 103 tables");
+    EXPECT_EQ(view->grid()->GetNumberRows(), 103);
+    EXPECT_EQ(view->grid()->GetCellValue(102, 1), "t1102");
+    EXPECT_EQ(view->grid()->GetCellValue(102, 2), "1");
+    view->setDragRow(102);
+    ::Ref<TreeData> tree = view->GetDragData();
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->getRoot()->selection()->size(), 1);
+
+    // With fewer tables again the grid keeps its hundred rows, all empty
+    // below the last table.
+    unloadAllDatabases();
+    view->refresh();
+    EXPECT_EQ(view->GetTitle(), "Database: <no tables>");
+    EXPECT_EQ(view->grid()->GetNumberRows(), 100);
+    EXPECT_TRUE(view->grid()->GetCellValue(99, 1).empty());
+}
+
+TEST_F(DatabaseUITest, DragDataIsATreeOfTheRowsTuples) {
+    loadTwoDatabases();
+    view->refresh();
+    EXPECT_EQ(view->dragRow(), -2);
+    EXPECT_FALSE(view->GetDragData()) << "no row clicked yet";
+
+    view->setDragRow(2); // b.db quotes
+    ::Ref<TreeData> tree = view->GetDragData();
+    ASSERT_TRUE(tree);
+    TreeNode* root = tree->getRoot();
+    EXPECT_EQ(root->selection(), findDatabase(b)->getTable("quotes"));
+    int count = 0;
+    const ::Ref<TreeNode>* children = root->getChildren(count);
+    ASSERT_EQ(count, 3);
+    for (int i = 0; i < count; ++i) {
+        CsmSelection* tuple = children[i]->selection();
+        ASSERT_EQ(tuple->size(), 1);
+        EXPECT_EQ(tuple->tupleAt(0), i + 1);
+        EXPECT_EQ(tuple->tableName(), "quotes");
+    }
+    EXPECT_EQ(tree->refCount(), 1) << "the caller owns the new tree";
+    EXPECT_NE(view->GetDragData(), tree) << "every drag gets its own tree";
+
+    view->setDragRow(1); // the empty table: a root without children
+    tree = view->GetDragData();
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->getRoot()->selection()->size(), 0);
+    tree->getRoot()->getChildren(count);
+    EXPECT_EQ(count, 0);
+
+    for (int row : {3, 99, 100, -1}) {
+        view->setDragRow(row);
+        EXPECT_FALSE(view->GetDragData()) << "row " << row;
+    }
+}
+
+TEST_F(DatabaseUITest, ClosingHidesAndShowingRefreshes) {
+    command(ID_SHOW_DATABASE_VIEW);
+    ASSERT_TRUE(view->IsShown());
+    const int open = openWindowCount();
+    EXPECT_FALSE(view->Close(false));
+    guitest::processPendingDeletes();
+    EXPECT_EQ(frame->databaseView(), view);
+    EXPECT_FALSE(view->IsShown());
+    EXPECT_EQ(openWindowCount(), open);
+
+    // Loading while hidden does not touch the view; showing it does.
+    ASSERT_TRUE(frame->openFile(makeFile("c.db", "CREATE TABLE t(a);INSERT INTO t VALUES(1);")));
+    EXPECT_TRUE(filledRows().empty());
+    command(ID_SHOW_DATABASE_VIEW);
+    EXPECT_TRUE(view->IsShown());
+    ASSERT_EQ(filledRows().size(), 1u);
+    EXPECT_EQ(filledRows()[0].table, "t");
+    EXPECT_EQ(view->GetTitle(), "Database: 1 tables");
+}
+
+// A real mouse press on a row, seen through the X server: the press starts a
+// drag of the row's table, the pointer carries it to another window and the
+// release drops it there.
+TEST_F(DatabaseUITest, ClickOnARowStartsADragThatDropsTheTable) {
+    loadTwoDatabases();
+    command(ID_SHOW_DATABASE_VIEW);
+    frame->SetSize(wxRect(0, 0, 500, 400));
+    auto* target = new DropWindow(wxPoint(700, 100));
+    target->Show();
+    ASSERT_TRUE(guitest::waitUntil([&] { return target->IsShownOnScreen(); }));
+    guitest::pumpEvents(300);
+
+    wxGrid* grid = view->grid();
+    const wxRect cell = grid->CellToRect(2, 1); // b.db quotes
+    const wxPoint press = grid->GetGridWindow()->ClientToScreen(
+        grid->CalcScrolledPosition(cell.GetPosition()) + wxPoint(cell.width / 2, cell.height / 2));
+    const wxPoint drop = target->ClientToScreen(wxPoint(150, 150));
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(press);
+    guitest::pumpEvents(100);
+
+    // The drag runs its own event loop inside the press handler, so the
+    // pointer is moved and released from a timer while it runs.
+    bool dragSeen = false;
+    int step = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!dragSeen) {
+            dragSeen = DnDTokenTable::instance().size() > 0;
+            if (!dragSeen) return;
+        }
+        ++step;
+        if (step <= 10) {
+            sim.MouseMove(press + (drop - press) * step / 10);
+        } else if (step == 12) {
+            sim.MouseUp();
+            timer.Stop();
+        }
+    });
+    timer.Start(40);
+    sim.MouseDown();
+    const bool dropped = guitest::waitUntil([&] { return bool(target->dropped); }, 8000);
+    timer.Stop();
+    if (!dropped && step < 12) sim.MouseUp();
+    guitest::pumpEvents(100);
+
+    EXPECT_TRUE(dragSeen) << "the press did not start a drag";
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(target->droppedFrom, static_cast<DnDSelectionSource*>(view));
+    EXPECT_EQ(target->dropped->getRoot()->selection(), findDatabase(b)->getTable("quotes"));
+    int count = 0;
+    target->dropped->getRoot()->getChildren(count);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(target->dropped->refCount(), 1) << "only the receiver holds the tree";
+    EXPECT_EQ(view->dragRow(), -1);
+    EXPECT_EQ(DnDTokenTable::instance().size(), 0u);
+    target->dropped.reset();
+    target->Destroy();
+}
