@@ -13,6 +13,24 @@
 
 class TreemapView;
 class AppMDIVisualization;
+class VisualizationTable;
+class ScenariosUI;
+
+/// How a graphical view window talks to the two dialogs the main frame shares
+/// between all views. Filled at start-up by whoever links those dialogs; an
+/// empty member means that dialog is not there and its button only shows or
+/// hides the window.
+struct VisualizationDialogHooks {
+    /// Points the visualization settings dialog at a view (null: no view).
+    std::function<void(VisualizationTable*, TreemapView*)> setSettingsView;
+    /// The view the visualization settings dialog shows, or null.
+    std::function<TreemapView*(VisualizationTable*)> settingsView;
+    /// Points the scenario chooser at a view (null: no view).
+    std::function<void(ScenariosUI*, TreemapView*)> setChooserView;
+};
+
+/// The process-wide dialog hooks (GUI thread only).
+VisualizationDialogHooks& visualizationDialogHooks();
 
 /// Status bar of a graphical view window: the drag button, then the quick
 /// settings (id 102), scenario chooser (id 101) and visualization settings
@@ -56,12 +74,12 @@ public:
     TreemapView* getView() const { return m_view; }
 
     /// The tree the view shows (shared), or null.
-    Ref<TreeData> GetDragData() override;
+    ::Ref<TreeData> GetDragData() override;
 
     /// Shows a dropped tree: nothing when it is already shown; otherwise
     /// enables the status bar buttons, gives the tree to the view and redraws.
     /// Layout and renderers stay as they were (see setDropDefaults).
-    void OnSelectionDropped(int x, int y, const Ref<TreeData>& tree,
+    void OnSelectionDropped(int x, int y, const ::Ref<TreeData>& tree,
                             DnDSelectionSource* source) override;
 
     /// Hook run after a drop on a view that has no renderer map yet, before

@@ -32,14 +32,22 @@ public:
     float captionY = -1.0f;
     float nextCaptionX = 0.0f;
     const TreeNode* captionNode = nullptr;
+    /// Top-left corner (x0, y1) of captionNode when its first caption was
+    /// placed; a node whose rectangle moved starts its captions afresh.
+    float captionCornerX = -1.0f;
+    float captionCornerY = -1.0f;
 
     /// Computes where the next caption of `node` starts, in model units, and
     /// updates the placement state. The first caption of a node sits 4 pixels
-    /// right of and 14 pixels below its top-left corner; a further caption of
-    /// the same node goes 12 pixels lower, or to nextCaptionX when
+    /// right of and 14 pixels below its top-left corner; every further caption
+    /// of the same node goes one 12-pixel line lower, or to nextCaptionX when
     /// captionsSideBySide. Pure arithmetic (no drawing), so it can be tested
     /// without a display.
     void captionOrigin(const TreeNode* node, float& x, float& y);
+
+    /// Forgets the node captioned last, so the next caption of any node is its
+    /// first. The renderer map calls it at the start of every drawing.
+    void resetCaptions();
 
     /// Writes `text` as the next caption of `node` in 12-pixel bitmap text
     /// with a black drop shadow one pixel to the lower right, keeping the

@@ -82,10 +82,10 @@ protected:
     void OnSceneMouse(wxMouseEvent& event) override;
 
 private:
-    Ref<TreeData> treeData;
-    Ref<RendererMap> rendererMap;
-    Ref<TreeDataLayout> layout;
-    Ref<ClusterAlgorithmStack> clusterScenario;
-    Ref<QuickSettingsScenario> quickSettings;
+    ::Ref<TreeData> treeData;
+    ::Ref<RendererMap> rendererMap;
+    ::Ref<TreeDataLayout> layout;
+    ::Ref<ClusterAlgorithmStack> clusterScenario;
+    ::Ref<QuickSettingsScenario> quickSettings;
     std::string viewName = "<unnamed>";
 };

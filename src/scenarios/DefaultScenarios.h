@@ -16,8 +16,8 @@ public:
     TreeDataLayout* createLayout(TreeData* tree) override;
 };
 
-/// Cushion renderer for every node, a colour per depth for inner nodes, a
-/// status-line description and an outline of the node under the pointer.
+/// Cushion renderer for every node after a colour per depth for inner nodes
+/// (tuples take the colour of their deepest group).
 class DefaultCushionRenderScenario : public RenderScenario {
 public:
     DefaultCushionRenderScenario();

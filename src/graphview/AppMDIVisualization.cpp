@@ -1,0 +1,193 @@
+#include "AppMDIVisualization.h"
+
+#include "AppMainFrame.h"
+#include "DnDSelectionDrag.h"
+#include "QuickSettingsScenario.h"
+#include "TreeData.h"
+#include "TreemapView.h"
+#include "wxDnDButton.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/filename.h>
+#include <wx/icon.h>
+#include <wx/log.h>
+
+namespace {
+
+std::function<void(TreemapView*)>& dropDefaults() {
+    static std::function<void(TreemapView*)> hook;
+    return hook;
+}
+
+// Quick settings: a slider with a knob.
+const char* const quickSettingsXpm[] = {
+    "16 16 5 1",        "  c None",         ". c #202020",      "o c #808080",
+    "x c #C0C0C0",      "O c #E08020",      "                ", "                ",
+    "     .....      ", "     .OOO.      ", "     .OOO.      ", "     .OOO.      ",
+    " oooo.OOO.ooooo ", " .xxx.OOO.xxxx. ", " oooo.OOO.ooooo ", "     .OOO.      ",
+    "     .OOO.      ", "     .OOO.      ", "     .....      ", "                ",
+    "                ", "                ",
+};
+
+// Visualization settings: a small list of coloured rows.
+const char* const visSettingsXpm[] = {
+    "16 16 6 1",        "  c None",         ". c #000000",      "r c #D03030",
+    "g c #30A030",      "b c #3050D0",      "w c #FFFFFF",      "................",
+    ".wwwwwwwwwwwwww.", ".wrrwwwwwwwwwww.", ".wrrw.........w.", ".wwwwwwwwwwwwww.",
+    ".wggwwwwwwwwwww.", ".wggw.......www.", ".wwwwwwwwwwwwww.", ".wbbwwwwwwwwwww.",
+    ".wbbw..........w", ".wwwwwwwwwwwwww.", ".wrrwwwwwwwwwww.", ".wrrw.....wwwww.",
+    ".wwwwwwwwwwwwww.", ".wwwwwwwwwwwwww.", "................",
+};
+
+wxBitmap loadPng(const char* path) {
+    if (wxFileName::FileExists(path)) {
+        wxLogNull quiet; // a broken file gets a blank picture, not an error box
+        wxBitmap bmp(path, wxBITMAP_TYPE_PNG);
+        if (bmp.IsOk()) return bmp;
+    }
+    return wxBitmap(16, 16);
+}
+
+TreemapView* settingsViewOf(AppMainFrame* frame) {
+    VisualizationDialogHooks& hooks = visualizationDialogHooks();
+    if (!frame || !frame->visualizationTable() || !hooks.settingsView) return nullptr;
+    return hooks.settingsView(frame->visualizationTable());
+}
+
+void pointSettingsAt(AppMainFrame* frame, TreemapView* view) {
+    VisualizationDialogHooks& hooks = visualizationDialogHooks();
+    if (frame && frame->visualizationTable() && hooks.setSettingsView)
+        hooks.setSettingsView(frame->visualizationTable(), view);
+}
+
+void pointChooserAt(AppMainFrame* frame, TreemapView* view) {
+    VisualizationDialogHooks& hooks = visualizationDialogHooks();
+    if (frame && frame->scenariosUI() && hooks.setChooserView)
+        hooks.setChooserView(frame->scenariosUI(), view);
+}
+
+} // namespace
+
+VisualizationDialogHooks& visualizationDialogHooks() {
+    static VisualizationDialogHooks hooks;
+    return hooks;
+}
+
+// ---------------------------------------------------------------------------
+// Status bar
+
+wxBEGIN_EVENT_TABLE(AppMDIVisualizationStatusBar, AppMDIStatusBar) EVT_BUTTON(
+    AppMDIVisualization::ID_VIS_SETTINGS, AppMDIVisualizationStatusBar::OnVisualizationSettings)
+    EVT_BUTTON(AppMDIVisualization::ID_SCENARIO_CHOOSER,
+               AppMDIVisualizationStatusBar::OnScenarioChooser)
+        EVT_BUTTON(AppMDIVisualization::ID_QUICK_SETTINGS,
+                   AppMDIVisualizationStatusBar::OnQuickSettings) wxEND_EVENT_TABLE()
+
+            AppMDIVisualizationStatusBar::AppMDIVisualizationStatusBar(AppMDIVisualization* window)
+    : AppMDIStatusBar(window), m_window(window) {
+    const long style = wxBU_AUTODRAW | wxBU_EXACTFIT;
+    addControl(new wxDnDButton(this, window));
+    addControl(new wxBitmapButton(this, AppMDIVisualization::ID_QUICK_SETTINGS,
+                                  wxBitmap(quickSettingsXpm), wxDefaultPosition, wxDefaultSize,
+                                  style, wxDefaultValidator, "button"));
+    addControl(new wxBitmapButton(this, AppMDIVisualization::ID_SCENARIO_CHOOSER,
+                                  loadPng("bitmaps/open.png"), wxDefaultPosition, wxDefaultSize,
+                                  style, wxDefaultValidator, "button"));
+    addControl(new wxBitmapButton(this, AppMDIVisualization::ID_VIS_SETTINGS,
+                                  wxBitmap(visSettingsXpm), wxDefaultPosition, wxDefaultSize, style,
+                                  wxDefaultValidator, "button"));
+    updateWidths();
+    enableControls(false);
+}
+
+void AppMDIVisualizationStatusBar::OnVisualizationSettings(wxCommandEvent&) {
+    AppMainFrame* frame = m_window->parentFrame();
+    wxWindow* dialog = frame ? frame->visualizationTableWindow() : nullptr;
+    if (!dialog) return;
+    TreemapView* view = m_window->getView();
+    if (dialog->IsShown() && settingsViewOf(frame) == view) {
+        dialog->Hide();
+        return;
+    }
+    pointSettingsAt(frame, view);
+    dialog->Show();
+    m_window->SetFocus();
+}
+
+void AppMDIVisualizationStatusBar::OnScenarioChooser(wxCommandEvent&) {
+    AppMainFrame* frame = m_window->parentFrame();
+    wxWindow* chooser = frame ? frame->scenariosUIWindow() : nullptr;
+    if (!chooser) return;
+    pointChooserAt(frame, m_window->getView());
+    chooser->Show();
+    m_window->SetFocus();
+}
+
+void AppMDIVisualizationStatusBar::OnQuickSettings(wxCommandEvent&) {
+    TreemapView* view = m_window->getView();
+    if (view && view->getQuickSettings()) view->getQuickSettings()->showSettings(view);
+}
+
+// ---------------------------------------------------------------------------
+// Window
+
+wxBEGIN_EVENT_TABLE(AppMDIVisualization, AppMDIChild)
+    EVT_MENU(AppMDIVisualization::ID_REDRAW, AppMDIVisualization::OnRedraw)
+        EVT_ACTIVATE(AppMDIVisualization::OnActivate) wxEND_EVENT_TABLE()
+
+            AppMDIVisualization::AppMDIVisualization(AppMainFrame* parent, const wxPoint& pos,
+                                                     const wxSize& size)
+    : AppMDIChild(parent, pos, size) {
+    const wxString title = wxString::Format("View %d", viewNumber());
+    SetTitle(title);
+    if (wxFileName::FileExists("bitmaps/quenchbay.png")) {
+        wxLogNull quiet;
+        wxIcon icon;
+        if (icon.LoadFile("bitmaps/quenchbay.png", wxBITMAP_TYPE_PNG)) SetIcon(icon);
+    }
+    CreateStatusBar();
+    m_view = new TreemapView(this, wxID_ANY, wxDefaultPosition, GetClientSize());
+    m_view->setViewName(title.ToStdString());
+    installSelectionDropTarget(this, this);
+}
+
+AppMDIVisualization::~AppMDIVisualization() {
+    AppMainFrame* frame = parentFrame();
+    if (m_view && settingsViewOf(frame) == m_view) pointSettingsAt(frame, nullptr);
+}
+
+wxStatusBar* AppMDIVisualization::OnCreateStatusBar(int, long, wxWindowID, const wxString&) {
+    return new AppMDIVisualizationStatusBar(this);
+}
+
+Ref<TreeData> AppMDIVisualization::GetDragData() {
+    return ::Ref<TreeData>(m_view ? m_view->getTreeData() : nullptr);
+}
+
+void AppMDIVisualization::OnSelectionDropped(int, int, const ::Ref<TreeData>& tree,
+                                             DnDSelectionSource*) {
+    if (!m_view || tree.get() == m_view->getTreeData()) return;
+    if (auto* bar = dynamic_cast<AppMDIStatusBar*>(GetStatusBar()))
+        bar->enableControls(tree.get() != nullptr);
+    m_view->setTreeData(tree.get());
+    if (!m_view->getRendererMap() && dropDefaults()) dropDefaults()(m_view);
+    m_view->Redraw();
+}
+
+void AppMDIVisualization::setDropDefaults(std::function<void(TreemapView*)> hook) {
+    dropDefaults() = std::move(hook);
+}
+
+void AppMDIVisualization::OnRedraw(wxCommandEvent&) {
+    if (m_view) m_view->Redraw();
+}
+
+void AppMDIVisualization::OnActivate(wxActivateEvent& event) {
+    if (m_view) {
+        if (event.GetActive()) m_view->SetFocus();
+        AppMainFrame* frame = parentFrame();
+        pointSettingsAt(frame, event.GetActive() ? m_view : nullptr);
+        pointChooserAt(frame, event.GetActive() ? m_view : nullptr);
+    }
+    event.Skip();
+}

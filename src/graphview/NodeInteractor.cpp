@@ -1,0 +1,3 @@
+#include "NodeInteractor.h"
+
+NodeInteractor::~NodeInteractor() = default;

@@ -1,0 +1,49 @@
+#include "RenderContext.h"
+
+#include "GlutText.h"
+#include "TreeNode.h"
+
+#include <GL/gl.h>
+
+void RenderContext::captionOrigin(const TreeNode* node, float& x, float& y) {
+    const NodeRect& r = node->rect();
+    // Whether this is the node's first caption is decided by the node and its
+    // corner, not by the running position: that one moves with every caption,
+    // and comparing it with the corner would start the third caption of a node
+    // on top of the first.
+    if (node != captionNode || r.x0 != captionCornerX || r.y1 != captionCornerY) {
+        captionNode = node;
+        captionCornerX = r.x0;
+        captionCornerY = r.y1;
+        captionX = r.x0;
+        captionY = r.y1;
+    } else if (captionsSideBySide) {
+        captionX = nextCaptionX;
+    } else {
+        captionY = captionY - 12.0f * scaleY;
+    }
+    x = captionX + 4.0f * scaleX;
+    y = captionY - 14.0f * scaleY;
+}
+
+void RenderContext::resetCaptions() {
+    captionNode = nullptr;
+    captionX = captionY = -1.0f;
+    captionCornerX = captionCornerY = -1.0f;
+}
+
+int RenderContext::placeCaption(const TreeNode* node, const std::string& text) {
+    float x = 0, y = 0;
+    captionOrigin(node, x, y);
+
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    drawSizedText(x + scaleX, y - scaleY, text.c_str(), 12);
+    glColor4fv(colour);
+    drawSizedText(x, y, text.c_str(), 12);
+
+    const int w = sizedTextWidth(text.c_str(), 12);
+    nextCaptionX = x + float(w) * scaleX;
+    return w;
+}

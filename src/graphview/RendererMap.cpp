@@ -1,0 +1,198 @@
+#include "RendererMap.h"
+
+#include "CanvasImage.h"
+#include "CsmSelection.h"
+#include "TreeNode.h"
+
+#include <wx/event.h>
+
+#include <GL/gl.h>
+
+bool intervalBefore(const ClusterInterval& a, const ClusterInterval& b) {
+    return !a.isWildcard() && !b.isWildcard() && a.max < b.min;
+}
+
+void IntervalMultimap::insert(const ClusterInterval& interval, NodeRenderer* renderer) {
+    // After the last entry the new one is not ordered before: equivalent
+    // entries keep their insertion order.
+    size_t pos = m_entries.size();
+    while (pos > 0 && intervalBefore(interval, m_entries[pos - 1].interval))
+        --pos;
+    m_entries.insert(m_entries.begin() + pos, Entry{interval, Ref<NodeRenderer>(renderer)});
+}
+
+void IntervalMultimap::collect(int id, std::vector<NodeRenderer*>& out) const {
+    const ClusterInterval key{id, id};
+    size_t i = 0;
+    while (i < m_entries.size() && intervalBefore(m_entries[i].interval, key))
+        ++i;
+    for (; i < m_entries.size() && m_entries[i].interval.matches(id); ++i)
+        out.push_back(m_entries[i].renderer.get());
+}
+
+bool nodeVisible(const NodeRect& rect, float scaleX, float scaleY) {
+    // Borders are taken to whole pixels the same way on both sides, so
+    // neighbouring nodes neither overlap nor leave gaps.
+    const long px0 = static_cast<long>(double(scaleX * rect.x0) + 0.5);
+    const long px1 = static_cast<long>(double(scaleX * rect.x1) + 0.5);
+    const long py0 = static_cast<long>(double(scaleY * rect.y0) + 0.5);
+    const long py1 = static_cast<long>(double(scaleY * rect.y1) + 0.5);
+    return px0 < px1 && py0 < py1;
+}
+
+RendererMap::RendererMap() = default;
+
+RendererMap::~RendererMap() = default;
+
+void RendererMap::addRenderer(NodeRenderer* renderer, int level, int min, int max) {
+    if (!renderer) return;
+    if (max == 1) max = min;
+    if (min == 1) min = max;
+    levelRenderers[level].insert(ClusterInterval{min, max}, renderer);
+}
+
+void RendererMap::addAttrRenderer(NodeRenderer* renderer, const AttrSet* condition) {
+    if (!renderer) return;
+    attrRenderers.push_back(
+        AttrRendererEntry{condition ? *condition : AttrSet(), Ref<NodeRenderer>(renderer)});
+}
+
+void RendererMap::addDefaultRenderer(NodeRenderer* renderer) {
+    addRenderer(renderer, -1, 1, 1);
+    addAttrRenderer(renderer, nullptr);
+}
+
+NodeInteractor* RendererMap::addInteractor(NodeInteractor* interactor) {
+    if (interactor) interactors.emplace(interactor, Ref<NodeInteractor>(interactor));
+    return interactor;
+}
+
+NodeRenderer* RendererMap::findRenderer(const std::string& name) const {
+    for (const auto& level : levelRenderers)
+        for (const auto& entry : level.second.entries())
+            if (entry.renderer->GetName() == name) return entry.renderer.get();
+    for (const auto& entry : attrRenderers)
+        if (entry.renderer->GetName() == name) return entry.renderer.get();
+    return nullptr;
+}
+
+void RendererMap::setScale(float scaleX, float scaleY) {
+    context.scaleX = scaleX;
+    context.scaleY = scaleY;
+}
+
+bool RendererMap::visible(const TreeNode* node) const {
+    return nodeVisible(node->rect(), context.scaleX, context.scaleY);
+}
+
+static bool attrEntryMatches(const AttrRendererEntry& entry, const TreeNode* node) {
+    if (entry.condition.attrsEmpty()) return true;
+    const CsmSelection* selection = node->selection();
+    return selection && selection->matchesAll(entry.condition);
+}
+
+void RendererMap::renderersFor(TreeNode* node, std::vector<NodeRenderer*>& out) const {
+    if (node->hasChildren()) {
+        const int id = node->cluster_id();
+        auto all = levelRenderers.find(-1);
+        if (all != levelRenderers.end()) all->second.collect(id, out);
+        // Level -1 is "every depth"; at depth -1 (never reached) it would
+        // otherwise be collected twice.
+        if (context.depth != -1) {
+            auto own = levelRenderers.find(context.depth);
+            if (own != levelRenderers.end()) own->second.collect(id, out);
+        }
+    } else {
+        for (const auto& entry : attrRenderers)
+            if (attrEntryMatches(entry, node)) out.push_back(entry.renderer.get());
+    }
+}
+
+void RendererMap::draw(TreeNode* root, CanvasImage* image) {
+    context.depth = 0;
+    context.image = image;
+    context.resetCaptions();
+    if (!root) return;
+    glPushMatrix();
+    glScalef(context.scaleX, context.scaleY, 1.0f);
+    drawNode(root);
+    glPopMatrix();
+}
+
+void RendererMap::drawNode(TreeNode* node) {
+    if (!visible(node)) return;
+    std::vector<NodeRenderer*> apply;
+    renderersFor(node, apply);
+
+    renderStack.push_back(nullptr);
+    for (NodeRenderer* r : apply) {
+        if (r->getEnabled() && !r->getPostOrder()) r->Render(node, &context);
+        renderStack.push_back(r);
+    }
+
+    const int count = node->childCount();
+    if (count > 0) {
+        ++context.depth;
+        for (int i = 0; i < count; ++i)
+            drawNode(node->child(i));
+        --context.depth;
+    }
+
+    while (!renderStack.empty()) {
+        NodeRenderer* r = renderStack.back();
+        renderStack.pop_back();
+        if (!r) break;
+        if (r->getEnabled()) {
+            if (r->getPostOrder()) r->Render(node, &context);
+            r->Finish(node);
+        }
+    }
+}
+
+NodeRenderer* RendererMap::pick(TreeNode* node, float x, float y) {
+    if (!node) return nullptr;
+    const NodeRect& r = node->rect();
+    if (!(r.x0 < x && x < r.x1 && r.y0 < y && y < r.y1)) return nullptr;
+    if (!visible(node)) return nullptr;
+
+    std::vector<NodeRenderer*> apply;
+    renderersFor(node, apply);
+    NodeRenderer* result = apply.empty() ? nullptr : apply.back();
+    if (!apply.empty()) hitPath().push_back(node);
+
+    const int count = node->childCount();
+    if (count > 0) {
+        ++context.depth;
+        for (int i = 0; i < count; ++i)
+            if (NodeRenderer* hit = pick(node->child(i), x, y)) result = hit;
+        --context.depth;
+    }
+    return result;
+}
+
+void RendererMap::dispatchMouse(TreeNode* root, float x, float y, const wxMouseEvent& event,
+                                TreemapView* view) {
+    HitPath& path = hitPath();
+    path.clear();
+    context.depth = 0;
+    context.image = nullptr;
+    NodeRenderer* hit = event.Leaving() ? nullptr : pick(root, x, y);
+    if (event.LeftDClick()) return;
+
+    glPushMatrix();
+    glScalef(context.scaleX, context.scaleY, 1.0f);
+    if (!path.empty() && hit) hit->OnPicked(path, x, y);
+    // Copy first: an interactor may change the map's contents (settings).
+    std::vector<Ref<NodeInteractor>> calls;
+    calls.reserve(interactors.size());
+    for (const auto& entry : interactors)
+        calls.push_back(entry.second);
+    for (const auto& interactor : calls)
+        interactor->interact(path, x, y, hit, view);
+    glPopMatrix();
+}
+
+HitPath& RendererMap::hitPath() {
+    static HitPath path;
+    return path;
+}

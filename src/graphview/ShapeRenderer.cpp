@@ -1,0 +1,5 @@
+#include "ShapeRenderer.h"
+
+bool ShapeRenderer::IsShapeRenderer() const {
+    return true;
+}
