@@ -12,6 +12,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target brandolin make_demo_db
 
 if [ ! -f demo/market.db ]; then
+    mkdir -p demo
     build/tools/demo/make_demo_db demo/market.db
 fi
 
