@@ -7,10 +7,10 @@
 
 #include "AppMDIChild.h"
 #include "AppMainFrame.h"
+#include "DatabaseUI.h"
 #include "GlutText.h"
 
 // Subsystem headers go here, for example:
-// #include "DatabaseUI.h"
 // #include "AppMDIVisualization.h"
 // #include "TableFrame.h"
 // #include "VisualizationTable.h"
@@ -29,10 +29,10 @@ void registerViews() {
     // views.createPredefinedScenarios = [] { ... };
 
     // Database view (owned by the main frame, created hidden):
-    // views.makeDatabaseView = [](AppMainFrame* frame) -> AppOwnedWindow<DatabaseUI> {
-    //     return new DatabaseUI(frame);
-    // };
-    // views.refreshDatabaseView = [](DatabaseUI* view) { view->refresh(); };
+    views.makeDatabaseView = [](AppMainFrame* frame) -> AppOwnedWindow<DatabaseUI> {
+        return new DatabaseUI(frame);
+    };
+    views.refreshDatabaseView = [](DatabaseUI* view) { view->refresh(); };
 
     // Graphical view ("New graphical view"):
     // views.makeGraphicalView = [](AppMainFrame* frame) -> AppMDIChild* {
