@@ -1,0 +1,107 @@
+#include "ViewTestSupport.h"
+
+#include "GuiTestHelpers.h"
+#include "TreeData.h"
+#include "wxEnhancedGLCanvas.h"
+
+#include <wx/filename.h>
+#include <wx/image.h>
+
+#include <cstring>
+
+namespace viewtest {
+
+Ref<TreeData> makeTree(const std::vector<int>& groups) {
+    Ref<TreeNode> root(new TreeNode(0));
+    int id = 2;
+    for (int n : groups) {
+        Ref<TreeNode> group(new TreeNode(0));
+        group->setClusterId(id++);
+        root->addChild(group.get());
+        for (int i = 0; i < n; ++i)
+            group->addChild(Ref<TreeNode>(new TreeNode(0)).get());
+    }
+    Ref<TreeData> tree(new TreeData(root.get()));
+    tree->expandTuples(); // no selections: only partitions the children
+    return tree;
+}
+
+bool paint(wxEnhancedGLCanvas* canvas) {
+    const int before = canvas->GetPaintCount();
+    canvas->Redraw();
+    canvas->Update();
+    return guitest::waitUntil(
+        [&] { return canvas->GetPaintCount() > before && canvas->IsCacheValid(); });
+}
+
+namespace {
+
+int brightnessAt(const uint8_t* pixels, int stride, int x, int row) {
+    const uint8_t* p = pixels + size_t(row) * size_t(stride) + size_t(x) * 3;
+    return (p[0] + p[1] + p[2]) / 3;
+}
+
+} // namespace
+
+int darkPixels(wxEnhancedGLCanvas* canvas, int rowFrom, int rowTo) {
+    const uint8_t* pixels = canvas->GetCachedPixels();
+    if (!pixels) return -1;
+    const int w = canvas->GetBufferWidth(), h = canvas->GetBufferHeight();
+    const int stride = canvasImageStride(w);
+    int dark = 0;
+    for (int row = std::max(rowFrom, 0); row < std::min(rowTo, h); ++row)
+        for (int x = 0; x < w; ++x)
+            if (brightnessAt(pixels, stride, x, row) < 128) ++dark;
+    return dark;
+}
+
+Brightness brightnessInside(wxEnhancedGLCanvas* canvas, const NodeRect& rect) {
+    Brightness b;
+    const uint8_t* pixels = canvas->GetCachedPixels();
+    if (!pixels) return b;
+    const int w = canvas->GetBufferWidth(), h = canvas->GetBufferHeight();
+    const int stride = canvasImageStride(w);
+    for (int row = std::max(int(rect.y0) + 1, 0); row < std::min(int(rect.y1) - 1, h); ++row)
+        for (int x = std::max(int(rect.x0) + 1, 0); x < std::min(int(rect.x1) - 1, w); ++x) {
+            const int v = brightnessAt(pixels, stride, x, row);
+            b.min = std::min(b.min, v);
+            b.max = std::max(b.max, v);
+            ++b.count;
+        }
+    return b;
+}
+
+void savePng(wxEnhancedGLCanvas* canvas, const std::string& name) {
+    const uint8_t* pixels = canvas->GetCachedPixels();
+    if (!pixels) return;
+    const int w = canvas->GetBufferWidth(), h = canvas->GetBufferHeight();
+    const int stride = canvasImageStride(w);
+    wxImage image(w, h);
+    unsigned char* out = image.GetData();
+    for (int row = 0; row < h; ++row) // the cache is bottom-up
+        std::memcpy(out + size_t(h - 1 - row) * size_t(w) * 3, pixels + size_t(row) * stride,
+                    size_t(w) * 3);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const wxString dir = wxFileName::DirExists("build-views") ? "build-views" : "/tmp";
+    image.SaveFile(dir + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+void forEachLeaf(TreeNode* node, const std::function<void(TreeNode*)>& f) {
+    if (!node->hasChildren()) {
+        f(node);
+        return;
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        forEachLeaf(node->child(i), f);
+}
+
+void sendMouse(wxEnhancedGLCanvas* canvas, wxEventType type, int x, int y) {
+    wxMouseEvent event(type);
+    event.SetEventObject(canvas);
+    event.SetId(canvas->GetId());
+    event.m_x = x;
+    event.m_y = y;
+    canvas->GetEventHandler()->ProcessEvent(event);
+}
+
+} // namespace viewtest
