@@ -18,6 +18,7 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/splash.h>
 #include <wx/toolbar.h>
 
 #include <cstdio>
@@ -225,6 +226,23 @@ TEST_F(AppShellTest, StartUpBuildsTheMainWindow) {
     EXPECT_FALSE(frame->scenariosUIWindow()->IsShown());
     EXPECT_EQ(openWindowCount(), 1);
     EXPECT_EQ(static_cast<AppMDIChild*>(frame->databaseViewWindow())->viewNumber(), 0);
+}
+
+TEST_F(AppShellTest, SplashScreenOnlyWhenConfigured) {
+    auto splashes = [] {
+        int n = 0;
+        for (wxWindow* w : wxTopLevelWindows)
+            n += wxDynamicCast(w, wxSplashScreen) != nullptr;
+        return n;
+    };
+    EXPECT_EQ(splashes(), 0); // no configuration file: no splash
+
+    frame->Close(true);
+    guitest::processPendingDeletes();
+    AppConfig::load().setValue("UI.splashscreen", "1");
+    frame = startApplication(AppStartOptions(), "/nonexistent/Brandolin.cfg");
+    AppConfig::load().setValue("UI.splashscreen", "0");
+    EXPECT_EQ(splashes(), 1);
 }
 
 TEST_F(AppShellTest, ViewNumbersReuseTheSmallestFreeNumber) {
