@@ -104,7 +104,11 @@ AppMainFrame* startApplication(const AppStartOptions& options, const std::string
     frame->Show(true);
     frame->createOwnedWindows();
 
+    // Someone who names files on the command line wants to see their tables.
+    bool loaded = false;
     for (const std::string& file : options.files)
-        frame->openFile(file);
+        loaded = frame->openFile(file) || loaded;
+    if (loaded)
+        frame->showDatabaseView();
     return frame;
 }

@@ -39,7 +39,7 @@ void installStatusSink(bool verbose);
 /// process), run the start-up registration hooks, register the image handlers,
 /// build the main frame, show the splash screen when "UI.splashscreen" is set,
 /// add the menus and the status line, make the frame the top window and show
-/// it, create its owned windows, then open options.files. Returns the frame
-/// (owned by the toolkit).
+/// it, create its owned windows, then open options.files and, when one of them
+/// loaded, show the database view. Returns the frame (owned by the toolkit).
 AppMainFrame* startApplication(const AppStartOptions& options,
                                const std::string& configFile = "Brandolin.cfg");
