@@ -234,6 +234,18 @@ TEST_F(DatabaseUITest, ClosingHidesAndShowingRefreshes) {
     EXPECT_EQ(view->GetTitle(), "Database: 1 tables");
 }
 
+TEST_F(DatabaseUITest, FilesNamedAtStartUpShowTheirTables) {
+    frame->Close(true);
+    guitest::processPendingDeletes();
+    AppStartOptions options;
+    options.files = {makeFile("d.db", "CREATE TABLE q(a, b);INSERT INTO q VALUES(1, 2);")};
+    frame = startApplication(options, "/nonexistent/Brandolin.cfg");
+    view = frame->databaseView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsShown());
+    EXPECT_EQ(filledRows(), (std::vector<Row>{{options.files[0], "q", "1", "2"}}));
+}
+
 // A real mouse press on a row, seen through the X server: the press starts a
 // drag of the row's table, the pointer carries it to another window and the
 // release drops it there.
