@@ -4,7 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace {
 const AttrValue kEmptyValue;
@@ -16,8 +20,13 @@ RowCache::RowCache(sqlite3* db, const std::string& table)
 
 RowCache::~RowCache() {
     sqlite3_finalize(m_rowStmt);
+    for (size_t k = 0; k < m_chunks.size(); ++k) {
+        const size_t n = chunkRows(k) * static_cast<size_t>(m_cols);
+        for (size_t i = 0; i < n; ++i)
+            m_chunks[k][i].~AttrValue();
+        munmap(m_chunks[k], m_chunkBytes[k]);
+    }
 }
-
 void RowCache::ensureColumns() {
     if (m_columnsRead) return;
     m_columnsRead = true;
@@ -46,6 +55,10 @@ void RowCache::ensureColumns() {
     }
     sqlite3_finalize(stmt);
     m_cols = static_cast<int>(m_names.size());
+    while (m_cols > 0 && (static_cast<size_t>(kFirstRows) << (m_capShift + 1)) *
+                                 static_cast<size_t>(m_cols) * sizeof(AttrValue) <=
+                             kChunkBytes)
+        ++m_capShift;
     m_loadedColumns.assign(static_cast<size_t>(m_cols), 0);
 
     // The rowid under a name that no real column hides.
@@ -69,11 +82,18 @@ int RowCache::columnIndex(const std::string& name, int* status) {
         if (status) *status = m_columnsStatus;
         return -1;
     }
+    // Scans ask for the same column over and over: remember the last answer.
+    if (m_lastIndex >= 0 && name == m_lastName) {
+        if (status) *status = ReadOk;
+        return m_lastIndex;
+    }
     auto it = m_index.find(name);
     if (it == m_index.end()) {
         if (status) *status = ReadNoColumn;
         return -1;
     }
+    m_lastName = name;
+    m_lastIndex = it->second;
     if (status) *status = ReadOk;
     return it->second;
 }
@@ -133,9 +153,20 @@ int RowCache::findSlot(int rowid) const {
 
 int RowCache::makeSlot(int rowid) {
     int slot = m_slotCount++;
-    if (static_cast<size_t>(slot) / ChunkRows >= m_chunks.size())
-        m_chunks.emplace_back(new AttrValue[static_cast<size_t>(ChunkRows) *
-                                            static_cast<size_t>(m_cols > 0 ? m_cols : 1)]);
+    if (static_cast<size_t>(slot) >= m_chunkRowsTotal) {
+        const size_t rows = chunkRows(m_chunks.size());
+        const size_t n = rows * static_cast<size_t>(m_cols > 0 ? m_cols : 1);
+        const size_t bytes = n * sizeof(AttrValue);
+        void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (mem == MAP_FAILED) throw std::bad_alloc();
+        AttrValue* chunk = static_cast<AttrValue*>(mem);
+        for (size_t i = 0; i < n; ++i)
+            new (chunk + i) AttrValue();
+        m_chunks.push_back(chunk);
+        m_chunkBytes.push_back(bytes);
+        m_chunkRowsTotal += rows;
+    }
     m_fetched.push_back(0);
     // Rowids are usually compact (1..n): index them directly while the array
     // stays within a small multiple of the rows held.
@@ -223,6 +254,7 @@ bool RowCache::fetchRow(int rowid, int slot) {
         }
     }
     noteDataQuery();
+    ++m_rowFetches;
     sqlite3_reset(m_rowStmt);
     sqlite3_bind_int(m_rowStmt, 1, rowid);
     bool ok = sqlite3_step(m_rowStmt) == SQLITE_ROW;
@@ -257,6 +289,13 @@ const AttrValue* RowCache::value(int rowid, int column, int* status) {
         } else {
             int slot = findSlot(rowid);
             bool loaded = m_loadedColumns[static_cast<size_t>(column)] != 0;
+            if (!loaded && m_rowFetches >= kScanFetches &&
+                (slot < 0 || !m_fetched[static_cast<size_t>(slot)])) {
+                // Many single-row reads: this is a scan. Read the column for
+                // every row at once instead of going on one query per row.
+                loaded = loadColumn(column);
+                slot = findSlot(rowid);
+            }
             if (slot >= 0 && (loaded || m_fetched[static_cast<size_t>(slot)])) {
                 v = &slotRow(slot)[column];
             } else if (!loaded && fetchRow(rowid, slot)) {
@@ -335,8 +374,9 @@ bool RowCache::loadAll() {
 }
 
 size_t RowCache::memoryBytes() const {
-    size_t bytes = m_chunks.size() * static_cast<size_t>(ChunkRows) *
-                   static_cast<size_t>(m_cols > 0 ? m_cols : 1) * sizeof(AttrValue);
+    size_t bytes = 0;
+    for (size_t b : m_chunkBytes)
+        bytes += b;
     bytes += m_dense.capacity() * sizeof(int32_t) + m_fetched.capacity();
     bytes += m_sparse.size() * 32 + m_poolBytes;
     bytes += (m_strings.size() + m_dates.size()) * 48;

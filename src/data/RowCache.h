@@ -7,7 +7,8 @@
 // rebound per row); every further value of that row is a lookup. Whole-table
 // work (sorts, ranges, scans of large selections) instead loads one column of
 // every row with one SELECT, so it costs about one table scan instead of one
-// query per tuple. Rows are contiguous arrays of AttrValue that never move
+// query per tuple; so does a long run of single reads through value(), which
+// switches to loading the column it reads. Rows are contiguous arrays of AttrValue that never move
 // once made, so pointers returned here stay valid while the cache lives.
 
 #include "AttrValue.h"
@@ -77,12 +78,37 @@ public:
     size_t memoryBytes() const;
 
 private:
-    static constexpr int ChunkRows = 4096;
+    // Rows live in chunks that never move. Chunk sizes double from a small
+    // first chunk (small tables stay small) up to about 2 MB; chunks are
+    // mapped with their pages populated up front, which costs far less than
+    // one page fault per 4 KB while a big table is filled.
+    static constexpr int kFirstRows = 64;
+    static constexpr size_t kChunkBytes = 2u << 20;
+    // Single-row fetches after which a read of a column not yet loaded loads
+    // that column for every row (a scan through value() costs one query).
+    static constexpr int kScanFetches = 8192;
     void ensureColumns();
     int findSlot(int rowid) const;
     int makeSlot(int rowid);
     AttrValue* slotRow(int slot) {
-        return &m_chunks[slot / ChunkRows][(slot % ChunkRows) * m_cols];
+        unsigned q = static_cast<unsigned>(slot) / kFirstRows;
+        size_t chunk, offset;
+        if (q < (2u << m_capShift)) {
+            chunk = q == 0 ? 0 : static_cast<size_t>(32 - __builtin_clz(q));
+            offset = static_cast<size_t>(slot) - (chunk == 0 ? 0 : (kFirstRows << (chunk - 1)));
+        } else {
+            size_t rest =
+                static_cast<size_t>(slot) - (static_cast<size_t>(kFirstRows) << (m_capShift + 1));
+            size_t cap = static_cast<size_t>(kFirstRows) << m_capShift;
+            chunk = static_cast<size_t>(m_capShift) + 2 + rest / cap;
+            offset = rest % cap;
+        }
+        return m_chunks[chunk] + offset * static_cast<size_t>(m_cols);
+    }
+    size_t chunkRows(size_t chunk) const {
+        if (chunk == 0) return kFirstRows;
+        size_t shift = chunk - 1 < static_cast<size_t>(m_capShift) ? chunk - 1 : m_capShift;
+        return static_cast<size_t>(kFirstRows) << shift;
     }
     bool fetchRow(int rowid, int slot);
     void storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out);
@@ -98,12 +124,18 @@ private:
     std::unordered_map<std::string, int> m_index;
     std::unordered_map<std::string, ColumnType> m_types;
     int m_cols = 0;
+    std::string m_lastName;
+    int m_lastIndex = -1;
+    long long m_rowFetches = 0;
 
     // rowid -> slot: a dense array for the usual compact rowids, a map for the rest.
     std::vector<int32_t> m_dense;
     std::unordered_map<int, int32_t> m_sparse;
     int m_slotCount = 0;
-    std::vector<std::unique_ptr<AttrValue[]>> m_chunks;
+    std::vector<AttrValue*> m_chunks;
+    std::vector<size_t> m_chunkBytes;
+    size_t m_chunkRowsTotal = 0;
+    int m_capShift = 0;
     std::vector<uint8_t> m_fetched;
     std::vector<uint8_t> m_loadedColumns;
 

@@ -1,0 +1,173 @@
+// Figures of the data store on the demo quotes table, each beside its floor
+// measured in the same run with bare SQLite, and their ratio.
+//
+//   bench_data [DATABASE]   (default demo/market_1m.db)
+//
+// Every figure is the best of a few repetitions; compare the ratios, not the
+// absolute times (machines are noisy).
+
+#include "CsmSelection.h"
+#include "RowCache.h"
+#include "SqlDatabase.h"
+#include "SqlTable.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+double seconds(const std::function<void()>& f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double best(int reps, const std::function<void()>& setup, const std::function<void()>& f) {
+    double b = 1e30;
+    for (int i = 0; i < reps; ++i) {
+        if (setup) setup();
+        double s = seconds(f);
+        if (s < b) b = s;
+    }
+    return b;
+}
+
+void row(const char* what, double t, const char* floorName, double floor, const char* goal) {
+    std::printf("%-34s %9.1f ms   %-30s %9.1f ms   ratio %6.2f   (goal %s)\n", what, t * 1e3,
+                floorName, floor * 1e3, t / floor, goal);
+}
+
+long statusKb(const char* key) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0) kb = std::atol(line + n + 1);
+    std::fclose(f);
+    return kb;
+}
+
+// A prepared statement stepped to the end, touching its first column.
+double bareScan(sqlite3* db, const char* sql) {
+    return seconds([&] {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        double sum = 0;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            sum += sqlite3_column_double(s, 0);
+        sqlite3_finalize(s);
+        if (sum == -1) std::printf(" ");
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string file = argc > 1 ? argv[1] : "demo/market_1m.db";
+    const int reps = 3;
+
+    // ---- loading ----
+    double bareCopy = best(reps, nullptr, [&] {
+        sqlite3 *src = nullptr, *mem = nullptr;
+        sqlite3_open_v2(file.c_str(), &src, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open(":memory:", &mem);
+        sqlite3_backup* b = sqlite3_backup_init(mem, "main", src, "main");
+        sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+        sqlite3_close(src);
+        sqlite3_close(mem);
+    });
+    std::string err;
+    double load = best(
+        reps, [] { unloadAllDatabases(); },
+        [&] {
+            if (!openDatabase(file, &err))
+                std::printf("cannot load %s: %s\n", file.c_str(), err.c_str());
+        });
+    SqlDatabase* db = findDatabase(file);
+    if (!db) return 1;
+    CsmSelection* quotes = db->getTable("quotes");
+    if (!quotes || quotes->size() == 0) {
+        std::printf("%s has no quotes table\n", file.c_str());
+        return 1;
+    }
+    std::printf("%s: %d quotes\n\n", file.c_str(), quotes->size());
+    row("load into memory", load, "bare backup copy", bareCopy, "<= 1.2");
+
+    sqlite3* conn = db->connection();
+    double scan = 1e30, scanOrdered = 1e30, scanKeys = 1e30;
+    for (int i = 0; i < reps; ++i) {
+        scan = std::min(scan, bareScan(conn, "SELECT close FROM quotes"));
+        scanOrdered =
+            std::min(scanOrdered, bareScan(conn, "SELECT rowid FROM quotes ORDER BY close"));
+        scanKeys =
+            std::min(scanKeys, bareScan(conn, "SELECT rowid FROM quotes ORDER BY date, time"));
+    }
+
+    // ---- column reads through value() ----
+    long rssBefore = statusKb("VmRSS:");
+    const std::vector<int>& ids = quotes->ids();
+    double sum = 0;
+    double cold = seconds([&] {
+        for (int id : ids)
+            sum += quotes->value(id, "close").realValue();
+    });
+    double warm = best(reps, nullptr, [&] {
+        for (int id : ids)
+            sum += quotes->value(id, "close").realValue();
+    });
+    row("cold column read via value()", cold, "bare SELECT close", scan, "<= 1.5");
+    std::printf("%-34s %9.1f ms   %-30s %9.1f ms   speedup %5.1fx   (goal >= 10x)\n",
+                "warm column read via value()", warm * 1e3, "bare SELECT close", scan * 1e3,
+                scan / warm);
+
+    // A walk by cursor over a fresh table of the same file (cold cache).
+    // (Measured on the same cache once warm; the cold case is the value() loop above.)
+    double cursor = best(reps, nullptr, [&] {
+        for (SelectionCursor c(quotes); !c.atEnd(); c.next())
+            sum += c.value("open").realValue();
+    });
+    std::printf("%-34s %9.1f ms   (second column, first pass loads it)\n", "cursor walk, open",
+                cursor * 1e3);
+
+    // ---- sorts and range (on subsets made fresh each time) ----
+    Ref<CsmSelection> work(new CsmSelection(*quotes));
+    double sortClose = best(
+        reps, [&] { work->copyTuples(*quotes); }, [&] { work->sortBy("close", 1); });
+    row("sortBy close", sortClose, "ORDER BY close", scanOrdered, "<= 2");
+    double sortKeysCold = seconds([&] { work->sortByKeys({"date", "time"}, 1); });
+    double sortKeys = best(
+        reps, [&] { work->copyTuples(*quotes); },
+        [&] {
+            work->sortByKeys({"date", "time"}, 1);
+        });
+    row("sortByKeys date,time (cold)", sortKeysCold, "ORDER BY date, time", scanKeys, "<= 2");
+    row("sortByKeys date,time (warm)", sortKeys, "ORDER BY date, time", scanKeys, "<= 2");
+    AttrValue lo, hi;
+    double range = best(
+        reps, [&] { work->copyTuples(*quotes); }, [&] { work->range("close", lo, hi); });
+    row("range close", range, "bare SELECT close", scan, "-");
+
+    // ---- memory of the whole table in the cache ----
+    double fill = seconds([&] { db->tableHandle("quotes")->cache().loadAll(); });
+    long rssAfter = statusKb("VmRSS:");
+    std::printf("\nfill remaining columns: %.1f ms; cache %.1f MB (%.0f bytes per row); "
+                "RSS growth %.1f MB; peak RSS %.1f MB\n",
+                fill * 1e3, db->tableHandle("quotes")->cache().memoryBytes() / 1e6,
+                static_cast<double>(db->tableHandle("quotes")->cache().memoryBytes()) /
+                    quotes->size(),
+                (rssAfter - rssBefore) / 1e3, statusKb("VmHWM:") / 1e3);
+    std::printf("sizeof(CsmSelection) %zu bytes, sizeof(AttrValue) %zu bytes\n",
+                sizeof(CsmSelection), sizeof(AttrValue));
+    if (sum == 42) std::printf(" ");
+    work.reset();
+    unloadAllDatabases();
+    return 0;
+}
