@@ -9,6 +9,9 @@
 #include "AppMainFrame.h"
 #include "DatabaseUI.h"
 #include "GlutText.h"
+#include "AppMDIVisualization.h"
+#include "DefaultScenarios.h"
+#include "RendererKinds.h"
 
 // Subsystem headers go here, for example:
 // #include "AppMDIVisualization.h"
@@ -25,7 +28,7 @@ void registerViews() {
     // views.createVisualizationSettingsRegistry = [] { ... };
     // views.createTreemapViewRegistry = [] { ... };
     // views.createScenarioRegistries = [] { ... };
-    // views.registerRendererKinds = [] { ... };
+    views.registerRendererKinds = [] { registerStandardRendererKinds(); };
     // views.createPredefinedScenarios = [] { ... };
 
     // Database view (owned by the main frame, created hidden):
@@ -35,9 +38,12 @@ void registerViews() {
     views.refreshDatabaseView = [](DatabaseUI* view) { view->refresh(); };
 
     // Graphical view ("New graphical view"):
-    // views.makeGraphicalView = [](AppMainFrame* frame) -> AppMDIChild* {
-    //     return new AppMDIVisualization(frame);
-    // };
+    views.makeGraphicalView = [](AppMainFrame* frame) -> AppMDIChild* {
+        return new AppMDIVisualization(frame);
+    };
+    // Until the scenario chooser is there, a dropped table is shown at once
+    // with the default treemap layout and cushion rendering.
+    AppMDIVisualization::setDropDefaults(applyDefaultScenarios);
 
     // Table view ("New table view"):
     // views.makeTableView = [](AppMainFrame* frame) -> AppMDIChild* {
