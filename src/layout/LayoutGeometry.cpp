@@ -14,26 +14,6 @@ double worst(const double* areas, std::size_t count, double thickness) {
     return result;
 }
 
-double worstOfExtremes(double minArea, double maxArea, double thickness) {
-    const double t2 = thickness * thickness;
-    if (!(t2 > 0) || !(minArea > 0)) return 0;
-    // The two terms that can be largest: t^2 over the smallest item and the
-    // largest item over t^2. Each is evaluated with the same expression as
-    // in worst(), so both functions agree to the last bit.
-    return std::max(std::max(t2 / minArea, minArea / t2), std::max(t2 / maxArea, maxArea / t2));
-}
-
-void addRidgeTerms(float& linear, float& quadratic, float lower, float upper, float height) {
-    if (lower == upper) {
-        linear = 0;
-        quadratic = 0;
-        return;
-    }
-    const float d = (4 * height) / (upper - lower);
-    linear += (upper + lower) * d;
-    quadratic -= d;
-}
-
 TableGrid tableGrid(int count, float width, float height, float cellAspect) {
     if (count <= 0) return {0, 0};
     const float q = float(count) * width / (cellAspect * height);

@@ -31,10 +31,17 @@ struct Bounds {
 double worst(const double* areas, std::size_t count, double thickness);
 
 /// The same measure from the smallest and the largest positive item area of
-/// the row only. Because max(t^2 / a, a / t^2) is largest at one end of the
-/// range of a, this gives exactly the value of worst() over the whole row, in
-/// constant time. minArea <= 0 means "no positive item" and gives 0.
-double worstOfExtremes(double minArea, double maxArea, double thickness);
+/// the row only, in constant time. max(t^2 / a, a / t^2) is largest at one end
+/// of the range of a, and there t^2 / minArea and maxArea / t^2 dominate the
+/// other two terms (division is monotonic in floating point too), so this is
+/// exactly the value of worst() over the whole row. minArea <= 0 means "no
+/// positive item" and gives 0. Inline: it runs once per item laid out.
+inline double worstOfExtremes(double minArea, double maxArea, double thickness) {
+    const double t2 = thickness * thickness;
+    if (!(t2 > 0) || !(minArea > 0)) return 0;
+    const double a = t2 / minArea, b = maxArea / t2;
+    return a > b ? a : b;
+}
 
 /// Adds to the coefficients (linear, quadratic) of one direction of a cushion
 /// surface a ridge over [lower, upper]: with d = 4 * height / (upper - lower),
@@ -44,7 +51,16 @@ double worstOfExtremes(double minArea, double maxArea, double thickness);
 /// and has the slope +-4 * height at the bounds whatever the width. When
 /// lower == upper both coefficients become 0 (a flat, zero-width surface).
 /// Computed in single precision, like the surfaces themselves.
-void addRidgeTerms(float& linear, float& quadratic, float lower, float upper, float height);
+inline void addRidgeTerms(float& linear, float& quadratic, float lower, float upper, float height) {
+    if (lower == upper) {
+        linear = 0;
+        quadratic = 0;
+        return;
+    }
+    const float d = (4 * height) / (upper - lower);
+    linear += (upper + lower) * d;
+    quadratic -= d;
+}
 
 /// Columns and rows of the table layout's grid of equal cells.
 struct TableGrid {

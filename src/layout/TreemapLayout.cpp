@@ -28,6 +28,32 @@ void ridge(CushionSurface& s, const Bounds& b, float height, int o) {
         addRidgeTerms(s.linear_x, s.quadratic_x, b.lo[1], b.hi[1], height);
 }
 
+// The per-child code below writes rectangles field by field, never through an
+// index computed at run time: a rectangle assembled in memory from narrow
+// stores and then copied whole stalls the processor on every child.
+
+/// base with its extent in direction o replaced by [lo, hi].
+NodeRect withExtent(NodeRect base, int o, float lo, float hi) {
+    if (o == 1) {
+        base.x0 = lo;
+        base.x1 = hi;
+    } else {
+        base.y0 = lo;
+        base.y1 = hi;
+    }
+    return base;
+}
+
+/// A leaf's cushion: the surface handed down plus the ridge of [lo, hi] in
+/// direction o.
+CushionSurface leafCushion(CushionSurface s, int o, float lo, float hi, float height) {
+    if (o == 1)
+        addRidgeTerms(s.linear_x, s.quadratic_x, lo, hi, height);
+    else
+        addRidgeTerms(s.linear_y, s.quadratic_y, lo, hi, height);
+    return s;
+}
+
 /// The children split as groups (with children of their own) and leaves.
 /// Both are empty while the node's partition is not valid.
 struct Split {
@@ -71,6 +97,9 @@ private:
     double scale;
     int left;
 };
+
+/// How many children ahead the squarified row walk fetches nodes.
+constexpr int kPrefetchAhead = 16;
 
 } // namespace
 
@@ -131,8 +160,15 @@ void TreemapLayout::squarify(TreeNode* node, const Bounds& r, float height, Cush
     const float rowHeight = height_factor * height;
 
     const Split items(node);
+    const int count = items.count();
+    auto sizeAt = [&](int i) {
+        // The row decisions wait on each child's weight in turn, which keeps
+        // the processor from running ahead to the next nodes: fetch them early.
+        if (i + kPrefetchAhead < count) __builtin_prefetch(items.at(i + kPrefetchAhead));
+        return items.at(i)->size();
+    };
     const int placed = squarifyRows(
-        items.count(), items.numGroups, [&](int i) { return items.at(i)->size(); }, r, unit,
+        count, items.numGroups, sizeAt, r, unit,
         [&](int first, int last, const Bounds& q, int rowD) {
             placeRow(node, first, last, q, rowD, rowHeight, unit, s);
         },
@@ -176,20 +212,20 @@ void TreemapLayout::placeRow(TreeNode* node, int first, int last, const Bounds& 
         }
     };
 
+    const NodeRect row = toRect(q);
     visit(first, groupEnd, [&](TreeNode* group) {
-        Bounds b = q;
-        slots.next(group->size(), b.lo[e], b.hi[e]);
-        group->setRect(toRect(b));
-        if (recurse) squarify(group, b, height, s);
+        float lo, hi;
+        slots.next(group->size(), lo, hi);
+        const NodeRect cell = withExtent(row, e, lo, hi);
+        group->setRect(cell);
+        if (recurse) squarify(group, toBounds(cell), height, s);
     });
     ridge(s, q, height, 1 - e);
     visit(leafBegin, last, [&](TreeNode* leaf) {
-        Bounds b = q;
-        slots.next(leaf->size(), b.lo[e], b.hi[e]);
-        leaf->setRect(toRect(b));
-        CushionSurface c = s;
-        ridge(c, b, height, e);
-        leaf->setCushion(c);
+        float lo, hi;
+        slots.next(leaf->size(), lo, hi);
+        leaf->setRect(withExtent(row, e, lo, hi));
+        leaf->setCushion(leafCushion(s, e, lo, hi, height));
     });
 }
 
@@ -205,34 +241,34 @@ void TreemapLayout::sliceAndDice(TreeNode* node, const Bounds& r, int o, float h
 
     // Slices follow one another from the lower bound; the last one is not
     // stretched (the weights fill the node exactly when they are its own).
+    const NodeRect whole = toRect(r);
     double pos = r.lo[o2];
     float at = r.lo[o2];
-    auto nextSlice = [&](TreeNode* child) {
-        Bounds b = r;
-        b.lo[o2] = at;
+    auto nextSlice = [&](TreeNode* child, float& lo, float& hi) {
+        lo = at;
         pos += double(child->size()) * unit;
         at = float(pos);
-        b.hi[o2] = at;
-        child->setRect(toRect(b));
-        return b;
+        hi = at;
+        const NodeRect cell = withExtent(whole, o2, lo, hi);
+        child->setRect(cell);
+        return cell;
     };
 
     for (int i = 0; i < items.numGroups; ++i) {
         TreeNode* group = items.groups[i].get();
-        const Bounds b = nextSlice(group);
-        if (recurse) sliceAndDice(group, b, o2, height_factor * height, s);
+        float lo, hi;
+        const NodeRect cell = nextSlice(group, lo, hi);
+        if (recurse) sliceAndDice(group, toBounds(cell), o2, height_factor * height, s);
     }
     if (node == root) {
-        Bounds rest = r;
-        rest.lo[o2] = at;
+        Bounds rest = toBounds(withExtent(whole, o2, at, r.hi[o2]));
         ridge(s, rest, height, o);
     }
     for (int i = 0; i < items.numLeaves; ++i) {
         TreeNode* leaf = items.leaves[i].get();
-        const Bounds b = nextSlice(leaf);
-        CushionSurface c = s;
-        ridge(c, b, height, o2);
-        leaf->setCushion(c);
+        float lo, hi;
+        nextSlice(leaf, lo, hi);
+        leaf->setCushion(leafCushion(s, o2, lo, hi, height));
     }
 }
 
@@ -283,29 +319,27 @@ void TreemapLayout::strip(TreeNode* node, const Bounds& r, int o, float height, 
             stripHi = float(double(r.lo[o]) + stripEnd);
         }
 
+        const NodeRect band = withExtent(toRect(r), o, stripLo, stripHi);
         double itemStart = 0;
         for (int k = i; k < j; ++k) {
             TreeNode* child = children[k].get();
             const double a = double(child->size()) * unit;
             const double itemEnd = itemStart + (thickness > 0 ? a / thickness : 0.0);
-            Bounds b = r;
-            b.lo[o] = stripLo;
-            b.hi[o] = stripHi;
+            float lo, hi;
             if (itemsFromHi) {
-                b.lo[o2] = float(double(r.hi[o2]) - itemEnd);
-                b.hi[o2] = float(double(r.hi[o2]) - itemStart);
+                lo = float(double(r.hi[o2]) - itemEnd);
+                hi = float(double(r.hi[o2]) - itemStart);
             } else {
-                b.lo[o2] = float(double(r.lo[o2]) + itemStart);
-                b.hi[o2] = float(double(r.lo[o2]) + itemEnd);
+                lo = float(double(r.lo[o2]) + itemStart);
+                hi = float(double(r.lo[o2]) + itemEnd);
             }
             itemStart = itemEnd;
-            child->setRect(toRect(b));
+            const NodeRect cell = withExtent(band, o2, lo, hi);
+            child->setRect(cell);
             if (child->hasChildren()) {
-                if (recurse) strip(child, b, o2, childHeight, s);
+                if (recurse) strip(child, toBounds(cell), o2, childHeight, s);
             } else {
-                CushionSurface c = s;
-                ridge(c, b, height, o2);
-                child->setCushion(c);
+                child->setCushion(leafCushion(s, o2, lo, hi, height));
             }
         }
         stripStart = stripEnd;
