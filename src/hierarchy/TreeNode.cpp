@@ -3,6 +3,7 @@
 #include "CsmAlgorithm.h"
 #include "CsmClusterAlgorithm.h"
 #include "CsmSelection.h"
+#include "NodePool.h"
 #include "StatusLog.h"
 
 #include <utility>
@@ -10,6 +11,14 @@
 TreeNode::TreeNode(int32_t size) : size_(size) {}
 
 TreeNode::~TreeNode() = default;
+
+void* TreeNode::operator new(size_t size) {
+    return NodePool::allocate(size);
+}
+
+void TreeNode::operator delete(void* p, size_t size) {
+    NodePool::deallocate(p, size);
+}
 
 const Ref<TreeNode>* TreeNode::getChildren(int& count) const {
     count = childCount();
@@ -29,7 +38,7 @@ const Ref<TreeNode>* TreeNode::getLeafNodes(int& count) const {
 void TreeNode::clearChildren() {
     // Move out first: releasing a child may run arbitrary destructors, and the
     // node must already look empty by then.
-    std::vector<Ref<TreeNode>> old;
+    NodeList old;
     old.swap(children);
     selection_.reset();
     num_groups = 0;
@@ -45,7 +54,7 @@ void TreeNode::setSelection(CsmSelection* selection) {
 void TreeNode::addChild(TreeNode* child) {
     if (!child) return;
     child->level_ = level_ + 1;
-    children.emplace_back(child);
+    children.push_back(Ref<TreeNode>(child));
     groups_valid = false;
 }
 

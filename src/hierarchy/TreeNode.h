@@ -11,6 +11,7 @@
 // belongs to one tree; clone() copies nodes and shares their selections.
 
 #include "AttrSet.h"
+#include "NodeList.h"
 #include "RefCount.h"
 
 #include <cstdint>
@@ -50,6 +51,11 @@ public:
     ~TreeNode() override;
     TreeNode(const TreeNode&) = delete;
     TreeNode& operator=(const TreeNode&) = delete;
+
+    /// Nodes come from large blocks (see NodePool): a big tree has one node
+    /// per tuple.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
 
     // ---- fields ----
 
@@ -150,6 +156,6 @@ private:
     int32_t num_groups = 0;
     int32_t cluster_id_ = 0;
     bool groups_valid = true;
-    std::vector<Ref<TreeNode>> children;
+    NodeList children;
     Ref<CsmSelection> selection_;
 };

@@ -1,0 +1,187 @@
+// Building the hierarchy "Cluster on category / companies / date" over the
+// demo quotes table, beside its floor measured in the same run: SQLite's
+// GROUP BY category, name, date plus an ORDER BY category, name, date, time
+// over all rows. Prints both times, their ratio, the node counts and the
+// memory the tree takes per tuple node on top of the cached table.
+//
+//   bench_hierarchy [DATABASE]   (default demo/market_1m.db)
+//
+// Times are processor times, the best of a few repetitions; compare the
+// ratios, not the absolute times (machines are noisy).
+
+#include "ClusterAlgorithmStack.h"
+#include "CsmClusterAlgorithm_Attr.h"
+#include "CsmClusterAlgorithm_Str.h"
+#include "CsmSelection.h"
+#include "CsmSortAlgorithm.h"
+#include "SqlDatabase.h"
+#include "SqlTable.h"
+#include "TreeData.h"
+
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+
+namespace {
+
+// Processor time of the process: the program is single-threaded, and on a
+// shared machine wall time mostly measures the neighbours.
+double cpuNow() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double seconds(const std::function<void()>& f) {
+    double t0 = cpuNow();
+    f();
+    return cpuNow() - t0;
+}
+
+long statusKb(const char* key) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0) kb = std::atol(line + n + 1);
+    std::fclose(f);
+    return kb;
+}
+
+// Starts a new peak: the kernel resets VmHWM to the current RSS.
+void resetPeak() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+size_t heapInUse() {
+    return mallinfo2().uordblks + mallinfo2().hblkhd;
+}
+
+void stepAll(sqlite3* db, const char* sql, long& rows) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "floor query failed: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        sqlite3_column_text(s, 0);
+        ++rows;
+    }
+    sqlite3_finalize(s);
+}
+
+// The stack as the scenario catalogue builds it.
+Ref<ClusterAlgorithmStack> makeStack() {
+    Ref<ClusterAlgorithmStack> stack(new ClusterAlgorithmStack);
+    stack->addAlgorithm(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "category"));
+    stack->addAlgorithm(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "name"));
+    stack->addAlgorithm(new CsmSortAlgorithm(1, "date"));
+    stack->addAlgorithm(new CsmClusterAlgorithm_Attr(AllValues, DistinctValues, "date"));
+    stack->addAlgorithm(new CsmSortAlgorithm(1, "time"));
+    stack->setName("Cluster on category / companies / date");
+    return stack;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string file = argc > 1 ? argv[1] : "demo/market_1m.db";
+    const int reps = 3;
+
+    SqlDatabase* db = nullptr;
+    double load = seconds([&] { db = openDatabase(file); });
+    CsmSelection* quotes = db ? db->getTable("quotes") : nullptr;
+    if (!quotes || quotes->size() == 0) {
+        std::fprintf(stderr, "cannot read the quotes table of %s\n", file.c_str());
+        return 1;
+    }
+    std::printf("%s: %d tuples, loaded in %.0f ms\n", file.c_str(), quotes->size(), load * 1e3);
+
+    // ---- floor: the same grouping and order from SQLite ----
+    long groups = 0, ordered = 0;
+    double floor = 1e30;
+    for (int i = 0; i < reps; ++i) {
+        groups = ordered = 0;
+        double t = seconds([&] {
+            stepAll(db->connection(),
+                    "SELECT category, name, date, count(*) FROM quotes "
+                    "GROUP BY category, name, date",
+                    groups);
+            stepAll(db->connection(),
+                    "SELECT category, name, date, time FROM quotes "
+                    "ORDER BY category, name, date, time",
+                    ordered);
+        });
+        floor = std::min(floor, t);
+    }
+
+    Ref<ClusterAlgorithmStack> stack = makeStack();
+    auto build = [&] {
+        Ref<TreeData> tree(new TreeData(quotes));
+        stack->apply(tree.get());
+        return tree;
+    };
+
+    // ---- cold: the first build also fills the row cache ----
+    RowCache& cache = db->tableHandle("quotes")->cache();
+    size_t cacheEmpty = cache.memoryBytes();
+    Ref<TreeData> tree;
+    double cold = seconds([&] { tree = build(); });
+    double coldFree = seconds([&] { tree.reset(); });
+    size_t cacheFull = cache.memoryBytes();
+
+    // ---- warm: the table is cached, as for every later build ----
+    double warm = 1e30, warmFree = 1e30;
+    for (int i = 0; i < reps; ++i) {
+        warm = std::min(warm, seconds([&] { tree = build(); }));
+        warmFree = std::min(warmFree, seconds([&] { tree.reset(); }));
+    }
+
+    // ---- memory of one tree on top of the cached table ----
+    malloc_trim(0);
+    long rssBefore = statusKb("VmRSS:");
+    size_t heapBefore = heapInUse();
+    resetPeak();
+    tree = build();
+    long peak = statusKb("VmHWM:");
+    size_t heapAfter = heapInUse();
+    int inner = 0, leaves = 0;
+    tree->countNodes(inner, leaves);
+    int tupleNodes = quotes->size();
+    double perNode = static_cast<double>(heapAfter - heapBefore) / tupleNodes;
+    double peakPerNode = (peak - rssBefore) * 1024.0 / tupleNodes;
+
+    std::printf("\n%-44s %9.1f ms\n", "floor: GROUP BY + ORDER BY (SQLite)", floor * 1e3);
+    std::printf("%-44s %9.1f ms   ratio %5.2f   (goal <= 2)\n", "tree, table cached", warm * 1e3,
+                warm / floor);
+    std::printf("%-44s %9.1f ms   ratio %5.2f\n", "tree, first build (fills the row cache)",
+                cold * 1e3, cold / floor);
+    std::printf("%-44s %9.1f ms   (cold %.1f ms)\n", "releasing the tree", warmFree * 1e3,
+                coldFree * 1e3);
+    std::printf("\nfloor rows: %ld groups, %ld ordered tuples\n", groups, ordered);
+    std::printf("tree nodes: %d inner, %d leaves, %d tuple nodes\n", inner, leaves, tupleNodes);
+    std::printf("row cache: %.1f MB before the first build, %.1f MB after\n",
+                cacheEmpty / 1048576.0, cacheFull / 1048576.0);
+    std::printf("tree heap: %.1f MB = %.0f bytes per tuple node   (goal <= 300)\n",
+                (heapAfter - heapBefore) / 1048576.0, perNode);
+    std::printf("peak RSS while building: %.1f MB over the cached table = %.0f bytes per tuple "
+                "node   (goal <= 300)\n",
+                (peak - rssBefore) / 1024.0, peakPerNode);
+    std::printf("peak RSS of the process: %.1f MB\n", peak / 1024.0);
+    tree.reset();
+    stack.reset();
+    releaseClusterScenarios();
+    unloadAllDatabases();
+    return 0;
+}
