@@ -190,11 +190,6 @@ int64_t localDateInstant(int year, int month, int day) {
 
 // ---- construction ----------------------------------------------------------
 
-AttrValue::AttrValue(const AttrValue& other) {
-    m_u.bits = 0;
-    copyFrom(other);
-}
-
 AttrValue::AttrValue(AttrValue&& other) noexcept {
     if (other.m_kind == (String | Borrowed)) {
         m_u.bits = 0;

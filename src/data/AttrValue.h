@@ -43,11 +43,22 @@ public:
     /// An empty value (kind 7).
     AttrValue() { m_u.bits = 0; }
     /// Deep copy: owned strings and vectors are duplicated.
-    AttrValue(const AttrValue& other);
+    AttrValue(const AttrValue& other) {
+        if (other.m_kind < String || (other.m_kind > String && other.m_kind < Vector) ||
+            other.m_kind == Empty) {
+            m_u = other.m_u;
+            m_kind = other.m_kind;
+        } else {
+            m_u.bits = 0;
+            copyFrom(other);
+        }
+    }
     AttrValue(AttrValue&& other) noexcept;
     AttrValue& operator=(const AttrValue& other);
     AttrValue& operator=(AttrValue&& other) noexcept;
-    ~AttrValue() { freePayload(); }
+    ~AttrValue() {
+        if (m_kind == String || m_kind == Vector) freePayload();
+    }
 
     /// Convenience makers for tests and callers that build values.
     static AttrValue makeInt(int v);

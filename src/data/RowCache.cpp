@@ -76,16 +76,11 @@ const std::vector<std::string>& RowCache::columnNames(int* status) {
     return m_names;
 }
 
-int RowCache::columnIndex(const std::string& name, int* status) {
+int RowCache::lookUpColumn(const std::string& name, int* status) {
     ensureColumns();
     if (m_columnsStatus != ReadOk) {
         if (status) *status = m_columnsStatus;
         return -1;
-    }
-    // Scans ask for the same column over and over: remember the last answer.
-    if (m_lastIndex >= 0 && name == m_lastName) {
-        if (status) *status = ReadOk;
-        return m_lastIndex;
     }
     auto it = m_index.find(name);
     if (it == m_index.end()) {
@@ -279,7 +274,7 @@ const AttrValue* RowCache::row(int rowid) {
     return slotRow(findSlot(rowid));
 }
 
-const AttrValue* RowCache::value(int rowid, int column, int* status) {
+const AttrValue* RowCache::readValue(int rowid, int column, int* status) {
     ensureColumns();
     int st = m_columnsStatus;
     const AttrValue* v = &kEmptyValue;

@@ -39,7 +39,14 @@ public:
     const std::vector<std::string>& columnNames(int* status = nullptr);
     /// Position of a column in columnNames, or -1 when absent. Status: 2 for
     /// an absent name, 1/3 as columnNames, else 0.
-    int columnIndex(const std::string& name, int* status = nullptr);
+    int columnIndex(const std::string& name, int* status = nullptr) {
+        // Scans ask for the same column over and over: the last answer first.
+        if (m_lastIndex >= 0 && sameName(name, m_lastName)) {
+            if (status) *status = ReadOk;
+            return m_lastIndex;
+        }
+        return lookUpColumn(name, status);
+    }
     /// Number of column names (0 for a table without rows).
     int columnCount();
 
@@ -56,7 +63,19 @@ public:
     /// with the value (an empty value for SQL NULL or the text "NULL"), 2 for
     /// a bad column index, 1 when there is no such row. Never null: a failed
     /// read points at a shared empty value. Owned by the cache.
-    const AttrValue* value(int rowid, int column, int* status = nullptr);
+    const AttrValue* value(int rowid, int column, int* status = nullptr) {
+        // The common case inline: a cached value of a compact rowid.
+        if (column >= 0 && column < m_cols && rowid >= 0 &&
+            static_cast<size_t>(rowid) < m_dense.size()) {
+            int slot = m_dense[static_cast<size_t>(rowid)];
+            if (slot >= 0 && (m_loadedColumns[static_cast<size_t>(column)] ||
+                              m_fetched[static_cast<size_t>(slot)])) {
+                if (status) *status = ReadOk;
+                return slotRow(slot) + column;
+            }
+        }
+        return readValue(rowid, column, status);
+    }
 
     /// Loads column of every row with one SELECT (no-op when already loaded).
     /// Returns false when the statement failed.
@@ -78,6 +97,18 @@ public:
     size_t memoryBytes() const;
 
 private:
+    // Column names are short: a plain loop beats a library call here.
+    static bool sameName(const std::string& a, const std::string& b) {
+        size_t n = a.size();
+        if (n != b.size()) return false;
+        const char* x = a.data();
+        const char* y = b.data();
+        for (size_t i = 0; i < n; ++i)
+            if (x[i] != y[i]) return false;
+        return true;
+    }
+    int lookUpColumn(const std::string& name, int* status);
+    const AttrValue* readValue(int rowid, int column, int* status);
     // Rows live in chunks that never move. Chunk sizes double from a small
     // first chunk (small tables stay small) up to about 2 MB; chunks are
     // mapped with their pages populated up front, which costs far less than

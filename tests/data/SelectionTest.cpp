@@ -334,3 +334,33 @@ TEST(SelectionNoDatabase, EmptyWithoutTable) {
     s->sortBy("close", 1);
     EXPECT_TRUE(s->matchesAll(AttrSet()));
 }
+
+TEST_F(Selection, WideTableRowsStayApart) {
+    // 100 columns make small row chunks, so 3000 rows span many of them:
+    // every cached row must hold its own values.
+    std::string create = "CREATE TABLE wide(";
+    std::string select = "SELECT ";
+    for (int c = 0; c < 100; ++c) {
+        create += (c ? ", c" : "c") + std::to_string(c);
+        select += (c ? ", x * 1000 + " : "x * 1000 + ") + std::to_string(c);
+    }
+    std::string sql =
+        create + ");" +
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x < 3000) "
+        "INSERT INTO wide " +
+        select + " FROM n;";
+    ASSERT_EQ(sqlite3_exec(db->connection(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    Ref<CsmSelection> wide(new CsmSelection("wide", db));
+    ASSERT_EQ(wide->size(), 3000);
+    EXPECT_EQ(wide->value(2999, "c99").intValue(), 2999099); // single fetch first
+    std::vector<const AttrValue*> col;
+    ASSERT_TRUE(wide->columnValues("c42", col));
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(col[static_cast<size_t>(i)]->intValue(), (i + 1) * 1000 + 42) << i;
+    for (int id : {1, 64, 65, 128, 1025, 2048, 2999, 3000}) {
+        const AttrValue* row = wide->cachedRow(id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row[0].intValue(), id * 1000) << id;
+        EXPECT_EQ(row[99].intValue(), id * 1000 + 99) << id;
+    }
+}
