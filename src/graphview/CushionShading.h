@@ -67,3 +67,9 @@ void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurfac
 /// as the yardstick of the fast path.
 void shadeCushionReference(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,
                            float sx, float sy, const CushionShade& shade);
+
+/// Chooses the vector width of shadeCushion's row kernel: 0 the widest the
+/// processor offers (the default), 8 (AVX2), 4 (SSE2) or 1 (plain code).
+/// Every width gives the same bytes; tests use this to check each one.
+/// Returns false, changing nothing, when the width is not available here.
+bool setCushionVectorWidth(int lanes);

@@ -90,14 +90,20 @@ int main(int argc, char** argv) {
         });
     };
     const double fast = shadeAll(false);
+    const bool haveSse2 = setCushionVectorWidth(4);
+    const double sse2 = haveSse2 ? shadeAll(false) : 0;
+    setCushionVectorWidth(0);
     const double scalar = shadeAll(true);
 
     const double floorNs = fill * 1e9 / pixels;
     std::printf("cushion shading, flat treemap of %d tuples into %d x %d (best of %d runs)\n",
                 kColumns * kRows, kWidth, kHeight, reps);
     std::printf("  %-28s %8.3f ns/pixel  (floor)\n", "fill (memset)", floorNs);
-    std::printf("  %-28s %8.3f ns/pixel  %6.1fx floor  (goal <= 10x)\n", "shading (vectorised)",
+    std::printf("  %-28s %8.3f ns/pixel  %6.1fx floor  (goal <= 10x)\n", "shading (widest vectors)",
                 fast * 1e9 / pixels, fast / fill);
+    if (haveSse2)
+        std::printf("  %-28s %8.3f ns/pixel  %6.1fx floor\n", "shading (4 lanes, SSE2)",
+                    sse2 * 1e9 / pixels, sse2 / fill);
     std::printf("  %-28s %8.3f ns/pixel  %6.1fx floor\n", "shading (scalar reference)",
                 scalar * 1e9 / pixels, scalar / fill);
     return 0;

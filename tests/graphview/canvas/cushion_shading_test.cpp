@@ -205,30 +205,35 @@ TEST(CushionShadingTest, PixelSpanRoundsInwardsAndClipsToTheImage) {
 }
 
 TEST(CushionShadingTest, FastPathGivesTheReferenceBytes) {
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> coord(-20, 220), unit(0, 1);
-    for (int trial = 0; trial < 300; ++trial) {
-        NodeRect r;
-        r.x0 = coord(rng);
-        r.x1 = r.x0 + unit(rng) * 120;
-        r.y0 = coord(rng);
-        r.y1 = r.y0 + unit(rng) * 80;
-        CushionSurface s = flatTupleSurface(r);
-        // Accumulated ancestors' ridges.
-        addRidgeTerms(s.linear_x, s.quadratic_x, r.x0 - 30, r.x1 + 7, unit(rng));
-        addRidgeTerms(s.linear_y, s.quadratic_y, r.y0 - 3, r.y1 + 50, unit(rng));
-        const float sx = trial % 3 == 0 ? 1.0f : 0.5f + 2 * unit(rng);
-        const float sy = trial % 3 == 0 ? 1.0f : 0.5f + 2 * unit(rng);
-        CushionShade shade = shadeOf(255 * unit(rng), 255 * unit(rng), 255 * unit(rng));
-        shade.ambient = 0.25f * (trial % 4);
-        shade.diffuse = 0.75f;
+    for (int lanes : {8, 4, 1}) {
+        if (!setCushionVectorWidth(lanes)) continue;
+        SCOPED_TRACE(lanes);
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> coord(-20, 220), unit(0, 1);
+        for (int trial = 0; trial < 300; ++trial) {
+            NodeRect r;
+            r.x0 = coord(rng);
+            r.x1 = r.x0 + unit(rng) * 120;
+            r.y0 = coord(rng);
+            r.y1 = r.y0 + unit(rng) * 80;
+            CushionSurface s = flatTupleSurface(r);
+            // Accumulated ancestors' ridges.
+            addRidgeTerms(s.linear_x, s.quadratic_x, r.x0 - 30, r.x1 + 7, unit(rng));
+            addRidgeTerms(s.linear_y, s.quadratic_y, r.y0 - 3, r.y1 + 50, unit(rng));
+            const float sx = trial % 3 == 0 ? 1.0f : 0.5f + 2 * unit(rng);
+            const float sy = trial % 3 == 0 ? 1.0f : 0.5f + 2 * unit(rng);
+            CushionShade shade = shadeOf(255 * unit(rng), 255 * unit(rng), 255 * unit(rng));
+            shade.ambient = 0.25f * (trial % 4);
+            shade.diffuse = 0.75f;
 
-        const int w = 173, h = 111; // odd sizes: row padding and vector tails
-        TestImage fast(w, h), ref(w, h);
-        const PixelSpan span = cushionPixelSpan(r, sx, sy, w, h);
-        shadeCushion(fast.image, span, s, sx, sy, shade);
-        shadeCushionReference(ref.image, span, s, sx, sy, shade);
-        ASSERT_EQ(fast.bytes, ref.bytes) << "trial " << trial;
-        ASSERT_TRUE(fast.guardsIntact());
+            const int w = 173, h = 111; // odd sizes: row padding and vector tails
+            TestImage fast(w, h), ref(w, h);
+            const PixelSpan span = cushionPixelSpan(r, sx, sy, w, h);
+            shadeCushion(fast.image, span, s, sx, sy, shade);
+            shadeCushionReference(ref.image, span, s, sx, sy, shade);
+            ASSERT_EQ(fast.bytes, ref.bytes) << "trial " << trial;
+            ASSERT_TRUE(fast.guardsIntact());
+        }
     }
+    setCushionVectorWidth(0);
 }
