@@ -11,8 +11,12 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <vector>
+
 DatabaseUI::DatabaseUI(AppMainFrame* parent) : AppMDIChild(parent) {
-    m_grid = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, "panel");
+    m_grid =
+        new wxGrid(this, wxID_ANY, wxDefaultPosition, wxSize(300, 200), wxWANTS_CHARS, "panel");
     m_grid->CreateGrid(kMinimumRows, 4, wxGrid::wxGridSelectCells);
     m_grid->SetColLabelValue(0, "database");
     m_grid->SetColLabelValue(1, "table");
@@ -23,7 +27,11 @@ DatabaseUI::DatabaseUI(AppMainFrame* parent) : AppMDIChild(parent) {
     m_grid->SetColLabelSize(m_grid->GetDefaultRowSize());
     m_grid->SetMargins(0, 0);
     m_grid->EnableEditing(false);
-    m_grid->SetDefaultRowSize(std::max(10, m_grid->GetRowMinimalAcceptableHeight()), true);
+    // Rows are as compact as the text allows: 10 pixels, or more where the
+    // grid's font needs it (10 pixels would cut this desktop's text in half).
+    const int textHeight = m_grid->GetCharHeight() + 2;
+    m_grid->SetDefaultRowSize(std::max({10, m_grid->GetRowMinimalAcceptableHeight(), textHeight}),
+                              true);
     m_grid->DisableDragRowSize();
     m_grid->SetSelectionMode(wxGrid::wxGridSelectRows);
 
@@ -84,6 +92,9 @@ void DatabaseUI::refresh() {
         m_grid->SetCellValue(row, 3, wxString::Format("%d", r.columns));
         m_rowTables[row] = r.selection;
     }
+
+    // Full file paths are long: let the columns fit what they show.
+    m_grid->AutoSizeColumns(false);
 
     if (count == 0)
         SetTitle("Database: <no tables>");
