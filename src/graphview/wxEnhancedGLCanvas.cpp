@@ -23,6 +23,15 @@ int s_attribs[] = {WX_GL_RGBA,
                    WX_GL_MIN_ALPHA,
                    8,
                    0};
+// A display without such a visual still gets a canvas (the software image
+// then covers OpenGL's drawing) rather than a failed window.
+int s_fallbackAttribs[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, 0};
+
+const int* canvasAttributes() {
+    static const int* chosen =
+        wxGLCanvas::IsDisplaySupported(s_attribs) ? s_attribs : s_fallbackAttribs;
+    return chosen;
+}
 
 class PaintGuard {
 public:
@@ -39,7 +48,7 @@ wxBEGIN_EVENT_TABLE(wxEnhancedGLCanvas, wxGLCanvas) EVT_SIZE(wxEnhancedGLCanvas:
             wxEnhancedGLCanvas::wxEnhancedGLCanvas(wxWindow* parent, wxEnhancedGLCanvas* other,
                                                    wxWindowID id, const wxPoint& pos,
                                                    const wxSize& size, long style)
-    : wxGLCanvas(parent, id, s_attribs, pos, size, style | wxFULL_REPAINT_ON_RESIZE,
+    : wxGLCanvas(parent, id, canvasAttributes(), pos, size, style | wxFULL_REPAINT_ON_RESIZE,
                  "wxEnhancedGLCanvas") {
     if (other && other->m_context) {
         m_context = other->m_context;
