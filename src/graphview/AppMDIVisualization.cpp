@@ -11,6 +11,7 @@
 #include <wx/filename.h>
 #include <wx/icon.h>
 #include <wx/log.h>
+#include <wx/sizer.h>
 
 namespace {
 
@@ -145,19 +146,22 @@ wxBEGIN_EVENT_TABLE(AppMDIVisualization, AppMDIChild)
         wxIcon icon;
         if (icon.LoadFile("bitmaps/quenchbay.png", wxBITMAP_TYPE_PNG)) SetIcon(icon);
     }
-    CreateStatusBar();
+    // MDI children on this toolkit are notebook pages, which neither make nor
+    // place a status bar of their own: the window makes its bar itself and
+    // keeps it under the view with a sizer.
+    m_statusBar = new AppMDIVisualizationStatusBar(this);
     m_view = new TreemapView(this, wxID_ANY, wxDefaultPosition, GetClientSize());
     m_view->setViewName(title.ToStdString());
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_view, 1, wxEXPAND);
+    sizer->Add(m_statusBar, 0, wxEXPAND);
+    SetSizer(sizer);
     installSelectionDropTarget(this, this);
 }
 
 AppMDIVisualization::~AppMDIVisualization() {
     AppMainFrame* frame = parentFrame();
     if (m_view && settingsViewOf(frame) == m_view) pointSettingsAt(frame, nullptr);
-}
-
-wxStatusBar* AppMDIVisualization::OnCreateStatusBar(int, long, wxWindowID, const wxString&) {
-    return new AppMDIVisualizationStatusBar(this);
 }
 
 Ref<TreeData> AppMDIVisualization::GetDragData() {
@@ -167,8 +171,7 @@ Ref<TreeData> AppMDIVisualization::GetDragData() {
 void AppMDIVisualization::OnSelectionDropped(int, int, const ::Ref<TreeData>& tree,
                                              DnDSelectionSource*) {
     if (!m_view || tree.get() == m_view->getTreeData()) return;
-    if (auto* bar = dynamic_cast<AppMDIStatusBar*>(GetStatusBar()))
-        bar->enableControls(tree.get() != nullptr);
+    if (m_statusBar) m_statusBar->enableControls(tree.get() != nullptr);
     m_view->setTreeData(tree.get());
     if (!m_view->getRendererMap() && dropDefaults()) dropDefaults()(m_view);
     m_view->Redraw();

@@ -73,6 +73,9 @@ public:
     /// The view (a child window, owned by this window).
     TreemapView* getView() const { return m_view; }
 
+    /// The window's status bar (a child window, owned by this window).
+    AppMDIVisualizationStatusBar* getStatusBar() const { return m_statusBar; }
+
     /// The tree the view shows (shared), or null.
     ::Ref<TreeData> GetDragData() override;
 
@@ -88,15 +91,12 @@ public:
     /// default treemap scenarios, so a dropped table shows a picture at once.
     static void setDropDefaults(std::function<void(TreemapView*)> hook);
 
-protected:
-    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id,
-                                   const wxString& name) override;
-
 private:
     void OnRedraw(wxCommandEvent& event);
     void OnActivate(wxActivateEvent& event);
 
     TreemapView* m_view = nullptr;
+    AppMDIVisualizationStatusBar* m_statusBar = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

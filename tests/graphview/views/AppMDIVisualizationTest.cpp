@@ -1,0 +1,120 @@
+// The graphical view window: title, status bar, drops, drags and the
+// visualization settings button.
+
+#include "AppMDIVisualization.h"
+#include "AppMainFrame.h"
+#include "AppViews.h"
+#include "DnDSelectionSource.h"
+#include "GuiTestHelpers.h"
+#include "RendererMap.h"
+#include "TreeData.h"
+#include "TreemapView.h"
+#include "ViewTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+
+namespace {
+
+// Stands in for the visualization settings dialog: the window is a plain
+// dialog, the view it shows is kept here.
+TreemapView* settingsShows = nullptr;
+int settingsToken; // its address stands for the dialog object
+
+class AppMDIVisualizationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        appViews() = AppViews();
+        appViews().makeVisualizationSettings = [](AppMainFrame* f) {
+            return AppOwnedWindow<VisualizationTable>(
+                new wxDialog(f, wxID_ANY, "settings"),
+                reinterpret_cast<VisualizationTable*>(&settingsToken));
+        };
+        VisualizationDialogHooks& hooks = visualizationDialogHooks();
+        hooks.setSettingsView = [](VisualizationTable*, TreemapView* v) { settingsShows = v; };
+        hooks.settingsView = [](VisualizationTable*) { return settingsShows; };
+        settingsShows = nullptr;
+
+        frame = new AppMainFrame("test", wxPoint(0, 0), wxSize(600, 500));
+        frame->createOwnedWindows();
+        frame->Show();
+        window = new AppMDIVisualization(frame, wxDefaultPosition, wxSize(300, 200));
+        window->Show();
+        ASSERT_TRUE(guitest::waitUntil([&] { return window->getView()->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        AppMDIVisualization::setDropDefaults(nullptr);
+        visualizationDialogHooks() = VisualizationDialogHooks();
+        frame->Close(true);
+        guitest::processPendingDeletes();
+        appViews() = AppViews();
+    }
+
+    AppMDIVisualizationStatusBar* bar() { return window->getStatusBar(); }
+    void press(int id) {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(bar());
+        bar()->GetEventHandler()->ProcessEvent(event);
+    }
+
+    AppMainFrame* frame = nullptr;
+    AppMDIVisualization* window = nullptr;
+};
+
+} // namespace
+
+TEST_F(AppMDIVisualizationTest, NewWindowIsEmptyWithDisabledButtons) {
+    const wxString title = wxString::Format("View %d", window->viewNumber());
+    EXPECT_EQ(window->GetTitle(), title);
+    EXPECT_EQ(window->getView()->getViewName(), title.ToStdString());
+    ASSERT_NE(bar(), nullptr);
+    ASSERT_EQ(bar()->controls().size(), 4u);
+    for (wxWindow* c : bar()->controls())
+        EXPECT_FALSE(c->IsEnabled());
+    EXPECT_EQ(bar()->controls()[1]->GetId(), AppMDIVisualization::ID_QUICK_SETTINGS);
+    EXPECT_EQ(bar()->controls()[3]->GetId(), AppMDIVisualization::ID_VIS_SETTINGS);
+    EXPECT_FALSE(window->GetDragData());
+
+    // The view fills the window above its status bar.
+    window->Layout();
+    const wxRect viewRect = window->getView()->GetRect(), barRect = bar()->GetRect();
+    EXPECT_GT(viewRect.height, 50);
+    EXPECT_EQ(barRect.y, viewRect.GetBottom() + 1);
+    EXPECT_EQ(barRect.GetBottom() + 1, window->GetClientSize().GetHeight());
+    press(AppMDIVisualization::ID_QUICK_SETTINGS); // no quick settings: nothing happens
+}
+
+TEST_F(AppMDIVisualizationTest, DropShowsTheTreeOnceAndAppliesDefaults) {
+    int defaultsApplied = 0;
+    AppMDIVisualization::setDropDefaults([&](TreemapView*) { ++defaultsApplied; });
+    TreemapView* view = window->getView();
+    Ref<TreeData> tree = viewtest::makeTree({2, 3});
+
+    window->OnSelectionDropped(5, 5, tree, nullptr);
+    EXPECT_EQ(view->getTreeData(), tree.get());
+    EXPECT_EQ(window->GetDragData().get(), tree.get());
+    for (wxWindow* c : bar()->controls())
+        EXPECT_TRUE(c->IsEnabled());
+    EXPECT_EQ(defaultsApplied, 1);
+
+    // The same tree again changes nothing and does not redraw.
+    ASSERT_TRUE(viewtest::paint(view));
+    window->OnSelectionDropped(5, 5, tree, nullptr);
+    EXPECT_TRUE(view->IsCacheValid());
+    EXPECT_EQ(defaultsApplied, 1);
+}
+
+TEST_F(AppMDIVisualizationTest, SettingsButtonTogglesAndClosingForgetsTheView) {
+    wxWindow* dialog = frame->visualizationTableWindow();
+    ASSERT_NE(dialog, nullptr);
+    press(AppMDIVisualization::ID_VIS_SETTINGS);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(settingsShows, window->getView());
+    press(AppMDIVisualization::ID_VIS_SETTINGS);
+    EXPECT_FALSE(dialog->IsShown());
+
+    press(AppMDIVisualization::ID_VIS_SETTINGS);
+    window->Destroy();
+    guitest::processPendingDeletes();
+    EXPECT_EQ(settingsShows, nullptr);
+}
