@@ -46,6 +46,15 @@ TEST_F(HierarchyTest, RunOnOddSelections) {
     EXPECT_EQ(c.ids, (std::vector<int>{-1}));
     EXPECT_EQ(c.rows, (Rows{{1, 2}}));
 
+    // A tuple whose row the table does not have (a selection made from typed
+    // identifiers) has no value: it goes to the rest cluster instead of
+    // stopping the run and leaving the later tuples out of every cluster.
+    Ref<CsmSelection> stray(new CsmSelection(*t));
+    stray->setIds({1, 7, 2});
+    c = runOn(distinct.get(), stray.get());
+    EXPECT_EQ(c.ids, (std::vector<int>{-1, 2, 3, 4}));
+    EXPECT_EQ(c.rows, (Rows{{7}, {1}, {2}, {}}));
+
     // An unknown method makes nothing and reports it.
     for (int method : {0, 2, 8, -1}) {
         Ref<CsmClusterAlgorithm_Str> odd(new CsmClusterAlgorithm_Str(AllValues, method, "v"));

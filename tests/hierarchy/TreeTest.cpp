@@ -5,6 +5,7 @@
 #include "CsmClusterAlgorithm_Str.h"
 #include "CsmSortAlgorithm.h"
 #include "HierarchyFixture.h"
+#include "NodePool.h"
 #include "StatusLog.h"
 #include "TreeLevelIterator.h"
 
@@ -264,6 +265,10 @@ TEST_F(HierarchyTest, CloneCopiesNodesAndSharesSelections) {
 
     copy.reset(); // the source keeps its selections
     EXPECT_EQ(root->child(1)->selection()->refCount(), 1);
+
+    // Releasing the tree gives every node back.
+    tree.reset();
+    EXPECT_EQ(NodePool::liveCount(), 0u);
 }
 
 TEST_F(HierarchyTest, ExpandingTwiceAddsOneLevel) {
