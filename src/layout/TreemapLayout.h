@@ -51,6 +51,7 @@ public:
 
     /// Selects the algorithm (a TreemapAlgorithm value).
     void setAlgorithm(int algorithm) { this->algorithm = algorithm; }
+    /// The selected algorithm (initially Squarified).
     int getAlgorithm() const { return algorithm; }
     /// Makes layoutChildren() use this orientation (0 vertical, 1 horizontal)
     /// whatever it is given.
