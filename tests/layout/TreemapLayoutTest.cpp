@@ -79,6 +79,14 @@ TEST(TreemapLayoutTest, SquarifiedFourLeavesMakeFourSquares) {
     // Last row: the rest, items in order.
     expectRect(root->child(2), 0, 50, 0, 50);
     expectRect(root->child(3), 0, 50, 50, 100);
+
+    // A band holding a group and a leaf: reversed, but groups still first.
+    Ref<TreeNode> mixed = finish(group({group({leaf()}), leaf(), leaf(), leaf()}));
+    treemap(Squarified)->layout(mixed.get(), rect(0, 100, 0, 100));
+    expectRect(mixed->child(0), 50, 100, 0, 50);
+    expectRect(mixed->child(0)->child(0), 50, 100, 0, 50);
+    expectRect(mixed->child(1), 50, 100, 50, 100);
+    expectRect(mixed->child(2), 0, 50, 0, 50);
 }
 
 TEST(TreemapLayoutTest, SquarifiedRidgeHeightsShrinkPerLevel) {
