@@ -221,7 +221,7 @@ void AppMainFrame::showDatabaseView() {
     if (!m_databaseViewWindow) return;
     if (appViews().refreshDatabaseView) appViews().refreshDatabaseView(m_databaseView);
     m_databaseViewWindow->Show();
-    if (auto* child = wxDynamicCast(m_databaseViewWindow, wxMDIChildFrame)) child->Activate();
+    if (auto* child = dynamic_cast<wxMDIChildFrame*>(m_databaseViewWindow)) child->Activate();
 }
 
 void AppMainFrame::closeAll() {

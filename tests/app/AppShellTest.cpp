@@ -232,7 +232,7 @@ TEST_F(AppShellTest, SplashScreenOnlyWhenConfigured) {
     auto splashes = [] {
         int n = 0;
         for (wxWindow* w : wxTopLevelWindows)
-            n += wxDynamicCast(w, wxSplashScreen) != nullptr;
+            n += dynamic_cast<wxSplashScreen*>(w) != nullptr;
         return n;
     };
     EXPECT_EQ(splashes(), 0); // no configuration file: no splash
