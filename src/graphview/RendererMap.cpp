@@ -121,13 +121,14 @@ void RendererMap::draw(TreeNode* root, CanvasImage* image) {
 
 void RendererMap::drawNode(TreeNode* node) {
     if (!visible(node)) return;
-    std::vector<NodeRenderer*> apply;
-    renderersFor(node, apply);
-
+    // The renderers are collected straight onto the stack above a null
+    // marker: no list per node, which matters with a million tuple nodes.
     renderStack.push_back(nullptr);
-    for (NodeRenderer* r : apply) {
+    const size_t first = renderStack.size();
+    renderersFor(node, renderStack);
+    for (size_t i = first; i < renderStack.size(); ++i) {
+        NodeRenderer* r = renderStack[i];
         if (r->getEnabled() && !r->getPostOrder()) r->Render(node, &context);
-        renderStack.push_back(r);
     }
 
     const int count = node->childCount();

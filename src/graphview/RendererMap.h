@@ -13,7 +13,6 @@
 #include "RefCount.h"
 #include "RenderContext.h"
 
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -157,5 +156,7 @@ private:
     std::vector<AttrRendererEntry> attrRenderers;
     std::map<NodeInteractor*, Ref<NodeInteractor>> interactors;
     RenderContext context;
-    std::deque<NodeRenderer*> renderStack;
+    /// Renderers waiting for their after-children call, above a null marker
+    /// per node being drawn (used as a stack).
+    std::vector<NodeRenderer*> renderStack;
 };
