@@ -28,11 +28,14 @@
 
 namespace {
 
+std::vector<std::string> madeFiles;
+
 // Writes a file in the test's temporary directory: a SQLite database from
 // the statements when the name ends in ".db", else the text itself.
 std::string makeFile(const std::string& name, const std::string& sql) {
     const std::string path = testing::TempDir() + "dbview_" + std::to_string(getpid()) + "_" + name;
     std::remove(path.c_str());
+    madeFiles.push_back(path);
     if (name.size() > 3 && name.compare(name.size() - 3, 3, ".db") == 0) {
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -96,6 +99,9 @@ protected:
         setAppMessageBox(AppMessageBoxFunction());
         appViews() = AppViews();
         unloadAllDatabases();
+        for (const std::string& path : madeFiles)
+            std::remove(path.c_str());
+        madeFiles.clear();
     }
 
     void command(int id) {
