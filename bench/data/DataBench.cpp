@@ -3,8 +3,8 @@
 //
 //   bench_data [DATABASE]   (default demo/market_1m.db)
 //
-// Every figure is the best of a few repetitions; compare the ratios, not the
-// absolute times (machines are noisy).
+// Every figure is processor time, the best of a few repetitions; compare the
+// ratios, not the absolute times (machines are noisy).
 
 #include "CsmSelection.h"
 #include "RowCache.h"
@@ -13,7 +13,7 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -21,10 +21,18 @@
 
 namespace {
 
+// Processor time of this process (user + system), not wall time: the
+// machines are shared, and waiting for a core says nothing about the code.
+double cpuNow() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 double seconds(const std::function<void()>& f) {
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = cpuNow();
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return cpuNow() - t0;
 }
 
 double best(int reps, const std::function<void()>& setup, const std::function<void()>& f) {
@@ -98,7 +106,8 @@ int main(int argc, char** argv) {
         std::printf("%s has no quotes table\n", file.c_str());
         return 1;
     }
-    std::printf("%s: %d quotes\n\n", file.c_str(), quotes->size());
+    std::printf("%s: %d quotes (processor time, best of %d)\n\n", file.c_str(), quotes->size(),
+                reps);
     row("load into memory", load, "bare backup copy", bareCopy, "<= 1.2");
 
     sqlite3* conn = db->connection();

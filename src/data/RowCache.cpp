@@ -6,9 +6,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
-
-#include <sys/mman.h>
 
 namespace {
 const AttrValue kEmptyValue;
@@ -20,13 +17,8 @@ RowCache::RowCache(sqlite3* db, const std::string& table)
 
 RowCache::~RowCache() {
     sqlite3_finalize(m_rowStmt);
-    for (size_t k = 0; k < m_chunks.size(); ++k) {
-        const size_t n = chunkRows(k) * static_cast<size_t>(m_cols);
-        for (size_t i = 0; i < n; ++i)
-            m_chunks[k][i].~AttrValue();
-        munmap(m_chunks[k], m_chunkBytes[k]);
-    }
 }
+
 void RowCache::ensureColumns() {
     if (m_columnsRead) return;
     m_columnsRead = true;
@@ -55,11 +47,10 @@ void RowCache::ensureColumns() {
     }
     sqlite3_finalize(stmt);
     m_cols = static_cast<int>(m_names.size());
-    while (m_cols > 0 && (static_cast<size_t>(kFirstRows) << (m_capShift + 1)) *
-                                 static_cast<size_t>(m_cols) * sizeof(AttrValue) <=
-                             kChunkBytes)
-        ++m_capShift;
     m_loadedColumns.assign(static_cast<size_t>(m_cols), 0);
+    m_columnSlots.assign(static_cast<size_t>(m_cols), 0);
+    m_columnValues.resize(static_cast<size_t>(m_cols));
+    if (m_cols > 0) m_rows.reset(new ValueChunks(m_cols));
 
     // The rowid under a name that no real column hides.
     for (const char* alias : {"rowid", "_rowid_", "oid"}) {
@@ -148,21 +139,6 @@ int RowCache::findSlot(int rowid) const {
 
 int RowCache::makeSlot(int rowid) {
     int slot = m_slotCount++;
-    if (static_cast<size_t>(slot) >= m_chunkRowsTotal) {
-        const size_t rows = chunkRows(m_chunks.size());
-        const size_t n = rows * static_cast<size_t>(m_cols > 0 ? m_cols : 1);
-        const size_t bytes = n * sizeof(AttrValue);
-        void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (mem == MAP_FAILED) throw std::bad_alloc();
-        AttrValue* chunk = static_cast<AttrValue*>(mem);
-        for (size_t i = 0; i < n; ++i)
-            new (chunk + i) AttrValue();
-        m_chunks.push_back(chunk);
-        m_chunkBytes.push_back(bytes);
-        m_chunkRowsTotal += rows;
-    }
-    m_fetched.push_back(0);
     // Rowids are usually compact (1..n): index them directly while the array
     // stays within a small multiple of the rows held.
     size_t limit = 65536 + 4 * static_cast<size_t>(m_slotCount);
@@ -174,6 +150,28 @@ int RowCache::makeSlot(int rowid) {
         m_sparse.emplace(rowid, slot);
     }
     return slot;
+}
+
+void RowCache::reserveSlots() {
+    if (m_slotsReserved) return;
+    m_slotsReserved = true;
+    // Size the rowid index once for the whole table instead of growing it
+    // row by row during the first full scan.
+    std::string sql = "SELECT max(" + m_rowidName + "), count(*) FROM " + m_quoted;
+    sqlite3_stmt* stmt = nullptr;
+    noteDataQuery();
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        long long maxId = sqlite3_column_int64(stmt, 0);
+        long long count = sqlite3_column_int64(stmt, 1);
+        if (count > 0 && count < (1LL << 31)) {
+            size_t limit = 65536 + 4 * static_cast<size_t>(count);
+            if (maxId >= 0 && static_cast<size_t>(maxId) < limit &&
+                static_cast<size_t>(maxId) >= m_dense.size())
+                m_dense.resize(static_cast<size_t>(maxId) + 1, -1);
+        }
+    }
+    sqlite3_finalize(stmt);
 }
 
 const char* RowCache::pooled(const char* text, size_t len) {
@@ -255,11 +253,16 @@ bool RowCache::fetchRow(int rowid, int slot) {
     bool ok = sqlite3_step(m_rowStmt) == SQLITE_ROW;
     if (ok) {
         if (slot < 0) slot = makeSlot(rowid);
-        AttrValue* row = slotRow(slot);
+        int r = m_rowCount;
+        m_rows->ensure(static_cast<size_t>(r));
+        AttrValue* row = m_rows->at(static_cast<size_t>(r));
         int n = sqlite3_column_count(m_rowStmt);
         for (int p = 0; p < m_cols && p < n; ++p)
-            if (!m_loadedColumns[static_cast<size_t>(p)]) storeColumn(m_rowStmt, p, row[p]);
-        m_fetched[static_cast<size_t>(slot)] = 1;
+            storeColumn(m_rowStmt, p, row[p]);
+        if (static_cast<size_t>(slot) >= m_rowOf.size())
+            m_rowOf.resize(static_cast<size_t>(slot) + 1, -1);
+        m_rowOf[static_cast<size_t>(slot)] = r;
+        ++m_rowCount;
     }
     sqlite3_reset(m_rowStmt);
     return ok;
@@ -269,9 +272,11 @@ const AttrValue* RowCache::row(int rowid) {
     ensureColumns();
     if (m_cols == 0) return nullptr;
     int slot = findSlot(rowid);
-    if (slot >= 0 && m_fetched[static_cast<size_t>(slot)]) return slotRow(slot);
-    if (!fetchRow(rowid, slot)) return nullptr;
-    return slotRow(findSlot(rowid));
+    if (slot < 0 || rowOf(slot) < 0) {
+        if (!fetchRow(rowid, slot)) return nullptr;
+        slot = findSlot(rowid);
+    }
+    return m_rows->at(static_cast<size_t>(rowOf(slot)));
 }
 
 const AttrValue* RowCache::readValue(int rowid, int column, int* status) {
@@ -282,21 +287,24 @@ const AttrValue* RowCache::readValue(int rowid, int column, int* status) {
         if (column < 0 || column >= m_cols) {
             st = ReadNoColumn;
         } else {
+            const size_t c = static_cast<size_t>(column);
             int slot = findSlot(rowid);
-            bool loaded = m_loadedColumns[static_cast<size_t>(column)] != 0;
-            if (!loaded && m_rowFetches >= kScanFetches &&
-                (slot < 0 || !m_fetched[static_cast<size_t>(slot)])) {
+            if (!m_loadedColumns[c] && m_rowFetches >= kScanFetches &&
+                (slot < 0 || rowOf(slot) < 0)) {
                 // Many single-row reads: this is a scan. Read the column for
                 // every row at once instead of going on one query per row.
-                loaded = loadColumn(column);
+                loadColumn(column);
                 slot = findSlot(rowid);
             }
-            if (slot >= 0 && (loaded || m_fetched[static_cast<size_t>(slot)])) {
-                v = &slotRow(slot)[column];
-            } else if (!loaded && fetchRow(rowid, slot)) {
-                v = &slotRow(findSlot(rowid))[column];
+            if (slot >= 0 && slot < m_columnSlots[c]) {
+                v = m_columnValues[c]->at(static_cast<size_t>(slot));
+            } else if (slot >= 0 && rowOf(slot) >= 0) {
+                v = m_rows->at(static_cast<size_t>(rowOf(slot))) + column;
+            } else if (!(m_loadedColumns[c] && slot < 0) && fetchRow(rowid, slot)) {
+                slot = findSlot(rowid);
+                v = m_rows->at(static_cast<size_t>(rowOf(slot))) + column;
             } else {
-                // A fully loaded column has a slot for every row: no slot, no row.
+                // A loaded column has a slot for every row: no slot, no row.
                 st = ReadNoRow;
             }
         }
@@ -312,67 +320,84 @@ bool RowCache::columnLoaded(int column) const {
 bool RowCache::loadColumn(int column) {
     ensureColumns();
     if (!m_db || column < 0 || column >= m_cols) return false;
-    if (m_loadedColumns[static_cast<size_t>(column)]) return true;
-    std::string sql = "SELECT " + m_rowidName + ", " +
-                      quoteIdentifier(m_names[static_cast<size_t>(column)]) + " FROM " + m_quoted;
+    const size_t c = static_cast<size_t>(column);
+    if (m_loadedColumns[c]) return true;
+    std::string sql =
+        "SELECT " + m_rowidName + ", " + quoteIdentifier(m_names[c]) + " FROM " + m_quoted;
     sqlite3_stmt* stmt = nullptr;
     noteDataQuery();
     if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
         return false;
     }
+    reserveSlots();
+    std::unique_ptr<ValueChunks> values(new ValueChunks(1));
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         int rowid = sqlite3_column_int(stmt, 0);
         int slot = findSlot(rowid);
-        if (slot < 0)
-            slot = makeSlot(rowid);
-        else if (m_fetched[static_cast<size_t>(slot)])
-            continue;
-        storeColumn(stmt, 1, slotRow(slot)[column]);
+        if (slot < 0) slot = makeSlot(rowid);
+        values->ensure(static_cast<size_t>(slot));
+        storeColumn(stmt, 1, *values->at(static_cast<size_t>(slot)));
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) return false;
-    m_loadedColumns[static_cast<size_t>(column)] = 1;
+    if (m_slotCount > 0) // every slot below m_columnSlots must be addressable
+        values->ensure(static_cast<size_t>(m_slotCount) - 1);
+    m_columnValues[c] = std::move(values);
+    m_columnSlots[c] = m_slotCount;
+    m_loadedColumns[c] = 1;
     return true;
 }
 
 bool RowCache::loadAll() {
     ensureColumns();
     if (!m_db || m_cols == 0) return false;
-    std::string sql = "SELECT " + m_rowidName + ", * FROM " + m_quoted;
+    std::vector<int> wanted;
+    for (int c = 0; c < m_cols; ++c)
+        if (!m_loadedColumns[static_cast<size_t>(c)]) wanted.push_back(c);
+    if (wanted.empty()) return true;
+    std::string sql = "SELECT " + m_rowidName;
+    for (int c : wanted)
+        sql += ", " + quoteIdentifier(m_names[static_cast<size_t>(c)]);
+    sql += " FROM " + m_quoted;
     sqlite3_stmt* stmt = nullptr;
     noteDataQuery();
     if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
         return false;
     }
+    reserveSlots();
+    std::vector<std::unique_ptr<ValueChunks>> values;
+    for (size_t i = 0; i < wanted.size(); ++i)
+        values.emplace_back(new ValueChunks(1));
     int rc;
-    int n = sqlite3_column_count(stmt) - 1;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         int rowid = sqlite3_column_int(stmt, 0);
         int slot = findSlot(rowid);
-        if (slot < 0)
-            slot = makeSlot(rowid);
-        else if (m_fetched[static_cast<size_t>(slot)])
-            continue;
-        AttrValue* row = slotRow(slot);
-        for (int p = 0; p < m_cols && p < n; ++p)
-            if (!m_loadedColumns[static_cast<size_t>(p)]) storeColumn(stmt, p + 1, row[p]);
-        m_fetched[static_cast<size_t>(slot)] = 1;
+        if (slot < 0) slot = makeSlot(rowid);
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            values[i]->ensure(static_cast<size_t>(slot));
+            storeColumn(stmt, static_cast<int>(i) + 1, *values[i]->at(static_cast<size_t>(slot)));
+        }
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) return false;
-    for (auto& c : m_loadedColumns)
-        c = 1;
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (m_slotCount > 0) values[i]->ensure(static_cast<size_t>(m_slotCount) - 1);
+        const size_t c = static_cast<size_t>(wanted[i]);
+        m_columnValues[c] = std::move(values[i]);
+        m_columnSlots[c] = m_slotCount;
+        m_loadedColumns[c] = 1;
+    }
     return true;
 }
 
 size_t RowCache::memoryBytes() const {
-    size_t bytes = 0;
-    for (size_t b : m_chunkBytes)
-        bytes += b;
-    bytes += m_dense.capacity() * sizeof(int32_t) + m_fetched.capacity();
+    size_t bytes = m_rows ? m_rows->memoryBytes() : 0;
+    for (const auto& col : m_columnValues)
+        if (col) bytes += col->memoryBytes();
+    bytes += m_dense.capacity() * sizeof(int32_t) + m_rowOf.capacity() * sizeof(int32_t);
     bytes += m_sparse.size() * 32 + m_poolBytes;
     bytes += (m_strings.size() + m_dates.size()) * 48;
     return bytes;

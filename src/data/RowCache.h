@@ -8,11 +8,14 @@
 // work (sorts, ranges, scans of large selections) instead loads one column of
 // every row with one SELECT, so it costs about one table scan instead of one
 // query per tuple; so does a long run of single reads through value(), which
-// switches to loading the column it reads. Rows are contiguous arrays of AttrValue that never move
-// once made, so pointers returned here stay valid while the cache lives.
+// switches to loading the column it reads. A loaded column is kept as one
+// array of values (a cold scan touches only that column's memory); a row read
+// on its own is kept as one contiguous array of values. Nothing moves once
+// made, so pointers returned here stay valid while the cache lives.
 
 #include "AttrValue.h"
 #include "ColumnType.h"
+#include "ValueChunks.h"
 
 #include <cstdint>
 #include <memory>
@@ -68,10 +71,17 @@ public:
         if (column >= 0 && column < m_cols && rowid >= 0 &&
             static_cast<size_t>(rowid) < m_dense.size()) {
             int slot = m_dense[static_cast<size_t>(rowid)];
-            if (slot >= 0 && (m_loadedColumns[static_cast<size_t>(column)] ||
-                              m_fetched[static_cast<size_t>(slot)])) {
-                if (status) *status = ReadOk;
-                return slotRow(slot) + column;
+            if (slot >= 0) {
+                if (slot < m_columnSlots[static_cast<size_t>(column)]) {
+                    if (status) *status = ReadOk;
+                    return m_columnValues[static_cast<size_t>(column)]->at(
+                        static_cast<size_t>(slot));
+                }
+                int r = rowOf(slot);
+                if (r >= 0) {
+                    if (status) *status = ReadOk;
+                    return m_rows->at(static_cast<size_t>(r)) + column;
+                }
             }
         }
         return readValue(rowid, column, status);
@@ -109,38 +119,17 @@ private:
     }
     int lookUpColumn(const std::string& name, int* status);
     const AttrValue* readValue(int rowid, int column, int* status);
-    // Rows live in chunks that never move. Chunk sizes double from a small
-    // first chunk (small tables stay small) up to about 2 MB; chunks are
-    // mapped with their pages populated up front, which costs far less than
-    // one page fault per 4 KB while a big table is filled.
-    static constexpr int kFirstRows = 64;
-    static constexpr size_t kChunkBytes = 2u << 20;
     // Single-row fetches after which a read of a column not yet loaded loads
     // that column for every row (a scan through value() costs one query).
-    static constexpr int kScanFetches = 8192;
+    static constexpr int kScanFetches = 2048;
     void ensureColumns();
     int findSlot(int rowid) const;
     int makeSlot(int rowid);
-    AttrValue* slotRow(int slot) {
-        unsigned q = static_cast<unsigned>(slot) / kFirstRows;
-        size_t chunk, offset;
-        if (q < (2u << m_capShift)) {
-            chunk = q == 0 ? 0 : static_cast<size_t>(32 - __builtin_clz(q));
-            offset = static_cast<size_t>(slot) - (chunk == 0 ? 0 : (kFirstRows << (chunk - 1)));
-        } else {
-            size_t rest =
-                static_cast<size_t>(slot) - (static_cast<size_t>(kFirstRows) << (m_capShift + 1));
-            size_t cap = static_cast<size_t>(kFirstRows) << m_capShift;
-            chunk = static_cast<size_t>(m_capShift) + 2 + rest / cap;
-            offset = rest % cap;
-        }
-        return m_chunks[chunk] + offset * static_cast<size_t>(m_cols);
+    // The row-store index of a slot, -1 when its row was not fetched on its own.
+    int rowOf(int slot) const {
+        return static_cast<size_t>(slot) < m_rowOf.size() ? m_rowOf[static_cast<size_t>(slot)] : -1;
     }
-    size_t chunkRows(size_t chunk) const {
-        if (chunk == 0) return kFirstRows;
-        size_t shift = chunk - 1 < static_cast<size_t>(m_capShift) ? chunk - 1 : m_capShift;
-        return static_cast<size_t>(kFirstRows) << shift;
-    }
+    void reserveSlots();
     bool fetchRow(int rowid, int slot);
     void storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out);
     const char* pooled(const char* text, size_t len);
@@ -163,11 +152,17 @@ private:
     std::vector<int32_t> m_dense;
     std::unordered_map<int, int32_t> m_sparse;
     int m_slotCount = 0;
-    std::vector<AttrValue*> m_chunks;
-    std::vector<size_t> m_chunkBytes;
-    size_t m_chunkRowsTotal = 0;
-    int m_capShift = 0;
-    std::vector<uint8_t> m_fetched;
+    bool m_slotsReserved = false;
+    // Whole rows fetched one by one (for the table view and single reads),
+    // in fetch order: m_rowOf maps a slot to its row, -1 when not fetched (it
+    // only grows as far as the slots of such rows, so full scans skip it).
+    std::vector<int32_t> m_rowOf;
+    std::unique_ptr<ValueChunks> m_rows;
+    int m_rowCount = 0;
+    // Columns loaded for every row by one SELECT, indexed by slot; a loaded
+    // column serves the slots below its m_columnSlots (0 when not loaded).
+    std::vector<std::unique_ptr<ValueChunks>> m_columnValues;
+    std::vector<int32_t> m_columnSlots;
     std::vector<uint8_t> m_loadedColumns;
 
     sqlite3_stmt* m_rowStmt = nullptr;

@@ -1,0 +1,40 @@
+#include "ValueChunks.h"
+
+#include <new>
+
+#include <sys/mman.h>
+
+ValueChunks::ValueChunks(int stride) : m_stride(stride > 0 ? static_cast<size_t>(stride) : 1) {
+    while ((kFirst << (m_capShift + 1)) * m_stride * sizeof(AttrValue) <= kChunkBytes)
+        ++m_capShift;
+}
+
+ValueChunks::~ValueChunks() {
+    for (size_t k = 0; k < m_chunks.size(); ++k) {
+        const size_t n = chunkSize(k) * m_stride;
+        for (size_t i = 0; i < n; ++i)
+            m_chunks[k][i].~AttrValue();
+        munmap(m_chunks[k], n * sizeof(AttrValue));
+    }
+}
+
+size_t ValueChunks::chunkSize(size_t chunk) const {
+    if (chunk == 0) return kFirst;
+    size_t shift = chunk - 1 < static_cast<size_t>(m_capShift) ? chunk - 1 : m_capShift;
+    return kFirst << shift;
+}
+
+void ValueChunks::grow() {
+    const size_t rows = chunkSize(m_chunks.size());
+    const size_t n = rows * m_stride;
+    const size_t bytes = n * sizeof(AttrValue);
+    void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mem == MAP_FAILED) throw std::bad_alloc();
+    AttrValue* chunk = static_cast<AttrValue*>(mem);
+    for (size_t i = 0; i < n; ++i)
+        new (chunk + i) AttrValue();
+    m_chunks.push_back(chunk);
+    m_capacity += rows;
+    m_bytes += bytes;
+}

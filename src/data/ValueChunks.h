@@ -1,0 +1,59 @@
+#pragma once
+// A growing array of AttrValue groups (one group of `stride` values per
+// index) whose elements never move, so pointers into it stay valid while it
+// lives. Chunk sizes double from a small first chunk (small tables stay
+// small) up to about 2 MB; chunks are mapped with their pages populated up
+// front, which costs far less than one page fault per 4 KB while a big table
+// is filled.
+
+#include "AttrValue.h"
+
+#include <cstddef>
+#include <vector>
+
+class ValueChunks {
+public:
+    /// stride: values per index (>= 1).
+    explicit ValueChunks(int stride);
+    ~ValueChunks();
+    ValueChunks(const ValueChunks&) = delete;
+    ValueChunks& operator=(const ValueChunks&) = delete;
+
+    /// Makes indexes 0..index usable (new values are empty). Throws
+    /// std::bad_alloc when memory runs out.
+    void ensure(size_t index) {
+        while (index >= m_capacity)
+            grow();
+    }
+    /// Number of usable indexes.
+    size_t capacity() const { return m_capacity; }
+    /// The stride values of index (index < capacity()).
+    AttrValue* at(size_t index) const {
+        size_t q = index / kFirst;
+        size_t chunk, offset;
+        if (q < (size_t{2} << m_capShift)) {
+            chunk = q == 0 ? 0 : static_cast<size_t>(64 - __builtin_clzll(q));
+            offset = index - (chunk == 0 ? 0 : (kFirst << (chunk - 1)));
+        } else {
+            size_t rest = index - (kFirst << (m_capShift + 1));
+            size_t cap = kFirst << m_capShift;
+            chunk = static_cast<size_t>(m_capShift) + 2 + rest / cap;
+            offset = rest % cap;
+        }
+        return m_chunks[chunk] + offset * m_stride;
+    }
+    /// Bytes mapped for the values.
+    size_t memoryBytes() const { return m_bytes; }
+
+private:
+    static constexpr size_t kFirst = 64;
+    static constexpr size_t kChunkBytes = size_t{2} << 20;
+    size_t chunkSize(size_t chunk) const;
+    void grow();
+
+    size_t m_stride;
+    int m_capShift = 0;
+    size_t m_capacity = 0;
+    size_t m_bytes = 0;
+    std::vector<AttrValue*> m_chunks;
+};
