@@ -362,3 +362,53 @@ TEST_F(HierarchyTest, ClusterScenarioList) {
     }
     EXPECT_TRUE(clusterScenarios().empty());
 }
+
+TEST_F(HierarchyTest, LargeTreeMatchesTheSqlGrouping) {
+    // Enough rows for the columns to be loaded in bulk before clustering.
+    CsmSelection* t =
+        table("CREATE TABLE t(category, name, date, time);"
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+              "INSERT INTO t SELECT 'c' || (i % 3), 'n' || (i % 7), '05-1-' || (i * 7 % 5 + 1), "
+              "printf('%02d:%02d', i * 13 % 24, i % 60) FROM n;");
+    ASSERT_EQ(t->size(), 6000);
+    Ref<ClusterAlgorithmStack> stack(new ClusterAlgorithmStack);
+    stack->addAlgorithm(distinctStr("category").get());
+    stack->addAlgorithm(distinctStr("name").get());
+    stack->addAlgorithm(new CsmSortAlgorithm(1, "date"));
+    stack->addAlgorithm(new CsmClusterAlgorithm_Attr(AllValues, DistinctValues, "date"));
+    stack->addAlgorithm(new CsmSortAlgorithm(1, "time"));
+    Ref<TreeData> tree(new TreeData(t));
+    stack->apply(tree.get());
+
+    // 3 categories x 7 names x 5 dates, every combination present.
+    EXPECT_EQ(levelIds(tree->getRoot(), 1).size(), 3u);
+    EXPECT_EQ(levelIds(tree->getRoot(), 2).size(), 21u);
+    std::vector<int> dateSizes = levelIds(tree->getRoot(), 3);
+    EXPECT_EQ(dateSizes.size(), 105u);
+
+    // Every tuple once; dates in ascending order within a company (the sort
+    // ran before the date split); tuples by time within a date.
+    std::vector<int> all;
+    leafTuples(tree->getRoot(), all);
+    std::vector<int> sorted = all;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, t->ids());
+    TreeLevelIterator companies(tree->getRoot(), 2);
+    while (TreeNode* company = companies.next()) {
+        std::string lastDate;
+        for (int d = 0; d < company->childCount(); ++d) {
+            TreeNode* date = company->child(d);
+            std::string dateText = t->value(date->selection()->tupleAt(0), "date").format();
+            EXPECT_LT(lastDate, dateText);
+            lastDate = dateText;
+            std::string lastTime;
+            for (int k = 0; k < date->childCount(); ++k) {
+                int rowid = date->child(k)->selection()->tupleAt(0);
+                EXPECT_EQ(t->value(rowid, "date").format(), dateText);
+                std::string time = t->value(rowid, "time").format();
+                EXPECT_LE(lastTime, time);
+                lastTime = time;
+            }
+        }
+    }
+}
