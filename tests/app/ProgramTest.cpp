@@ -1,0 +1,87 @@
+// The brandolin executable as scripts use it: options, loading files named on
+// the command line, --verbose messages and --screenshot, all without a modal
+// box blocking the run.
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct ProgramRun {
+    int status;
+    std::string err;
+    std::string out;
+};
+
+ProgramRun runProgram(const std::string& args) {
+    const std::string base = testing::TempDir() + "program_" + std::to_string(getpid());
+    const std::string cmd =
+        std::string("\"") + BRANDOLIN_EXE + "\" " + args + " >" + base + ".out 2>" + base + ".err";
+    const int raw = std::system(cmd.c_str());
+    ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", ""};
+    auto slurp = [](const std::string& file) {
+        std::ifstream in(file);
+        std::stringstream s;
+        s << in.rdbuf();
+        std::remove(file.c_str());
+        return s.str();
+    };
+    run.out = slurp(base + ".out");
+    run.err = slurp(base + ".err");
+    return run;
+}
+
+std::string tempFile(const std::string& name, const std::string& content) {
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "_" + name;
+    std::ofstream(path) << content;
+    return path;
+}
+
+TEST(ProgramTest, HelpAndBadOptionsNeedNoDisplay) {
+    ProgramRun help = runProgram("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--screenshot"), std::string::npos);
+    EXPECT_NE(help.out.find("--verbose"), std::string::npos);
+
+    ProgramRun bad = runProgram("--no-such-option");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("unknown option --no-such-option"), std::string::npos);
+}
+
+TEST(ProgramTest, LoadsFilesAndSavesAScreenshot) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    const std::string script =
+        tempFile("script.sql", "CREATE TABLE quotes(name TEXT, open REAL);\n"
+                               "INSERT INTO quotes VALUES('a', 1), ('b', 2), ('c', 3);\n");
+    const std::string missing = testing::TempDir() + "no_such_input.db";
+    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_shot.png";
+    std::remove(shot.c_str());
+
+    ProgramRun run = runProgram("--verbose --screenshot \"" + shot + "\" \"" + script + "\" \"" +
+                                missing + "\"");
+    EXPECT_EQ(run.status, 0) << run.err;
+    // One line per status message, in order; the failed load is reported, not counted.
+    const size_t loaded = run.err.find("File loaded ok: 1 table , 3 entries\n");
+    const size_t failed = run.err.find("Could not load " + missing);
+    EXPECT_NE(loaded, std::string::npos) << run.err;
+    EXPECT_NE(failed, std::string::npos) << run.err;
+    EXPECT_LT(loaded, failed);
+
+    wxInitializer init;
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(shot, wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(image.GetSize(), wxSize(400, 400));
+    std::remove(shot.c_str());
+    std::remove(script.c_str());
+}
+
+} // namespace
