@@ -9,8 +9,12 @@
 #include "TreeData.h"
 #include "wxDnDButton.h"
 
+#include "GuiTestHelpers.h"
+
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <cstring>
 #include <memory>
@@ -198,4 +202,50 @@ TEST_F(DnDSelection, NoTreeMeansNoDrag) {
     button->ProcessWindowEvent(press);
     EXPECT_EQ(DnDTokenTable::instance().size(), 0u);
     EXPECT_TRUE(window->drops.empty());
+}
+
+// A real press on the drag button, seen through the X server, drags the
+// source's tree to another window.
+TEST_F(DnDSelection, PressingTheButtonDragsTheSourcesTree) {
+    auto* sourceWindow = new TestWindow;
+    sourceWindow->SetPosition(wxPoint(0, 500));
+    sourceWindow->dragTree = new TreeData(new TreeNode(0));
+    auto* button = new wxDnDButton(sourceWindow, sourceWindow);
+    button->SetPosition(wxPoint(10, 10));
+    window->SetPosition(wxPoint(600, 100));
+    sourceWindow->Show();
+    window->Show();
+    ASSERT_TRUE(
+        guitest::waitUntil([&] { return window->IsShownOnScreen() && button->IsShownOnScreen(); }));
+    guitest::pumpEvents(300);
+
+    const wxPoint press = button->ClientToScreen(wxPoint(5, 5));
+    const wxPoint drop = window->ClientToScreen(wxPoint(100, 70));
+    wxUIActionSimulator sim;
+    sim.MouseMove(press);
+    guitest::pumpEvents(100);
+    // The drag runs its own event loop inside the press handler: move and
+    // release from a timer once it is under way.
+    int step = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (step == 0 && DnDTokenTable::instance().size() == 0) return;
+        if (++step <= 10)
+            sim.MouseMove(press + (drop - press) * step / 10);
+        else if (step == 12)
+            sim.MouseUp();
+    });
+    timer.Start(40);
+    sim.MouseDown();
+    const bool dropped = guitest::waitUntil([&] { return !window->drops.empty(); }, 8000);
+    timer.Stop();
+    if (step < 12) sim.MouseUp();
+    guitest::pumpEvents(100);
+
+    ASSERT_TRUE(dropped) << (step == 0 ? "the press started no drag" : "nothing was dropped");
+    EXPECT_EQ(window->drops[0].tree, sourceWindow->dragTree);
+    EXPECT_EQ(window->drops[0].source, static_cast<DnDSelectionSource*>(sourceWindow));
+    EXPECT_EQ(sourceWindow->dragTree->refCount(), 2); // the source's and the receiver's
+    sourceWindow->Destroy();
+    guitest::processPendingDeletes();
 }
