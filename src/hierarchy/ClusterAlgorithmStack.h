@@ -6,7 +6,8 @@
 //
 // Every stack registers itself in the process-wide list of cluster scenarios
 // when it is made (the list holds a counted reference), so stacks live until
-// releaseClusterScenarios() runs at exit.
+// releaseClusterScenarios() runs at exit. Make stacks with new: the list's
+// release deletes them.
 
 #include "CsmAlgorithm.h"
 #include "RefCount.h"
