@@ -13,9 +13,9 @@
 
 #include <sqlite3.h>
 
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -123,14 +123,15 @@ int main(int argc, char** argv) {
     // ---- column reads through value() ----
     long rssBefore = statusKb("VmRSS:");
     const std::vector<int>& ids = quotes->ids();
+    const std::string close = "close";
     double sum = 0;
     double cold = seconds([&] {
         for (int id : ids)
-            sum += quotes->value(id, "close").realValue();
+            sum += quotes->value(id, close).realValue();
     });
     double warm = best(reps, nullptr, [&] {
         for (int id : ids)
-            sum += quotes->value(id, "close").realValue();
+            sum += quotes->value(id, close).realValue();
     });
     row("cold column read via value()", cold, "bare SELECT close", scan, "<= 1.5");
     std::printf("%-34s %9.1f ms   %-30s %9.1f ms   speedup %5.1fx   (goal >= 10x)\n",

@@ -33,19 +33,37 @@ bool fail(std::string* error, const char* reason) {
     return false;
 }
 
+// Text made of printable bytes and ordinary white space (UTF-8 and other
+// 8-bit characters allowed); zero bytes and other control characters mean
+// binary content.
+bool looksLikeText(const std::string& s) {
+    for (unsigned char c : s) {
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return false;
+    }
+    return true;
+}
+
 // Reads the whole file; false with a reason when it cannot.
 bool readFile(const std::string& name, std::string& out, std::string* error) {
     struct stat st;
     if (stat(name.c_str(), &st) != 0)
         return fail(error,
                     errno == ENOENT || errno == ENOTDIR ? "no such file" : "cannot read the file");
-    if (S_ISDIR(st.st_mode)) return fail(error, "cannot read the file");
+    // Only plain files: a device or a pipe could block or never end.
+    if (!S_ISREG(st.st_mode)) return fail(error, "cannot read the file");
     FILE* f = std::fopen(name.c_str(), "rb");
     if (!f) return fail(error, "cannot read the file");
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
         out.append(buf, n);
+        // Binary content shows in its first block: do not read on through a
+        // large file that cannot be a script.
+        if (out.size() == n && !looksLikeText(out)) {
+            std::fclose(f);
+            return fail(error, kNotSql);
+        }
+    }
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok ? true : fail(error, "cannot read the file");
@@ -57,23 +75,14 @@ bool readHeader(const std::string& name, char header[16], size_t* got, std::stri
     if (stat(name.c_str(), &st) != 0)
         return fail(error,
                     errno == ENOENT || errno == ENOTDIR ? "no such file" : "cannot read the file");
-    if (S_ISDIR(st.st_mode)) return fail(error, "cannot read the file");
+    // Only plain files: a device or a pipe could block or never end.
+    if (!S_ISREG(st.st_mode)) return fail(error, "cannot read the file");
     FILE* f = std::fopen(name.c_str(), "rb");
     if (!f) return fail(error, "cannot read the file");
     *got = std::fread(header, 1, 16, f);
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok ? true : fail(error, "cannot read the file");
-}
-
-// Text made of printable bytes and ordinary white space (UTF-8 and other
-// 8-bit characters allowed); zero bytes and other control characters mean
-// binary content.
-bool looksLikeText(const std::string& s) {
-    for (unsigned char c : s) {
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return false;
-    }
-    return true;
 }
 
 // Scripts may build tables in memory but may not reach any other file.
