@@ -58,7 +58,7 @@ float intensityOf(float dot, float norm2, const CushionShade& shade) {
 // shading. The program draws from one thread; thread_local keeps it sound
 // anyway.
 struct Scratch {
-    std::vector<float> nxl, nx2;
+    std::vector<float> nxl, nx2, rowDot, rowNorm;
     std::vector<uint32_t> rgb;
 };
 
@@ -73,90 +73,151 @@ Scratch& scratch() {
 // ny*ny + 1. They use exactly the float operations of the reference, in the
 // same order and without fused multiply-adds: IEEE square root, division and
 // truncation are correctly rounded in every width, so the bytes match.
-struct RowTerms {
-    float rowDot, rowNorm, ambient, diffuse, r, g, b;
+// One node's worth of shading work. The column terms a[k] = nx*lx and b[k] =
+// nx*nx (k < padded, a multiple of kLanes; the extra lanes hold a flat normal)
+// and the row terms rowDot[j] = ny*ly + lz and rowNorm[j] = ny*ny + 1 are
+// computed beforehand; a kernel turns them into pixels row by row.
+//
+// The kernels use exactly the float operations of the reference, in the same
+// order and without fused multiply-adds: IEEE square root, division and
+// truncation are correctly rounded in every width, so the bytes match.
+struct NodeJob {
+    const float* a;
+    const float* b;
+    const float* rowDot;
+    const float* rowNorm;
+    uint32_t* rgb; // one row of packed pixels, `padded` long
+    int n, padded, rows;
+    uint8_t* firstRow; // the span's first pixel in its bottom row
+    size_t stride;
+    float ambient, diffuse, r, g, b_;
 };
 
 constexpr int kLanes = 8;
 
-uint32_t packPixel(float i, const RowTerms& t) {
+uint32_t packPixel(float i, const NodeJob& t) {
     return static_cast<uint32_t>(static_cast<int>(i * t.r)) |
            static_cast<uint32_t>(static_cast<int>(i * t.g)) << 8 |
-           static_cast<uint32_t>(static_cast<int>(i * t.b)) << 16;
+           static_cast<uint32_t>(static_cast<int>(i * t.b_)) << 16;
 }
 
-float kernelIntensity(float dot, float norm2, const RowTerms& t) {
+float kernelIntensity(float dot, float norm2, const NodeJob& t) {
     float cosA = dot / std::sqrt(norm2);
     float i = cosA > 0 ? t.ambient + t.diffuse * cosA : t.ambient;
     return std::max(std::min(i, 1.0f), 0.0f);
 }
 
-[[maybe_unused]] void rowScalar(const float* __restrict a, const float* __restrict b,
-                                uint32_t* __restrict out, int n, const RowTerms& t) {
-    for (int k = 0; k < n; ++k)
-        out[k] = packPixel(kernelIntensity(a[k] + t.rowDot, b[k] + t.rowNorm, t), t);
+// Writes packed pixels k..n-1 of a row as RGB bytes: four-byte stores, each
+// spilling one byte into the next pixel, which the next store rewrites; the
+// last pixel byte by byte so that nothing past the span changes.
+inline void storeTail(const uint32_t* __restrict rgb, uint8_t* __restrict p, int k, int n) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; k + 1 < n; ++k)
+        std::memcpy(p + 3 * k, &rgb[k], 4);
+#endif
+    for (; k < n; ++k) {
+        p[3 * k + 0] = static_cast<uint8_t>(rgb[k]);
+        p[3 * k + 1] = static_cast<uint8_t>(rgb[k] >> 8);
+        p[3 * k + 2] = static_cast<uint8_t>(rgb[k] >> 16);
+    }
+}
+
+[[maybe_unused]] void shadeScalar(const NodeJob& t) {
+    uint8_t* p = t.firstRow;
+    for (int j = 0; j < t.rows; ++j, p += t.stride) {
+        for (int k = 0; k < t.n; ++k)
+            t.rgb[k] =
+                packPixel(kernelIntensity(t.a[k] + t.rowDot[j], t.b[k] + t.rowNorm[j], t), t);
+        storeTail(t.rgb, p, 0, t.n);
+    }
 }
 
 #if defined(__SSE2__)
-void rowSse2(const float* __restrict a, const float* __restrict b, uint32_t* __restrict out, int n,
-             const RowTerms& t) {
-    const __m128 vDot = _mm_set1_ps(t.rowDot), vNorm = _mm_set1_ps(t.rowNorm);
+// Four pixels per 16-byte store, squeezing the packed pixels' empty fourth
+// bytes out; each store spills 4 bytes that the next one rewrites, so it only
+// runs while the spill stays inside the span. Returns the pixels done.
+__attribute__((target("ssse3"))) inline int storeSqueezed(const uint32_t* __restrict rgb,
+                                                          uint8_t* __restrict p, int n) {
+    const __m128i squeeze = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int k = 0;
+    for (; k + 6 <= n; k += 4) {
+        __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 3 * k), _mm_shuffle_epi8(px, squeeze));
+    }
+    return k;
+}
+
+bool haveSsse3() {
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+
+void shadeSse2(const NodeJob& t) {
     const __m128 vAmbient = _mm_set1_ps(t.ambient), vDiffuse = _mm_set1_ps(t.diffuse);
     const __m128 vZero = _mm_setzero_ps(), vOne = _mm_set1_ps(1.0f);
-    const __m128 vR = _mm_set1_ps(t.r), vG = _mm_set1_ps(t.g), vB = _mm_set1_ps(t.b);
-    for (int k = 0; k < n; k += 4) {
-        __m128 dot = _mm_add_ps(_mm_loadu_ps(a + k), vDot);
-        __m128 norm2 = _mm_add_ps(_mm_loadu_ps(b + k), vNorm);
-        __m128 cosA = _mm_div_ps(dot, _mm_sqrt_ps(norm2));
-        __m128 lit = _mm_add_ps(vAmbient, _mm_mul_ps(vDiffuse, cosA));
-        __m128 facing = _mm_cmpgt_ps(cosA, vZero);
-        __m128 i = _mm_or_ps(_mm_and_ps(facing, lit), _mm_andnot_ps(facing, vAmbient));
-        // min then max: for non-NaN values the same as std::min/std::max.
-        i = _mm_max_ps(_mm_min_ps(i, vOne), vZero);
-        __m128i r = _mm_cvttps_epi32(_mm_mul_ps(i, vR));
-        __m128i g = _mm_cvttps_epi32(_mm_mul_ps(i, vG));
-        __m128i bl = _mm_cvttps_epi32(_mm_mul_ps(i, vB));
-        __m128i px = _mm_or_si128(r, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(bl, 16)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), px);
+    const __m128 vR = _mm_set1_ps(t.r), vG = _mm_set1_ps(t.g), vB = _mm_set1_ps(t.b_);
+    const bool squeeze = haveSsse3();
+    uint8_t* p = t.firstRow;
+    for (int j = 0; j < t.rows; ++j, p += t.stride) {
+        const __m128 vDot = _mm_set1_ps(t.rowDot[j]), vNorm = _mm_set1_ps(t.rowNorm[j]);
+        for (int k = 0; k < t.padded; k += 4) {
+            __m128 dot = _mm_add_ps(_mm_loadu_ps(t.a + k), vDot);
+            __m128 norm2 = _mm_add_ps(_mm_loadu_ps(t.b + k), vNorm);
+            __m128 cosA = _mm_div_ps(dot, _mm_sqrt_ps(norm2));
+            __m128 lit = _mm_add_ps(vAmbient, _mm_mul_ps(vDiffuse, cosA));
+            __m128 facing = _mm_cmpgt_ps(cosA, vZero);
+            __m128 i = _mm_or_ps(_mm_and_ps(facing, lit), _mm_andnot_ps(facing, vAmbient));
+            // min then max: for non-NaN values the same as std::min/std::max.
+            i = _mm_max_ps(_mm_min_ps(i, vOne), vZero);
+            __m128i r = _mm_cvttps_epi32(_mm_mul_ps(i, vR));
+            __m128i g = _mm_cvttps_epi32(_mm_mul_ps(i, vG));
+            __m128i b = _mm_cvttps_epi32(_mm_mul_ps(i, vB));
+            __m128i px = _mm_or_si128(r, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(b, 16)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(t.rgb + k), px);
+        }
+        storeTail(t.rgb, p, squeeze ? storeSqueezed(t.rgb, p, t.n) : 0, t.n);
     }
 }
 
-__attribute__((target("avx2"))) void rowAvx2(const float* __restrict a, const float* __restrict b,
-                                             uint32_t* __restrict out, int n, const RowTerms& t) {
-    const __m256 vDot = _mm256_set1_ps(t.rowDot), vNorm = _mm256_set1_ps(t.rowNorm);
+__attribute__((target("avx2"))) void shadeAvx2(const NodeJob& t) {
     const __m256 vAmbient = _mm256_set1_ps(t.ambient), vDiffuse = _mm256_set1_ps(t.diffuse);
     const __m256 vZero = _mm256_setzero_ps(), vOne = _mm256_set1_ps(1.0f);
-    const __m256 vR = _mm256_set1_ps(t.r), vG = _mm256_set1_ps(t.g), vB = _mm256_set1_ps(t.b);
-    for (int k = 0; k < n; k += 8) {
-        __m256 dot = _mm256_add_ps(_mm256_loadu_ps(a + k), vDot);
-        __m256 norm2 = _mm256_add_ps(_mm256_loadu_ps(b + k), vNorm);
-        __m256 cosA = _mm256_div_ps(dot, _mm256_sqrt_ps(norm2));
-        __m256 lit = _mm256_add_ps(vAmbient, _mm256_mul_ps(vDiffuse, cosA));
-        __m256 facing = _mm256_cmp_ps(cosA, vZero, _CMP_GT_OQ);
-        __m256 i = _mm256_blendv_ps(vAmbient, lit, facing);
-        i = _mm256_max_ps(_mm256_min_ps(i, vOne), vZero);
-        __m256i r = _mm256_cvttps_epi32(_mm256_mul_ps(i, vR));
-        __m256i g = _mm256_cvttps_epi32(_mm256_mul_ps(i, vG));
-        __m256i bl = _mm256_cvttps_epi32(_mm256_mul_ps(i, vB));
-        __m256i px =
-            _mm256_or_si256(r, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(bl, 16)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), px);
+    const __m256 vR = _mm256_set1_ps(t.r), vG = _mm256_set1_ps(t.g), vB = _mm256_set1_ps(t.b_);
+    uint8_t* p = t.firstRow;
+    for (int j = 0; j < t.rows; ++j, p += t.stride) {
+        const __m256 vDot = _mm256_set1_ps(t.rowDot[j]), vNorm = _mm256_set1_ps(t.rowNorm[j]);
+        for (int k = 0; k < t.padded; k += 8) {
+            __m256 dot = _mm256_add_ps(_mm256_loadu_ps(t.a + k), vDot);
+            __m256 norm2 = _mm256_add_ps(_mm256_loadu_ps(t.b + k), vNorm);
+            __m256 cosA = _mm256_div_ps(dot, _mm256_sqrt_ps(norm2));
+            __m256 lit = _mm256_add_ps(vAmbient, _mm256_mul_ps(vDiffuse, cosA));
+            __m256 facing = _mm256_cmp_ps(cosA, vZero, _CMP_GT_OQ);
+            __m256 i = _mm256_blendv_ps(vAmbient, lit, facing);
+            i = _mm256_max_ps(_mm256_min_ps(i, vOne), vZero);
+            __m256i r = _mm256_cvttps_epi32(_mm256_mul_ps(i, vR));
+            __m256i g = _mm256_cvttps_epi32(_mm256_mul_ps(i, vG));
+            __m256i b = _mm256_cvttps_epi32(_mm256_mul_ps(i, vB));
+            __m256i px = _mm256_or_si256(
+                r, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(b, 16)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(t.rgb + k), px);
+        }
+        storeTail(t.rgb, p, storeSqueezed(t.rgb, p, t.n), t.n);
     }
 }
 #endif
 
-using RowKernel = void (*)(const float*, const float*, uint32_t*, int, const RowTerms&);
+using NodeKernel = void (*)(const NodeJob&);
 
-RowKernel widestKernel() {
+NodeKernel widestKernel() {
 #if defined(__SSE2__)
-    return __builtin_cpu_supports("avx2") ? rowAvx2 : rowSse2;
+    return __builtin_cpu_supports("avx2") ? shadeAvx2 : shadeSse2;
 #else
-    return rowScalar;
+    return shadeScalar;
 #endif
 }
 
-RowKernel& rowKernel() {
-    static RowKernel kernel = widestKernel();
+NodeKernel& nodeKernel() {
+    static NodeKernel kernel = widestKernel();
     return kernel;
 }
 
@@ -203,8 +264,7 @@ void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurfac
                   float sx, float sy, const CushionShade& shade) {
     if (!image.pixels || span.empty()) return;
     const int n = span.x1 - span.x0 + 1;
-    // Rows are computed in whole vectors; the extra lanes get harmless terms
-    // (a flat normal) and are never written to the image.
+    const int rows = span.y1 - span.y0 + 1;
     const int padded = (n + kLanes - 1) / kLanes * kLanes;
     Scratch& s = scratch();
     if (s.nxl.size() < static_cast<size_t>(padded)) {
@@ -212,12 +272,18 @@ void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurfac
         s.nx2.resize(padded);
         s.rgb.resize(padded);
     }
+    if (s.rowDot.size() < static_cast<size_t>(rows)) {
+        s.rowDot.resize(rows);
+        s.rowNorm.resize(rows);
+    }
     float* __restrict nxl = s.nxl.data();
     float* __restrict nx2 = s.nx2.data();
-    uint32_t* __restrict rgb = s.rgb.data();
+    float* __restrict rowDot = s.rowDot.data();
+    float* __restrict rowNorm = s.rowNorm.data();
     const CushionLight& l = shade.light;
 
-    // The x terms are the same on every row: once per node.
+    // The x terms are the same on every row and the y terms on every column:
+    // each is computed once per node, in loops the compiler vectorises.
     for (int k = 0; k < n; ++k) {
         const float nx = normalX(surface, pixelCentre(span.x0 + k, sx));
         nxl[k] = nx * l.x;
@@ -225,53 +291,47 @@ void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurfac
     }
     for (int k = n; k < padded; ++k)
         nxl[k] = nx2[k] = 0;
-
-    RowTerms terms;
-    terms.ambient = shade.ambient;
-    terms.diffuse = shade.diffuse;
-    terms.r = clampColour(shade.red);
-    terms.g = clampColour(shade.green);
-    terms.b = clampColour(shade.blue);
-    const RowKernel kernel = rowKernel();
-
-    for (int iy = span.y0; iy <= span.y1; ++iy) {
-        const float ny = normalY(surface, pixelCentre(iy, sy));
-        terms.rowDot = ny * l.y + l.z;
-        terms.rowNorm = ny * ny + 1.0f;
-        kernel(nxl, nx2, rgb, padded, terms);
-        uint8_t* p = image.pixels + static_cast<size_t>(iy) * image.stride + 3 * span.x0;
-        // Four-byte stores, each spilling one byte into the next pixel, which
-        // the next store rewrites; the last pixel is stored byte by byte so
-        // nothing past the span changes.
-        int k = 0;
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        for (; k + 1 < n; ++k)
-            std::memcpy(p + 3 * k, &rgb[k], 4);
-#endif
-        for (; k < n; ++k) {
-            p[3 * k + 0] = static_cast<uint8_t>(rgb[k]);
-            p[3 * k + 1] = static_cast<uint8_t>(rgb[k] >> 8);
-            p[3 * k + 2] = static_cast<uint8_t>(rgb[k] >> 16);
-        }
+    for (int j = 0; j < rows; ++j) {
+        const float ny = normalY(surface, pixelCentre(span.y0 + j, sy));
+        rowDot[j] = ny * l.y + l.z;
+        rowNorm[j] = ny * ny + 1.0f;
     }
+
+    NodeJob job;
+    job.a = nxl;
+    job.b = nx2;
+    job.rowDot = rowDot;
+    job.rowNorm = rowNorm;
+    job.rgb = s.rgb.data();
+    job.n = n;
+    job.padded = padded;
+    job.rows = rows;
+    job.firstRow = image.pixels + static_cast<size_t>(span.y0) * image.stride + 3 * span.x0;
+    job.stride = static_cast<size_t>(image.stride);
+    job.ambient = shade.ambient;
+    job.diffuse = shade.diffuse;
+    job.r = clampColour(shade.red);
+    job.g = clampColour(shade.green);
+    job.b_ = clampColour(shade.blue);
+    nodeKernel()(job);
 }
 
 bool setCushionVectorWidth(int lanes) {
-    RowKernel& kernel = rowKernel();
+    NodeKernel& kernel = nodeKernel();
     switch (lanes) {
     case 0:
         kernel = widestKernel();
         return true;
     case 1:
-        kernel = rowScalar;
+        kernel = shadeScalar;
         return true;
 #if defined(__SSE2__)
     case 4:
-        kernel = rowSse2;
+        kernel = shadeSse2;
         return true;
     case 8:
         if (!__builtin_cpu_supports("avx2")) return false;
-        kernel = rowAvx2;
+        kernel = shadeAvx2;
         return true;
 #endif
     default:
