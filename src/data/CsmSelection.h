@@ -109,8 +109,9 @@ public:
     /// database lives.
     const AttrValue* cachedRow(int rowid) const;
     /// Pointers to the values of column for every tuple, in tuple order (out
-    /// is resized to size()). For a selection larger than a few thousand
-    /// tuples the column is first loaded for the whole table with one SELECT.
+    /// is resized to size()). For a large selection (at least 256 tuples and
+    /// an eighth of its table, or 65536 tuples) the column is first loaded for
+    /// the whole table with one SELECT; smaller ones fetch their rows.
     /// Missing rows give a pointer to an empty value. Returns false (out
     /// emptied, *status set to 1, 2 or 3) when the column cannot be read. The
     /// values are owned by the table's cache and valid while the database
@@ -172,6 +173,8 @@ public:
     /// Current rowid; -1 when finished.
     int rowid() const { return m_selection ? m_selection->tupleAt(m_index) : -1; }
     /// The selection's value(rowid(), column, status); status 1 when finished.
+    /// On the first tuple of a large selection it first loads column for the
+    /// whole table with one SELECT, so a walk costs about one table scan.
     AttrValue value(const std::string& column, int* status = nullptr) const;
     /// Advances; after the last tuple the cursor is finished.
     void next();

@@ -92,6 +92,7 @@ public:
     bool loadColumn(int column);
     /// Loads every column of every row with one SELECT.
     bool loadAll();
+    /// Whether column has been loaded for every row.
     bool columnLoaded(int column) const;
 
     /// The name under which this table's rowid is selected ("rowid", or
