@@ -173,6 +173,28 @@ TEST_F(CanvasTest, ResizeMakesTheCacheStaleAndResizesTheBuffer) {
     EXPECT_EQ(canvas->GetBufferCapacity(), canvasImageBytes(kWidth, kHeight));
 }
 
+TEST_F(CanvasTest, SizeEventsDuringAPaintAreDropped) {
+    bool guarded = false;
+    int resizesInside = -1;
+    canvas->scene = [&](CanvasImage&) {
+        guarded = wxEnhancedGLCanvas::IsHandlingPaintOrSize();
+        const int before = canvas->resizeCalls;
+        wxSizeEvent size(wxSize(10, 10), canvas->GetId());
+        size.SetEventObject(canvas);
+        canvas->ProcessWindowEvent(size);
+        resizesInside = canvas->resizeCalls - before;
+    };
+    showAndPaint();
+    EXPECT_TRUE(guarded);
+    EXPECT_EQ(resizesInside, 0);
+    EXPECT_FALSE(wxEnhancedGLCanvas::IsHandlingPaintOrSize());
+    // Outside a paint the same event goes through.
+    const int before = canvas->resizeCalls;
+    wxSizeEvent size(wxSize(10, 10), canvas->GetId());
+    canvas->ProcessWindowEvent(size);
+    EXPECT_EQ(canvas->resizeCalls, before + 1);
+}
+
 TEST_F(CanvasTest, SoftwareImageShowsOnlyWhereOpenGLDrewNothing) {
     // OpenGL paints the left half red; the software image is blue in its
     // lower quarter of rows and white elsewhere.
