@@ -58,8 +58,10 @@ float cushionIntensity(const CushionSurface& surface, double x, double y,
 /// Shades the pixels of `span` (already clipped, see cushionPixelSpan) of
 /// `image` from `surface` at scales sx, sy. Does nothing when the image has
 /// no pixels or the span is empty. Writes nothing outside the span; does not
-/// set image.written. Vectorised: about the cost of a few stores per pixel,
-/// yet byte for byte what shadeCushionReference gives.
+/// set image.written. The span must lie inside the image. Runs 8 or 4 pixels
+/// at a time (AVX2 or SSE2, chosen at run time) with the per-row and
+/// per-column terms computed once per node, yet gives byte for byte what
+/// shadeCushionReference gives. Uses a per-thread scratch row.
 void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,
                   float sx, float sy, const CushionShade& shade);
 
