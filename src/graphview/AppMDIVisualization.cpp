@@ -1,5 +1,6 @@
 #include "AppMDIVisualization.h"
 
+#include "AppBitmaps.h"
 #include "AppMainFrame.h"
 #include "DnDSelectionDrag.h"
 #include "QuickSettingsScenario.h"
@@ -8,9 +9,7 @@
 #include "wxDnDButton.h"
 
 #include <wx/bmpbuttn.h>
-#include <wx/filename.h>
 #include <wx/icon.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 
 namespace {
@@ -41,12 +40,8 @@ const char* const visSettingsXpm[] = {
 };
 
 wxBitmap loadPng(const char* path) {
-    if (wxFileName::FileExists(path)) {
-        wxLogNull quiet; // a broken file gets a blank picture, not an error box
-        wxBitmap bmp(path, wxBITMAP_TYPE_PNG);
-        if (bmp.IsOk()) return bmp;
-    }
-    return wxBitmap(16, 16);
+    wxBitmap bmp = loadAppBitmap(path);
+    return bmp.IsOk() ? bmp : wxBitmap(16, 16); // a missing file gets a blank picture
 }
 
 TreemapView* settingsViewOf(AppMainFrame* frame) {
@@ -141,10 +136,11 @@ wxBEGIN_EVENT_TABLE(AppMDIVisualization, AppMDIChild)
     : AppMDIChild(parent, pos, size) {
     const wxString title = wxString::Format("View %d", viewNumber());
     SetTitle(title);
-    if (wxFileName::FileExists("bitmaps/quenchbay.png")) {
-        wxLogNull quiet;
-        wxIcon icon;
-        if (icon.LoadFile("bitmaps/quenchbay.png", wxBITMAP_TYPE_PNG)) SetIcon(icon);
+    const wxBitmap icon = loadAppBitmap("bitmaps/quenchbay.png");
+    if (icon.IsOk()) {
+        wxIcon frameIcon;
+        frameIcon.CopyFromBitmap(icon);
+        SetIcon(frameIcon);
     }
     // MDI children on this toolkit are notebook pages, which neither make nor
     // place a status bar of their own: the window makes its bar itself and

@@ -4,10 +4,14 @@
 
 #include "TreemapView.h"
 #include "ClusterAlgorithmStack.h"
+#include "CushionRenderer.h"
 #include "DefaultScenarios.h"
+#include "GlutText.h"
 #include "GuiTestHelpers.h"
 #include "NodeInteractor.h"
+#include "RenderContext.h"
 #include "RenderScenario.h"
+#include "RendererKinds.h"
 #include "RendererMap.h"
 #include "TreeData.h"
 #include "TreeNode.h"
@@ -170,4 +174,36 @@ TEST_F(TreemapViewTest, RegistryListsLiveViewsInAddressOrder) {
     guitest::processPendingDeletes();
     EXPECT_EQ(reg.count(second), 0u);
     EXPECT_EQ(TreemapView::firstView(), view);
+}
+
+TEST_F(TreemapViewTest, RendererKindsAndCaptions) {
+    registerStandardRendererKinds();
+    const char* kinds[] = {"Basic renderer", "Material", "Cushion", "Block",
+                           "Collection",     "Graphic",  "Table"};
+    for (const char* name : kinds) {
+        const RendererKindInfo* info = findRendererKind(name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_EQ(info->kindName, name);
+        EXPECT_EQ(info->kindNumber, 0);
+        EXPECT_EQ(info->icon.GetWidth(), 16);
+        EXPECT_EQ(info->icon.GetHeight(), 16);
+    }
+    // A renderer finds its own kind; an unregistered kind falls back to the basic one.
+    struct Unknown : NodeRenderer {
+        std::string KindName() const override { return "Unregistered"; }
+    };
+    Ref<NodeRenderer> cushion(new CushionRenderer), unknown(new Unknown);
+    EXPECT_EQ(cushion->getKindInfo()->kindName, "Cushion");
+    EXPECT_EQ(unknown->getKindInfo()->kindName, "Basic renderer");
+
+    // Captions measure their text and move the side-by-side position past it.
+    ASSERT_TRUE(initGlutText());
+    ASSERT_TRUE(view->MakeCurrent());
+    Ref<TreeNode> node(new TreeNode(0));
+    node->setRect({0, 100, 10, 200});
+    RenderContext ctx;
+    const int w = ctx.placeCaption(node.get(), "Caption");
+    EXPECT_EQ(w, sizedTextWidth("Caption", 12));
+    EXPECT_GT(w, 20);
+    EXPECT_FLOAT_EQ(ctx.nextCaptionX, 14.0f + float(w));
 }
