@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <wx/wx.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -62,8 +63,9 @@ protected:
         frame->SetSizer(sizer);
     }
     void TearDown() override {
-        if (HasFailure() && canvas) {
-            std::string path = std::string("canvas_failure_") +
+        // A failing test leaves its picture; BRANDOLIN_TEST_SHOTS=1 keeps every one.
+        if ((HasFailure() || std::getenv("BRANDOLIN_TEST_SHOTS")) && canvas) {
+            std::string path = std::string("canvas_") +
                                ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                                ".png";
             glreadback::saveCanvasPng(*canvas, path);
