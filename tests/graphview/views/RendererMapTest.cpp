@@ -4,11 +4,17 @@
 // process without a current context.
 
 #include "RendererMap.h"
+#include "CsmSelection.h"
 #include "NodeRenderer.h"
 #include "RenderContext.h"
+#include "SqlDatabase.h"
+#include "TreeData.h"
 #include "TreeNode.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
 
 #include <map>
 #include <string>
@@ -291,4 +297,43 @@ TEST(NodeRenderer, NamesAndShapeFlag) {
     EXPECT_EQ(r->getKindInfo(), nullptr); // nothing registered without the GUI
     r->setCustomName("Mine");
     EXPECT_EQ(r->GetName(), "Mine");
+}
+
+TEST(RendererMap, TupleConditionsReadTheTuples) {
+    char dir[] = "/tmp/brandolin-views-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/t.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE t(name TEXT, v INT);"
+                           "INSERT INTO t VALUES('ACME', 1), ('BETA', 2), ('ACME', 3);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    SqlDatabase* loaded = openDatabase(path);
+    ASSERT_NE(loaded, nullptr);
+    {
+        Ref<TreeData> tree(new TreeData(loaded->getTable("t")));
+        ASSERT_EQ(tree->expandTuples(), 3);
+
+        Ref<RendererMap> map(new RendererMap);
+        Ref<NodeRenderer> acme = named("acme"), any = named("any");
+        AttrSet condition;
+        condition.setAttr("name", AttrValue::makeString("ACME"));
+        map->addAttrRenderer(acme.get(), &condition);
+        map->addAttrRenderer(any.get(), nullptr);
+
+        const std::vector<std::vector<std::string>> expected = {
+            {"acme", "any"}, {"any"}, {"acme", "any"}};
+        TreeNode* root = tree->getRoot();
+        ASSERT_EQ(root->childCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            std::vector<NodeRenderer*> got;
+            map->renderersFor(root->child(i), got);
+            EXPECT_EQ(names(got), expected[size_t(i)]) << "tuple " << i;
+        }
+    }
+    unloadAllDatabases();
+    std::system((std::string("rm -rf ") + dir).c_str());
 }
