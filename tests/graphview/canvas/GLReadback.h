@@ -8,11 +8,14 @@
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/wx.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +100,23 @@ inline bool saveCanvasPng(wxEnhancedGLCanvas& canvas, const std::string& path) {
     Picture pic = cachedPicture(canvas);
     if (pic.empty()) pic = screenPicture(canvas);
     return savePng(pic, path);
+}
+
+/// Where tests put their pictures: $BRANDOLIN_TEST_SHOTS_DIR when set, else
+/// the system's temporary folder; `name` is appended.
+inline std::string picturePath(const std::string& name) {
+    const char* dir = std::getenv("BRANDOLIN_TEST_SHOTS_DIR");
+    std::string path = dir && *dir ? std::string(dir) + "/"
+                                   : std::string(wxFileName::GetTempDir().utf8_str()) + "/";
+    return path + name;
+}
+
+/// Saves the canvas as picturePath(name) and says where on standard error;
+/// for a test's tear-down when it failed.
+inline void keepPicture(wxEnhancedGLCanvas& canvas, const std::string& name) {
+    const std::string path = picturePath(name);
+    if (saveCanvasPng(canvas, path))
+        std::fprintf(stderr, "picture of the canvas: %s\n", path.c_str());
 }
 
 /// Runs the event loop until `done()` holds or about `timeoutMs` passed.

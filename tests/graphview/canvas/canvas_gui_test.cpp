@@ -64,12 +64,11 @@ protected:
     }
     void TearDown() override {
         // A failing test leaves its picture; BRANDOLIN_TEST_SHOTS=1 keeps every one.
-        if ((HasFailure() || std::getenv("BRANDOLIN_TEST_SHOTS")) && canvas) {
-            std::string path = std::string("canvas_") +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                               ".png";
-            glreadback::saveCanvasPng(*canvas, path);
-        }
+        if ((HasFailure() || std::getenv("BRANDOLIN_TEST_SHOTS")) && canvas)
+            glreadback::keepPicture(
+                *canvas, std::string("canvas_") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             ".png");
         frame->Destroy();
         wxYield();
     }

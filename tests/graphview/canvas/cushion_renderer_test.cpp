@@ -74,7 +74,11 @@ protected:
         shade.blue = colour[2] * 255;
     }
     void TearDown() override {
-        if (HasFailure()) glreadback::saveCanvasPng(*canvas, "cushion_failure.png");
+        if (HasFailure())
+            glreadback::keepPicture(
+                *canvas, std::string("cushion_") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             ".png");
         frame->Destroy();
         wxYield();
     }
