@@ -48,15 +48,11 @@ std::vector<Tuple> flatTreemap() {
     return tuples;
 }
 
-template <class F> double bestSeconds(int reps, F run) {
-    double best = 1e30;
-    for (int i = 0; i < reps; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        run(i);
-        auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    }
-    return best;
+template <class F> double seconds(F run) {
+    auto t0 = std::chrono::steady_clock::now();
+    run();
+    auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(t1 - t0).count();
 }
 
 } // namespace
@@ -73,27 +69,36 @@ int main(int argc, char** argv) {
     const double pixels = double(kWidth) * kHeight;
 
     volatile uint8_t sink = 0;
-    const double fill = bestSeconds(reps, [&](int i) {
+    auto fillOnce = [&](int i) {
         std::memset(buffer.data(), 255 - i % 2, buffer.size());
         sink = sink + buffer[buffer.size() / 2];
-    });
-    auto shadeAll = [&](bool reference) {
-        return bestSeconds(reps, [&](int) {
-            for (const Tuple& t : tuples) {
-                const PixelSpan span = cushionPixelSpan(t.rect, 1, 1, kWidth, kHeight);
-                if (reference)
-                    shadeCushionReference(image, span, t.surface, 1, 1, t.shade);
-                else
-                    shadeCushion(image, span, t.surface, 1, 1, t.shade);
-            }
-            sink = sink + buffer[buffer.size() / 2];
-        });
     };
-    const double fast = shadeAll(false);
+    auto shadeOnce = [&](bool reference) {
+        for (const Tuple& t : tuples) {
+            const PixelSpan span = cushionPixelSpan(t.rect, 1, 1, kWidth, kHeight);
+            if (reference)
+                shadeCushionReference(image, span, t.surface, 1, 1, t.shade);
+            else
+                shadeCushion(image, span, t.surface, 1, 1, t.shade);
+        }
+        sink = sink + buffer[buffer.size() / 2];
+    };
+
+    // The contenders take turns within each round, so a change of machine
+    // load hits them alike; the best round of each counts.
     const bool haveSse2 = setCushionVectorWidth(4);
-    const double sse2 = haveSse2 ? shadeAll(false) : 0;
     setCushionVectorWidth(0);
-    const double scalar = shadeAll(true);
+    double fill = 1e30, fast = 1e30, sse2 = 1e30, scalar = 1e30;
+    for (int i = 0; i < reps; ++i) {
+        fill = std::min(fill, seconds([&] { fillOnce(i); }));
+        fast = std::min(fast, seconds([&] { shadeOnce(false); }));
+        if (haveSse2) {
+            setCushionVectorWidth(4);
+            sse2 = std::min(sse2, seconds([&] { shadeOnce(false); }));
+            setCushionVectorWidth(0);
+        }
+        scalar = std::min(scalar, seconds([&] { shadeOnce(true); }));
+    }
 
     const double floorNs = fill * 1e9 / pixels;
     std::printf("cushion shading, flat treemap of %d tuples into %d x %d (best of %d runs)\n",
