@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/mman.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -134,6 +136,20 @@ int main(int argc, char** argv) {
             sum += quotes->value(id, close).realValue();
     });
     row("cold column read via value()", cold, "bare SELECT close", scan, "<= 1.5");
+    // What only storing the values costs: the first touch of as many bytes as
+    // one column of 16-byte values plus the rowid index (page population is
+    // slow on virtual machines, and the bare scan stores nothing).
+    const size_t touchBytes = ids.size() * (sizeof(AttrValue) + sizeof(int32_t));
+    double touch = seconds([&] {
+        void* p = mmap(nullptr, touchBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p != MAP_FAILED) {
+            std::memset(p, 1, touchBytes);
+            munmap(p, touchBytes);
+        }
+    });
+    std::printf("%-34s %9.1f ms   (cold read minus this: ratio %.2f to the bare scan)\n",
+                "  first touch of its memory", touch * 1e3, (cold - touch) / scan);
     std::printf("%-34s %9.1f ms   %-30s %9.1f ms   speedup %5.1fx   (goal >= 10x)\n",
                 "warm column read via value()", warm * 1e3, "bare SELECT close", scan * 1e3,
                 scan / warm);

@@ -83,6 +83,42 @@ void classify(SortColumn& col) {
     }
 }
 
+// The same order as the general comparison for up to three numeric key
+// columns, sorting the keys themselves (contiguous records) instead of
+// positions that look their keys up: far fewer cache misses on big tables.
+template <int N> std::vector<int> sortNumeric(const std::vector<SortColumn>& keys, bool ascending) {
+    struct Item {
+        double key[N];
+        uint8_t invalid[N];
+        int pos;
+    };
+    const size_t n = keys[0].values.size();
+    std::vector<Item> items(n);
+    for (size_t i = 0; i < n; ++i) {
+        Item& it = items[i];
+        it.pos = static_cast<int>(i);
+        for (int k = 0; k < N; ++k) {
+            it.invalid[k] = keys[static_cast<size_t>(k)].valid[i] ? 0 : 1;
+            it.key[k] = keys[static_cast<size_t>(k)].numbers[i];
+        }
+    }
+    std::sort(items.begin(), items.end(), [ascending](const Item& a, const Item& b) {
+        for (int k = 0; k < N; ++k) {
+            if (a.invalid[k] || b.invalid[k]) {
+                if (a.invalid[k] != b.invalid[k])
+                    return a.invalid[k] > b.invalid[k]; // unreadable keys first
+                return a.pos < b.pos;
+            }
+            if (a.key[k] != b.key[k]) return ascending ? a.key[k] < b.key[k] : a.key[k] > b.key[k];
+        }
+        return a.pos < b.pos;
+    });
+    std::vector<int> pos(n);
+    for (size_t i = 0; i < n; ++i)
+        pos[i] = items[i].pos;
+    return pos;
+}
+
 } // namespace
 
 struct CsmSelection::Extras {
@@ -360,10 +396,22 @@ void CsmSelection::sortByKeys(const std::vector<std::string>& columns, int direc
         }
         return a < b;
     };
-    std::vector<int> pos(n);
-    for (size_t i = 0; i < n; ++i)
-        pos[i] = static_cast<int>(i);
-    std::sort(pos.begin(), pos.end(), before);
+    std::vector<int> pos;
+    bool numeric = keys.size() <= 3;
+    for (const SortColumn& col : keys)
+        numeric = numeric && col.type == SortColumn::Numeric;
+    if (numeric && keys.size() == 1)
+        pos = sortNumeric<1>(keys, ascending);
+    else if (numeric && keys.size() == 2)
+        pos = sortNumeric<2>(keys, ascending);
+    else if (numeric && keys.size() == 3)
+        pos = sortNumeric<3>(keys, ascending);
+    else {
+        pos.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            pos[i] = static_cast<int>(i);
+        std::sort(pos.begin(), pos.end(), before);
+    }
     m_order.resize(n);
     for (size_t i = 0; i < n; ++i)
         m_order[i] = m_ids[static_cast<size_t>(pos[i])];

@@ -156,22 +156,23 @@ void RowCache::reserveSlots() {
     if (m_slotsReserved) return;
     m_slotsReserved = true;
     // Size the rowid index once for the whole table instead of growing it
-    // row by row during the first full scan.
-    std::string sql = "SELECT max(" + m_rowidName + "), count(*) FROM " + m_quoted;
-    sqlite3_stmt* stmt = nullptr;
-    noteDataQuery();
-    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW) {
-        long long maxId = sqlite3_column_int64(stmt, 0);
-        long long count = sqlite3_column_int64(stmt, 1);
-        if (count > 0 && count < (1LL << 31)) {
-            size_t limit = 65536 + 4 * static_cast<size_t>(count);
-            if (maxId >= 0 && static_cast<size_t>(maxId) < limit &&
-                static_cast<size_t>(maxId) >= m_dense.size())
-                m_dense.resize(static_cast<size_t>(maxId) + 1, -1);
-        }
-    }
-    sqlite3_finalize(stmt);
+    // row by row during the first full scan. Each statement alone is cheap
+    // (a lone max() reads one page, count(*) counts pages).
+    auto single = [this](const std::string& sql) {
+        sqlite3_stmt* stmt = nullptr;
+        long long v = -1;
+        noteDataQuery();
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+            v = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return v;
+    };
+    long long maxId = single("SELECT max(" + m_rowidName + ") FROM " + m_quoted);
+    if (maxId < 0 || static_cast<size_t>(maxId) < m_dense.size()) return;
+    long long count = maxId < 65536 ? maxId : single("SELECT count(*) FROM " + m_quoted);
+    if (count > 0 && static_cast<unsigned long long>(maxId) < 65536 + 4ULL * count)
+        m_dense.resize(static_cast<size_t>(maxId) + 1, -1);
 }
 
 const char* RowCache::pooled(const char* text, size_t len) {
@@ -212,6 +213,13 @@ void RowCache::storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out)
             return;
         }
         size_t len = static_cast<size_t>(sqlite3_column_bytes(stmt, resultColumn));
+        // Dates and times repeat a lot: each distinct text is converted once,
+        // and neighbouring rows often share one, so the last is tried first.
+        if (m_lastDate && len == m_lastDateText.size() &&
+            std::memcmp(text, m_lastDateText.data(), len) == 0) {
+            out = *m_lastDate;
+            return;
+        }
         if (std::strcmp(text, "NULL") == 0) {
             out.clear();
             return;
@@ -223,13 +231,14 @@ void RowCache::storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out)
             out.setBorrowedString(pooled(text, len));
             return;
         }
-        // Dates and times repeat a lot: convert each distinct text once.
         auto it = m_dates.find(std::string_view(text, len));
         if (it == m_dates.end()) {
             AttrValue v;
             v.setFromText(text, kind);
             it = m_dates.emplace(std::string_view(pooled(text, len), len), v).first;
         }
+        m_lastDateText.assign(text, len);
+        m_lastDate = &it->second;
         out = it->second;
         return;
     }

@@ -175,6 +175,8 @@ private:
     size_t m_poolBytes = 0;
     std::unordered_map<std::string_view, const char*> m_strings;
     std::unordered_map<std::string_view, AttrValue> m_dates;
+    std::string m_lastDateText;
+    const AttrValue* m_lastDate = nullptr; // into m_dates (nodes never move)
 };
 
 /// Number of SQL statements the data layer has run so far (row fetches, bulk

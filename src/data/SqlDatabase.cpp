@@ -282,7 +282,10 @@ SqlDatabase* openDatabase(const std::string& fileName, std::string* error) {
     }
 
     sqlite3* mem = nullptr;
-    if (sqlite3_open(":memory:", &mem) != SQLITE_OK) {
+    // Only the GUI thread uses a database: no per-call locking.
+    if (sqlite3_open_v2(":memory:", &mem,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         sqlite3_close(mem);
         fail(error, "cannot create the in-memory database");
         return nullptr;
