@@ -267,7 +267,7 @@ int CsmSelection::columnIndex(const std::string& column, int* status) const {
     return idx;
 }
 
-AttrValue CsmSelection::value(int rowid, const std::string& column, int* status) const {
+AttrValue CsmSelection::readValue(int rowid, const std::string& column, int* status) const {
     int st = ReadOk;
     int idx = columnIndex(column, &st);
     if (idx < 0) {

@@ -17,6 +17,7 @@
 #include "AttrValue.h"
 #include "ColumnType.h"
 #include "RefCount.h"
+#include "SqlTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -92,7 +93,20 @@ public:
     /// only chosen ones). Status 0 with the value (empty for SQL NULL or the
     /// text "NULL"); 2 and an empty value for an unknown column; 1 and an empty
     /// value for a missing row or without a database.
-    AttrValue value(int rowid, const std::string& column, int* status = nullptr) const;
+    AttrValue value(int rowid, const std::string& column, int* status = nullptr) const {
+        // Inline for scans: a cached value of a known column is a few lookups.
+        if (m_table) {
+            RowCache& cache = m_table->cache();
+            int st = ReadOk;
+            int idx = cache.columnIndex(column, &st);
+            if (idx >= 0) {
+                const AttrValue* v = cache.value(rowid, idx, &st);
+                if (status) *status = st;
+                return st == ReadOk ? *v : AttrValue();
+            }
+        }
+        return readValue(rowid, column, status);
+    }
     /// Several values of one tuple: values gets one entry per name (empty) and
     /// valid one flag per name (false); each known column is then filled and
     /// flagged. Without a database nothing is filled.
@@ -151,6 +165,8 @@ private:
     // a missing row); false when the column cannot be read.
     bool readColumn(const std::string& column, std::vector<const AttrValue*>& out,
                     std::vector<uint8_t>& valid, int* status = nullptr) const;
+    // value() for an unknown column, a failed column listing or no database.
+    AttrValue readValue(int rowid, const std::string& column, int* status) const;
     // Loads column for the whole table when this selection is large.
     void prepareColumn(const std::string& column) const;
 

@@ -152,6 +152,13 @@ int RowCache::makeSlot(int rowid) {
     return slot;
 }
 
+size_t RowCache::slotEstimate() const {
+    // With compact rowids every row gets a slot below the index size.
+    size_t n = m_dense.size() > static_cast<size_t>(m_slotCount) ? m_dense.size()
+                                                                 : static_cast<size_t>(m_slotCount);
+    return n + m_sparse.size();
+}
+
 void RowCache::reserveSlots() {
     if (m_slotsReserved) return;
     m_slotsReserved = true;
@@ -341,6 +348,7 @@ bool RowCache::loadColumn(int column) {
     }
     reserveSlots();
     std::unique_ptr<ValueChunks> values(new ValueChunks(1));
+    values->reserve(slotEstimate());
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         int rowid = sqlite3_column_int(stmt, 0);
@@ -378,8 +386,10 @@ bool RowCache::loadAll() {
     }
     reserveSlots();
     std::vector<std::unique_ptr<ValueChunks>> values;
-    for (size_t i = 0; i < wanted.size(); ++i)
+    for (size_t i = 0; i < wanted.size(); ++i) {
         values.emplace_back(new ValueChunks(1));
+        values.back()->reserve(slotEstimate());
+    }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         int rowid = sqlite3_column_int(stmt, 0);

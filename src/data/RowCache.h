@@ -131,6 +131,7 @@ private:
         return static_cast<size_t>(slot) < m_rowOf.size() ? m_rowOf[static_cast<size_t>(slot)] : -1;
     }
     void reserveSlots();
+    size_t slotEstimate() const;
     bool fetchRow(int rowid, int slot);
     void storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out);
     const char* pooled(const char* text, size_t len);

@@ -18,7 +18,17 @@ ValueChunks::~ValueChunks() {
     }
 }
 
+void ValueChunks::reserve(size_t n) {
+    if (!m_chunks.empty() || n == 0) return;
+    m_reserved = n;
+    grow();
+}
+
 size_t ValueChunks::chunkSize(size_t chunk) const {
+    if (m_reserved) {
+        if (chunk == 0) return m_reserved;
+        --chunk;
+    }
     if (chunk == 0) return kFirst;
     size_t shift = chunk - 1 < static_cast<size_t>(m_capShift) ? chunk - 1 : m_capShift;
     return kFirst << shift;

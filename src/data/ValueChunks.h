@@ -25,10 +25,17 @@ public:
         while (index >= m_capacity)
             grow();
     }
+    /// On an empty array: makes the first chunk hold n indexes at once, for a
+    /// size known in advance (one chunk, the cheapest lookup). Otherwise
+    /// nothing.
+    void reserve(size_t n);
     /// Number of usable indexes.
     size_t capacity() const { return m_capacity; }
     /// The stride values of index (index < capacity()).
     AttrValue* at(size_t index) const {
+        if (index < m_reserved) return m_chunks[0] + index * m_stride;
+        index -= m_reserved;
+        const size_t base = m_reserved ? 1 : 0;
         size_t q = index / kFirst;
         size_t chunk, offset;
         if (q < (size_t{2} << m_capShift)) {
@@ -40,7 +47,7 @@ public:
             chunk = static_cast<size_t>(m_capShift) + 2 + rest / cap;
             offset = rest % cap;
         }
-        return m_chunks[chunk] + offset * m_stride;
+        return m_chunks[base + chunk] + offset * m_stride;
     }
     /// Bytes mapped for the values.
     size_t memoryBytes() const { return m_bytes; }
@@ -52,6 +59,7 @@ private:
     void grow();
 
     size_t m_stride;
+    size_t m_reserved = 0; // size of a first chunk made by reserve(), else 0
     int m_capShift = 0;
     size_t m_capacity = 0;
     size_t m_bytes = 0;

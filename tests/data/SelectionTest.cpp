@@ -364,3 +364,30 @@ TEST_F(Selection, WideTableRowsStayApart) {
         EXPECT_EQ(row[99].intValue(), id * 1000 + 99) << id;
     }
 }
+
+TEST_F(Selection, UnusualRowidsKeepTheirValues) {
+    // Negative and huge rowids beside compact ones: the rowid index and the
+    // column arrays must still give every row its own value.
+    ASSERT_EQ(sqlite3_exec(db->connection(),
+                           "CREATE TABLE odd(v INTEGER);"
+                           "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n "
+                           "WHERE x < 300) INSERT INTO odd(rowid, v) SELECT x, x * 10 FROM n;"
+                           "INSERT INTO odd(rowid, v) VALUES(-1, -10), (-2, -20), (-3, -30),"
+                           " (2000000000, 7);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Ref<CsmSelection> odd(new CsmSelection("odd", db));
+    ASSERT_EQ(odd->size(), 304);
+    EXPECT_EQ(odd->ids().front(), -3);
+    EXPECT_EQ(odd->value(-2, "v").intValue(), -20); // a single fetch first
+    std::vector<const AttrValue*> col;
+    ASSERT_TRUE(odd->columnValues("v", col));
+    for (int i = 0; i < odd->size(); ++i) {
+        int id = odd->tupleAt(i);
+        ASSERT_EQ(col[static_cast<size_t>(i)]->intValue(), id == 2000000000 ? 7 : id * 10) << id;
+        ASSERT_EQ(odd->value(id, "v").intValue(), col[static_cast<size_t>(i)]->intValue());
+    }
+    int st = -1;
+    odd->value(-4, "v", &st);
+    EXPECT_EQ(st, 1);
+}
