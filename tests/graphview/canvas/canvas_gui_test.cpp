@@ -239,10 +239,37 @@ TEST_F(CanvasTest, WithoutCachingEveryPaintDrawsAndTheImageHasNoPixels) {
 }
 
 TEST_F(CanvasTest, SecondCanvasSharesTheContextAndItsDisplayLists) {
+    // A font built while painting the first canvas draws in the second one
+    // (its own frame) from the same lists.
+    GLFont* font = nullptr;
+    canvas->scene = [&](CanvasImage&) {
+        font = new GLFont("Helvetica", 20);
+        glColor3f(0, 0, 0);
+        font->draw(10, 40, "Shared");
+    };
     showAndPaint();
-    TestCanvas* other = new TestCanvas(frame, canvas);
+    ASSERT_NE(font, nullptr);
+
+    wxFrame* otherFrame = new wxFrame(nullptr, wxID_ANY, "second", wxPoint(300, 0));
+    otherFrame->SetClientSize(kWidth, kHeight);
+    TestCanvas* other = new TestCanvas(otherFrame, canvas);
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(other, 1, wxEXPAND);
+    otherFrame->SetSizer(sizer);
     EXPECT_EQ(other->GetContext(), canvas->GetContext());
-    other->Destroy();
+    other->scene = [&](CanvasImage&) {
+        glColor3f(0, 0, 0);
+        font->draw(10, 40, "Shared");
+    };
+    otherFrame->Show();
+    EXPECT_TRUE(pumpUntil([&] { return other->GetPaintCount() > 0; }));
+    Picture first = glreadback::cachedPicture(*canvas);
+    Picture second = glreadback::cachedPicture(*other);
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(first.rgb, second.rgb);
+    EXPECT_LE(inkColumns(second).first, inkColumns(second).second) << "nothing drawn";
+    otherFrame->Destroy();
+    delete font;
 }
 
 // Font drawing: black text on the canvas, read back from the cache.
