@@ -96,7 +96,13 @@ private:
 /// file", "not a SQLite database and not SQL text" (content with zero bytes or
 /// other binary control characters, or a script whose first statement fails
 /// while no table results), "the database file is damaged" (SQLite header but
-/// unreadable), "cannot create the in-memory database".
+/// unreadable), "cannot create the in-memory database", and "the script may
+/// not use other files (ATTACH, VACUUM INTO and extensions are refused)" when
+/// such a statement comes first and no table results. A refused statement
+/// later in a script stops it like any failing statement.
+///
+/// The in-memory connection reads double-quoted names only as names (never
+/// as text literals) once loading is done.
 SqlDatabase* openDatabase(const std::string& fileName, std::string* error = nullptr);
 
 /// The current database: the one most recently returned by openDatabase, or
