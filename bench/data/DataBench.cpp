@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
                 reps);
     row("load into memory", load, "bare backup copy", bareCopy, "<= 1.2");
 
-    sqlite3* conn = db->connection();
+    sqlite3* conn = db->connection(); // valid until the first reload below
     double scan = 1e30, scanOrdered = 1e30, scanKeys = 1e30;
     for (int i = 0; i < reps; ++i) {
         scan = std::min(scan, bareScan(conn, "SELECT close FROM quotes"));
@@ -123,14 +123,27 @@ int main(int argc, char** argv) {
     }
 
     // ---- column reads through value() ----
-    long rssBefore = statusKb("VmRSS:");
-    const std::vector<int>& ids = quotes->ids();
+    // A cold read needs an empty cache: every repetition loads the file anew
+    // (not timed), so the cold figures are a best of several like their floors.
+    CsmSelection* fresh = nullptr;
+    auto reload = [&] {
+        unloadAllDatabases();
+        db = openDatabase(file, &err);
+        fresh = db ? db->getTable("quotes") : nullptr;
+    };
     const std::string close = "close";
     double sum = 0;
-    double cold = seconds([&] {
-        for (int id : ids)
-            sum += quotes->value(id, close).realValue();
+    double cold = best(reps, reload, [&] {
+        for (int id : fresh->ids())
+            sum += fresh->value(id, close).realValue();
     });
+    double sortKeysCold = best(reps, reload, [&] { fresh->sortByKeys({"date", "time"}, 1); });
+    reload();
+    quotes = fresh;
+    long rssBefore = statusKb("VmRSS:");
+    const std::vector<int>& ids = quotes->ids();
+    for (int id : ids) // warm the cache for the figures below
+        sum += quotes->value(id, close).realValue();
     double warm = best(reps, nullptr, [&] {
         for (int id : ids)
             sum += quotes->value(id, close).realValue();
@@ -154,8 +167,7 @@ int main(int argc, char** argv) {
                 "warm column read via value()", warm * 1e3, "bare SELECT close", scan * 1e3,
                 scan / warm);
 
-    // A walk by cursor over a fresh table of the same file (cold cache).
-    // (Measured on the same cache once warm; the cold case is the value() loop above.)
+    // A walk by cursor over a column not read before (its first pass loads it).
     double cursor = best(reps, nullptr, [&] {
         for (SelectionCursor c(quotes); !c.atEnd(); c.next())
             sum += c.value("open").realValue();
@@ -168,7 +180,6 @@ int main(int argc, char** argv) {
     double sortClose = best(
         reps, [&] { work->copyTuples(*quotes); }, [&] { work->sortBy("close", 1); });
     row("sortBy close", sortClose, "ORDER BY close", scanOrdered, "<= 2");
-    double sortKeysCold = seconds([&] { work->sortByKeys({"date", "time"}, 1); });
     double sortKeys = best(
         reps, [&] { work->copyTuples(*quotes); },
         [&] {
