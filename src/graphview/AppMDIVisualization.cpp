@@ -97,7 +97,7 @@ wxBEGIN_EVENT_TABLE(AppMDIVisualizationStatusBar, AppMDIStatusBar) EVT_BUTTON(
 }
 
 void AppMDIVisualizationStatusBar::OnVisualizationSettings(wxCommandEvent&) {
-    AppMainFrame* frame = m_window->parentFrame();
+    AppMainFrame* frame = m_window->liveFrame();
     wxWindow* dialog = frame ? frame->visualizationTableWindow() : nullptr;
     if (!dialog) return;
     TreemapView* view = m_window->getView();
@@ -111,7 +111,7 @@ void AppMDIVisualizationStatusBar::OnVisualizationSettings(wxCommandEvent&) {
 }
 
 void AppMDIVisualizationStatusBar::OnScenarioChooser(wxCommandEvent&) {
-    AppMainFrame* frame = m_window->parentFrame();
+    AppMainFrame* frame = m_window->liveFrame();
     wxWindow* chooser = frame ? frame->scenariosUIWindow() : nullptr;
     if (!chooser) return;
     pointChooserAt(frame, m_window->getView());
@@ -153,10 +153,12 @@ wxBEGIN_EVENT_TABLE(AppMDIVisualization, AppMDIChild)
     sizer->Add(m_statusBar, 0, wxEXPAND);
     SetSizer(sizer);
     installSelectionDropTarget(this, this);
+    // The picture covers the whole page, so it takes drops for the window too.
+    installSelectionDropTarget(m_view, this);
 }
 
 AppMDIVisualization::~AppMDIVisualization() {
-    AppMainFrame* frame = parentFrame();
+    AppMainFrame* frame = liveFrame();
     if (m_view && settingsViewOf(frame) == m_view) pointSettingsAt(frame, nullptr);
 }
 
@@ -173,6 +175,12 @@ void AppMDIVisualization::OnSelectionDropped(int, int, const ::Ref<TreeData>& tr
     m_view->Redraw();
 }
 
+AppMainFrame* AppMDIVisualization::liveFrame() const {
+    // While the main frame is being destroyed it still destroys its children,
+    // and its own members are gone by then.
+    return theMainFrame() == parentFrame() ? parentFrame() : nullptr;
+}
+
 void AppMDIVisualization::setDropDefaults(std::function<void(TreemapView*)> hook) {
     dropDefaults() = std::move(hook);
 }
@@ -184,7 +192,7 @@ void AppMDIVisualization::OnRedraw(wxCommandEvent&) {
 void AppMDIVisualization::OnActivate(wxActivateEvent& event) {
     if (m_view) {
         if (event.GetActive()) m_view->SetFocus();
-        AppMainFrame* frame = parentFrame();
+        AppMainFrame* frame = liveFrame();
         pointSettingsAt(frame, event.GetActive() ? m_view : nullptr);
         pointChooserAt(frame, event.GetActive() ? m_view : nullptr);
     }

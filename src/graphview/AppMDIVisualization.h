@@ -91,6 +91,9 @@ public:
     /// default treemap scenarios, so a dropped table shows a picture at once.
     static void setDropDefaults(std::function<void(TreemapView*)> hook);
 
+    /// The main frame while it is alive and not being destroyed, else null.
+    AppMainFrame* liveFrame() const;
+
 private:
     void OnRedraw(wxCommandEvent& event);
     void OnActivate(wxActivateEvent& event);

@@ -12,16 +12,18 @@
 namespace viewtest {
 
 Ref<TreeData> makeTree(const std::vector<int>& groups) {
-    Ref<TreeNode> root(new TreeNode(0));
+    // Nodes go straight to their holders (no local Ref<TreeNode>), which also
+    // keeps GCC's -Wfree-nonheap-object from misreading the inlined release.
+    auto* root = new TreeNode(0);
+    Ref<TreeData> tree(new TreeData(root));
     int id = 2;
     for (int n : groups) {
-        Ref<TreeNode> group(new TreeNode(0));
+        auto* group = new TreeNode(0);
         group->setClusterId(id++);
-        root->addChild(group.get());
+        root->addChild(group);
         for (int i = 0; i < n; ++i)
-            group->addChild(Ref<TreeNode>(new TreeNode(0)).get());
+            group->addChild(new TreeNode(0));
     }
-    Ref<TreeData> tree(new TreeData(root.get()));
     tree->expandTuples(); // no selections: only partitions the children
     return tree;
 }
