@@ -8,6 +8,11 @@ cd "$(dirname "$0")"
 root=$PWD
 
 tools/install-deps.sh
+
+# Let ccache share results between checkouts in different folders (CI clones the
+# repository afresh next to the developers' tree).
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target brandolin make_demo_db
 

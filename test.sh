@@ -15,6 +15,11 @@ fi
 
 tools/install-deps.sh
 
+# Let ccache share results between checkouts in different folders (CI clones the
+# repository afresh next to the developers' tree).
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+
 if [ $sanitize -eq 1 ]; then
     build=build-asan
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
