@@ -4,15 +4,20 @@
 #include "AppMDIVisualization.h"
 #include "AppMainFrame.h"
 #include "AppViews.h"
+#include "DefaultScenarios.h"
 #include "DnDSelectionSource.h"
 #include "GuiTestHelpers.h"
 #include "RendererMap.h"
+#include "SqlDatabase.h"
 #include "TreeData.h"
 #include "TreemapView.h"
 #include "ViewTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <wx/dialog.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -117,4 +122,42 @@ TEST_F(AppMDIVisualizationTest, SettingsButtonTogglesAndClosingForgetsTheView) {
     window->Destroy();
     guitest::processPendingDeletes();
     EXPECT_EQ(settingsShows, nullptr);
+}
+
+TEST_F(AppMDIVisualizationTest, DroppedTableIsDrawnAsCushionTreemap) {
+    char dir[] = "/tmp/brandolin-views-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/quotes.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string sql = "CREATE TABLE quotes(name TEXT, open REAL);";
+    for (int i = 0; i < 40; ++i)
+        sql += "INSERT INTO quotes VALUES('C" + std::to_string(i % 7) + "', " +
+               std::to_string(1.0 + i * 0.01) + ");";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    SqlDatabase* loaded = openDatabase(path);
+    ASSERT_NE(loaded, nullptr);
+    {
+        // What the database view hands over: the table's tuples, one node each.
+        Ref<TreeData> tree(new TreeData(loaded->getTable("quotes")));
+        ASSERT_EQ(tree->expandTuples(), 40);
+
+        AppMDIVisualization::setDropDefaults(applyDefaultScenarios);
+        window->OnSelectionDropped(10, 10, tree, nullptr);
+        TreemapView* view = window->getView();
+        ASSERT_NE(view->getRendererMap(), nullptr);
+        ASSERT_TRUE(viewtest::paint(view));
+        viewtest::savePng(view, "visualization_window_dropped_table");
+
+        int shaded = 0;
+        viewtest::forEachLeaf(tree->getRoot(), [&](TreeNode* leaf) {
+            const viewtest::Brightness b = viewtest::brightnessInside(view, leaf->rect());
+            if (b.count > 0 && b.max - b.min > 20) ++shaded;
+        });
+        EXPECT_EQ(shaded, 40);
+        window->getView()->setTreeData(nullptr);
+    }
+    unloadAllDatabases();
+    std::system((std::string("rm -rf ") + dir).c_str());
 }
