@@ -12,6 +12,8 @@
 #include "AppMDIVisualization.h"
 #include "DefaultScenarios.h"
 #include "RendererKinds.h"
+#include "ScenarioLists.h"
+#include "TreemapView.h"
 
 // Subsystem headers go here, for example:
 // #include "AppMDIVisualization.h"
@@ -26,8 +28,13 @@ void registerViews() {
 
     // Start-up registrations, called in this order before the main frame exists:
     // views.createVisualizationSettingsRegistry = [] { ... };
-    // views.createTreemapViewRegistry = [] { ... };
-    // views.createScenarioRegistries = [] { ... };
+    views.createTreemapViewRegistry = [] { TreemapView::registry(); };
+    views.createScenarioRegistries = [] {
+        layoutScenarios();
+        renderScenarios();
+        quickSettingsScenarios();
+        completeScenarios();
+    };
     views.registerRendererKinds = [] { registerStandardRendererKinds(); };
     // views.createPredefinedScenarios = [] { ... };
 
