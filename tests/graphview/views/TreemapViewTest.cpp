@@ -40,14 +40,27 @@ struct RecordingInteractor : NodeInteractor {
     std::vector<Call> calls;
 };
 
-// Test render scenario: the default renderers plus a recording interactor.
+// Counts how often it was the renderer found under the mouse.
+struct PickedRenderer : NodeRenderer {
+    void OnPicked(const HitPath& path, float, float) override {
+        ++picked;
+        lastPathLength = path.size();
+    }
+    int picked = 0;
+    size_t lastPathLength = 0;
+};
+
+// Test render scenario: the default renderers, a last tuple renderer that
+// notices being picked, and a recording interactor.
 struct RecordingScenario : RenderScenario {
     RecordingScenario() : RenderScenario("recording", Unlisted{}) {}
     void buildRenderers(RendererMap* map) override {
         defaultRenderScenario()->buildRenderers(map);
+        map->addAttrRenderer(picker.get(), nullptr);
         map->addInteractor(interactor.get());
     }
     Ref<RecordingInteractor> interactor{new RecordingInteractor};
+    Ref<PickedRenderer> picker{new PickedRenderer};
 };
 
 class TreemapViewTest : public ::testing::Test {
@@ -151,7 +164,9 @@ TEST_F(TreemapViewTest, MouseEventsReachInteractorsWithTheHitPath) {
     EXPECT_EQ(calls[0].path, (HitPath{root, group, tuple}));
     EXPECT_NEAR(calls[0].x, cx, 1.0f);
     EXPECT_NEAR(calls[0].y, cy, 1.0f);
-    EXPECT_NE(calls[0].hit, nullptr);
+    EXPECT_EQ(calls[0].hit, scenario->picker.get());
+    EXPECT_EQ(scenario->picker->picked, 1);
+    EXPECT_EQ(scenario->picker->lastPathLength, 3u);
     EXPECT_EQ(calls[0].view, view);
 
     viewtest::sendMouse(view, wxEVT_LEFT_DCLICK, int(cx), h - int(cy));
@@ -161,6 +176,7 @@ TEST_F(TreemapViewTest, MouseEventsReachInteractorsWithTheHitPath) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_TRUE(calls[1].path.empty());
     EXPECT_EQ(calls[1].hit, nullptr);
+    EXPECT_EQ(scenario->picker->picked, 1) << "nothing is picked when leaving";
 }
 
 TEST_F(TreemapViewTest, RegistryListsLiveViewsInAddressOrder) {
