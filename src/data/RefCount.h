@@ -20,9 +20,9 @@ public:
     /// Adds one holder.
     void ref() { ++m_refCount; }
     /// Drops one holder; deletes the object when no holder remains (count <= 0).
-    void release() {
-        if (--m_refCount <= 0) delete this;
-    }
+    /// Defined out of line: inlined where the dynamic type is known, `delete this`
+    /// through a base that is not the first draws false warnings from GCC.
+    void release();
     /// Current number of holders (for tests and diagnostics).
     int32_t refCount() const { return m_refCount; }
 
