@@ -1,8 +1,8 @@
 #include "ValueChunks.h"
 
-#include <new>
+#include "LargeBlock.h"
 
-#include <sys/mman.h>
+#include <new>
 
 ValueChunks::ValueChunks(int stride) : m_stride(stride > 0 ? static_cast<size_t>(stride) : 1) {
     while ((kFirst << (m_capShift + 1)) * m_stride * sizeof(AttrValue) <= kChunkBytes)
@@ -14,7 +14,7 @@ ValueChunks::~ValueChunks() {
         const size_t n = chunkSize(k) * m_stride;
         for (size_t i = 0; i < n; ++i)
             m_chunks[k][i].~AttrValue();
-        munmap(m_chunks[k], n * sizeof(AttrValue));
+        unmapLargeBlock(m_chunks[k], m_mapped[k]);
     }
 }
 
@@ -38,13 +38,16 @@ void ValueChunks::grow() {
     const size_t rows = chunkSize(m_chunks.size());
     const size_t n = rows * m_stride;
     const size_t bytes = n * sizeof(AttrValue);
-    void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (mem == MAP_FAILED) throw std::bad_alloc();
+    size_t mapped = 0;
+    void* mem = mapLargeBlock(bytes, &mapped);
+    if (!mem) throw std::bad_alloc();
+    m_chunks.reserve(m_chunks.size() + 1);
+    m_mapped.reserve(m_mapped.size() + 1);
     AttrValue* chunk = static_cast<AttrValue*>(mem);
     for (size_t i = 0; i < n; ++i)
         new (chunk + i) AttrValue();
     m_chunks.push_back(chunk);
+    m_mapped.push_back(mapped);
     m_capacity += rows;
-    m_bytes += bytes;
+    m_bytes += mapped;
 }

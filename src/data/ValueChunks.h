@@ -2,9 +2,10 @@
 // A growing array of AttrValue groups (one group of `stride` values per
 // index) whose elements never move, so pointers into it stay valid while it
 // lives. Chunk sizes double from a small first chunk (small tables stay
-// small) up to about 2 MB; chunks are mapped with their pages populated up
-// front, which costs far less than one page fault per 4 KB while a big table
-// is filled.
+// small) up to about 2 MB; a chunk made by reserve() for a whole column is
+// one block of huge pages (see LargeBlock.h), small ones are mapped with their
+// pages populated up front, which costs far less than one page fault per 4 KB
+// while a big table is filled.
 
 #include "AttrValue.h"
 
@@ -31,6 +32,9 @@ public:
     void reserve(size_t n);
     /// Number of usable indexes.
     size_t capacity() const { return m_capacity; }
+    /// Indexes held by the chunk reserve() made: at(0) + i * stride for i below
+    /// this is one contiguous array. 0 when reserve() made none.
+    size_t reserved() const { return m_reserved; }
     /// The stride values of index (index < capacity()).
     AttrValue* at(size_t index) const {
         if (index < m_reserved) return m_chunks[0] + index * m_stride;
@@ -64,4 +68,5 @@ private:
     size_t m_capacity = 0;
     size_t m_bytes = 0;
     std::vector<AttrValue*> m_chunks;
+    std::vector<size_t> m_mapped; // bytes mapped per chunk
 };
