@@ -50,6 +50,8 @@ void RowCache::ensureColumns() {
     m_loadedColumns.assign(static_cast<size_t>(m_cols), 0);
     m_columnSlots.assign(static_cast<size_t>(m_cols), 0);
     m_columnValues.resize(static_cast<size_t>(m_cols));
+    m_flatValues.assign(static_cast<size_t>(m_cols), nullptr);
+    m_flatSlots.assign(static_cast<size_t>(m_cols), 0);
     if (m_cols > 0) m_rows.reset(new ValueChunks(m_cols));
 
     // The rowid under a name that no real column hides.
@@ -131,6 +133,7 @@ ColumnType RowCache::columnType(const std::string& name, int* status) {
 }
 
 int RowCache::findSlot(int rowid) const {
+    if (m_identity) return rowid >= 1 && rowid <= m_slotCount ? rowid - 1 : -1;
     if (rowid >= 0 && static_cast<size_t>(rowid) < m_dense.size())
         return m_dense[static_cast<size_t>(rowid)];
     auto it = m_sparse.find(rowid);
@@ -138,6 +141,11 @@ int RowCache::findSlot(int rowid) const {
 }
 
 int RowCache::makeSlot(int rowid) {
+    if (m_identity) {
+        if (static_cast<int64_t>(rowid) == static_cast<int64_t>(m_slotCount) + 1)
+            return m_slotCount++;
+        leaveIdentity();
+    }
     int slot = m_slotCount++;
     // Rowids are usually compact (1..n): index them directly while the array
     // stays within a small multiple of the rows held.
@@ -152,10 +160,21 @@ int RowCache::makeSlot(int rowid) {
     return slot;
 }
 
+void RowCache::leaveIdentity() {
+    m_identity = false;
+    // Rowids 1..m_slotCount are within the dense limit of makeSlot.
+    size_t size = static_cast<size_t>(m_slotCount) + 1;
+    if (m_denseWanted > size) size = m_denseWanted;
+    m_dense.assign(size, -1);
+    for (int s = 0; s < m_slotCount; ++s)
+        m_dense[static_cast<size_t>(s) + 1] = s;
+}
+
 size_t RowCache::slotEstimate() const {
     // With compact rowids every row gets a slot below the index size.
-    size_t n = m_dense.size() > static_cast<size_t>(m_slotCount) ? m_dense.size()
-                                                                 : static_cast<size_t>(m_slotCount);
+    size_t n = static_cast<size_t>(m_slotCount);
+    if (m_dense.size() > n) n = m_dense.size();
+    if (m_denseWanted > n) n = m_denseWanted;
     return n + m_sparse.size();
 }
 
@@ -178,8 +197,12 @@ void RowCache::reserveSlots() {
     long long maxId = single("SELECT max(" + m_rowidName + ") FROM " + m_quoted);
     if (maxId < 0 || static_cast<size_t>(maxId) < m_dense.size()) return;
     long long count = maxId < 65536 ? maxId : single("SELECT count(*) FROM " + m_quoted);
-    if (count > 0 && static_cast<unsigned long long>(maxId) < 65536 + 4ULL * count)
-        m_dense.resize(static_cast<size_t>(maxId) + 1, -1);
+    if (count > 0 && static_cast<unsigned long long>(maxId) < 65536 + 4ULL * count) {
+        // Without an index yet the size is only remembered: rowids 1..n in
+        // order never need one.
+        m_denseWanted = static_cast<size_t>(maxId) + 1;
+        if (!m_identity) m_dense.resize(m_denseWanted, -1);
+    }
 }
 
 const char* RowCache::pooled(const char* text, size_t len) {
@@ -359,12 +382,21 @@ bool RowCache::loadColumn(int column) {
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) return false;
-    if (m_slotCount > 0) // every slot below m_columnSlots must be addressable
-        values->ensure(static_cast<size_t>(m_slotCount) - 1);
-    m_columnValues[c] = std::move(values);
-    m_columnSlots[c] = m_slotCount;
-    m_loadedColumns[c] = 1;
+    installColumn(c, std::move(values));
     return true;
+}
+
+void RowCache::installColumn(size_t column, std::unique_ptr<ValueChunks> values) {
+    const size_t slots = static_cast<size_t>(m_slotCount);
+    if (slots > 0) // every slot below m_columnSlots must be addressable
+        values->ensure(slots - 1);
+    if (slots > 0 && values->reserved() >= slots) {
+        m_flatValues[column] = values->at(0);
+        m_flatSlots[column] = slots;
+    }
+    m_columnValues[column] = std::move(values);
+    m_columnSlots[column] = m_slotCount;
+    m_loadedColumns[column] = 1;
 }
 
 bool RowCache::loadAll() {
@@ -402,13 +434,8 @@ bool RowCache::loadAll() {
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) return false;
-    for (size_t i = 0; i < wanted.size(); ++i) {
-        if (m_slotCount > 0) values[i]->ensure(static_cast<size_t>(m_slotCount) - 1);
-        const size_t c = static_cast<size_t>(wanted[i]);
-        m_columnValues[c] = std::move(values[i]);
-        m_columnSlots[c] = m_slotCount;
-        m_loadedColumns[c] = 1;
-    }
+    for (size_t i = 0; i < wanted.size(); ++i)
+        installColumn(static_cast<size_t>(wanted[i]), std::move(values[i]));
     return true;
 }
 

@@ -67,17 +67,23 @@ public:
     /// a bad column index, 1 when there is no such row. Never null: a failed
     /// read points at a shared empty value. Owned by the cache.
     const AttrValue* value(int rowid, int column, int* status = nullptr) {
-        // The common case inline: a cached value of a compact rowid.
-        if (column >= 0 && column < m_cols && rowid >= 0 &&
-            static_cast<size_t>(rowid) < m_dense.size()) {
-            int slot = m_dense[static_cast<size_t>(rowid)];
-            if (slot >= 0) {
-                if (slot < m_columnSlots[static_cast<size_t>(column)]) {
+        if (column >= 0 && column < m_cols) {
+            const size_t c = static_cast<size_t>(column);
+            // The scan case first: rowids 1..n in one flat array per column.
+            if (m_identity) {
+                const size_t slot = static_cast<size_t>(static_cast<int64_t>(rowid) - 1);
+                if (slot < m_flatSlots[c]) {
                     if (status) *status = ReadOk;
-                    return m_columnValues[static_cast<size_t>(column)]->at(
-                        static_cast<size_t>(slot));
+                    return m_flatValues[c] + slot;
                 }
-                int r = rowOf(slot);
+            }
+            const int slot = quickSlot(rowid);
+            if (slot >= 0) {
+                if (slot < m_columnSlots[c]) {
+                    if (status) *status = ReadOk;
+                    return m_columnValues[c]->at(static_cast<size_t>(slot));
+                }
+                const int r = rowOf(slot);
                 if (r >= 0) {
                     if (status) *status = ReadOk;
                     return m_rows->at(static_cast<size_t>(r)) + column;
@@ -124,8 +130,17 @@ private:
     // that column for every row (a scan through value() costs one query).
     static constexpr int kScanFetches = 2048;
     void ensureColumns();
+    // The slot of rowid without the map of scattered rowids (-1 there too).
+    int quickSlot(int rowid) const {
+        if (m_identity) return rowid >= 1 && rowid <= m_slotCount ? rowid - 1 : -1;
+        return rowid >= 0 && static_cast<size_t>(rowid) < m_dense.size()
+                   ? m_dense[static_cast<size_t>(rowid)]
+                   : -1;
+    }
     int findSlot(int rowid) const;
     int makeSlot(int rowid);
+    void leaveIdentity();
+    void installColumn(size_t column, std::unique_ptr<ValueChunks> values);
     // The row-store index of a slot, -1 when its row was not fetched on its own.
     int rowOf(int slot) const {
         return static_cast<size_t>(slot) < m_rowOf.size() ? m_rowOf[static_cast<size_t>(slot)] : -1;
@@ -150,11 +165,17 @@ private:
     int m_lastIndex = -1;
     long long m_rowFetches = 0;
 
-    // rowid -> slot: a dense array for the usual compact rowids, a map for the rest.
+    // rowid -> slot. Rows usually arrive as rowids 1, 2, 3, ... (a table read
+    // from its start, a full scan in rowid order): while they do, slot s holds
+    // rowid s + 1 and no index is kept at all (m_identity). The first rowid out
+    // of that order builds the index: a dense array for compact rowids, a map
+    // for the rest.
+    bool m_identity = true;
     std::vector<int32_t> m_dense;
     std::unordered_map<int, int32_t> m_sparse;
     int m_slotCount = 0;
     bool m_slotsReserved = false;
+    size_t m_denseWanted = 0; // dense index size for the whole table, 0 when unknown
     // Whole rows fetched one by one (for the table view and single reads),
     // in fetch order: m_rowOf maps a slot to its row, -1 when not fetched (it
     // only grows as far as the slots of such rows, so full scans skip it).
@@ -165,6 +186,10 @@ private:
     // column serves the slots below its m_columnSlots (0 when not loaded).
     std::vector<std::unique_ptr<ValueChunks>> m_columnValues;
     std::vector<int32_t> m_columnSlots;
+    // A loaded column held in one array: its values for slots below
+    // m_flatSlots (0 when the column is not one array).
+    std::vector<const AttrValue*> m_flatValues;
+    std::vector<size_t> m_flatSlots;
     std::vector<uint8_t> m_loadedColumns;
 
     sqlite3_stmt* m_rowStmt = nullptr;
