@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -202,6 +203,11 @@ void RowCache::reserveSlots() {
         // order never need one.
         m_denseWanted = static_cast<size_t>(maxId) + 1;
         if (!m_identity) m_dense.resize(m_denseWanted, -1);
+        // Only a table of rowids 1..max can be read without rowids: it starts
+        // at 1 and has max rows (a small one is counted by its scan).
+        m_inOrder = m_identity && maxId >= 1 && maxId < INT_MAX &&
+                    (maxId < 65536 || count == maxId) &&
+                    single("SELECT min(" + m_rowidName + ") FROM " + m_quoted) == 1;
     }
 }
 
@@ -361,6 +367,11 @@ bool RowCache::loadColumn(int column) {
     if (!m_db || column < 0 || column >= m_cols) return false;
     const size_t c = static_cast<size_t>(column);
     if (m_loadedColumns[c]) return true;
+    reserveSlots();
+    if (m_inOrder) {
+        int done = loadInOrder(c);
+        if (done >= 0) return done == 1;
+    }
     std::string sql =
         "SELECT " + m_rowidName + ", " + quoteIdentifier(m_names[c]) + " FROM " + m_quoted;
     sqlite3_stmt* stmt = nullptr;
@@ -369,7 +380,6 @@ bool RowCache::loadColumn(int column) {
         sqlite3_finalize(stmt);
         return false;
     }
-    reserveSlots();
     std::unique_ptr<ValueChunks> values(new ValueChunks(1));
     values->reserve(slotEstimate());
     int rc;
@@ -384,6 +394,45 @@ bool RowCache::loadColumn(int column) {
     if (rc != SQLITE_DONE) return false;
     installColumn(c, std::move(values));
     return true;
+}
+
+int RowCache::loadInOrder(size_t column) {
+    // While every slot holds rowid slot + 1, a table whose rowids run 1..max
+    // without a gap needs no rowid per row: the n-th row in rowid order is
+    // slot n - 1. Rowids are distinct, the smallest is 1 (reserveSlots
+    // checked), so the scan yielding max rows proves there is no gap; any
+    // other table is loaded the general way.
+    const size_t capacity = m_denseWanted - 1;
+    std::string sql = "SELECT " + quoteIdentifier(m_names[column]) + " FROM " + m_quoted +
+                      " ORDER BY " + m_rowidName;
+    sqlite3_stmt* stmt = nullptr;
+    noteDataQuery();
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return 0;
+    }
+    std::unique_ptr<ValueChunks> values(new ValueChunks(1));
+    values->reserve(capacity);
+    AttrValue* out = values->at(0);
+    size_t n = 0;
+    bool fits = true;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (n == capacity) {
+            fits = false;
+            break;
+        }
+        storeColumn(stmt, 0, out[n++]);
+    }
+    sqlite3_finalize(stmt);
+    if (fits && rc != SQLITE_DONE) return 0;
+    if (!fits || n != capacity || !m_identity || n < static_cast<size_t>(m_slotCount)) {
+        m_inOrder = false;
+        return -1;
+    }
+    m_slotCount = static_cast<int>(n);
+    installColumn(column, std::move(values));
+    return 1;
 }
 
 void RowCache::installColumn(size_t column, std::unique_ptr<ValueChunks> values) {

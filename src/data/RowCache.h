@@ -141,6 +141,8 @@ private:
     int makeSlot(int rowid);
     void leaveIdentity();
     void installColumn(size_t column, std::unique_ptr<ValueChunks> values);
+    // 1 loaded, 0 failed, -1 when the table's rowids are not 1..max in order.
+    int loadInOrder(size_t column);
     // The row-store index of a slot, -1 when its row was not fetched on its own.
     int rowOf(int slot) const {
         return static_cast<size_t>(slot) < m_rowOf.size() ? m_rowOf[static_cast<size_t>(slot)] : -1;
@@ -176,6 +178,7 @@ private:
     int m_slotCount = 0;
     bool m_slotsReserved = false;
     size_t m_denseWanted = 0; // dense index size for the whole table, 0 when unknown
+    bool m_inOrder = false;   // the table's rowids may be exactly 1..m_denseWanted - 1
     // Whole rows fetched one by one (for the table view and single reads),
     // in fetch order: m_rowOf maps a slot to its row, -1 when not fetched (it
     // only grows as far as the slots of such rows, so full scans skip it).
