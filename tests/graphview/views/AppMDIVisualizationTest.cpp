@@ -25,6 +25,9 @@ namespace {
 // dialog, the view it shows is kept here.
 TreemapView* settingsShows = nullptr;
 int settingsToken; // its address stands for the dialog object
+// The same for the scenario chooser.
+TreemapView* chooserShows = nullptr;
+int chooserToken;
 
 class AppMDIVisualizationTest : public ::testing::Test {
 protected:
@@ -35,10 +38,16 @@ protected:
                 new wxDialog(f, wxID_ANY, "settings"),
                 reinterpret_cast<VisualizationTable*>(&settingsToken));
         };
+        appViews().makeScenarioChooser = [](AppMainFrame* f) {
+            return AppOwnedWindow<ScenariosUI>(new wxDialog(f, wxID_ANY, "scenarios"),
+                                               reinterpret_cast<ScenariosUI*>(&chooserToken));
+        };
         VisualizationDialogHooks& hooks = visualizationDialogHooks();
+        hooks.setChooserView = [](ScenariosUI*, TreemapView* v) { chooserShows = v; };
         hooks.setSettingsView = [](VisualizationTable*, TreemapView* v) { settingsShows = v; };
         hooks.settingsView = [](VisualizationTable*) { return settingsShows; };
         settingsShows = nullptr;
+        chooserShows = nullptr;
 
         frame = new AppMainFrame("test", wxPoint(0, 0), wxSize(600, 500));
         frame->createOwnedWindows();
@@ -122,6 +131,21 @@ TEST_F(AppMDIVisualizationTest, SettingsButtonTogglesAndClosingForgetsTheView) {
     window->Destroy();
     guitest::processPendingDeletes();
     EXPECT_EQ(settingsShows, nullptr);
+}
+
+TEST_F(AppMDIVisualizationTest, ActivationAndChooserButtonPointTheDialogsAtTheView) {
+    wxActivateEvent on(wxEVT_ACTIVATE, true, window->GetId());
+    window->GetEventHandler()->ProcessEvent(on);
+    EXPECT_EQ(settingsShows, window->getView());
+    EXPECT_EQ(chooserShows, window->getView());
+    wxActivateEvent off(wxEVT_ACTIVATE, false, window->GetId());
+    window->GetEventHandler()->ProcessEvent(off);
+    EXPECT_EQ(settingsShows, nullptr);
+    EXPECT_EQ(chooserShows, nullptr);
+
+    press(AppMDIVisualization::ID_SCENARIO_CHOOSER);
+    EXPECT_TRUE(frame->scenariosUIWindow()->IsShown());
+    EXPECT_EQ(chooserShows, window->getView());
 }
 
 TEST_F(AppMDIVisualizationTest, DroppedTableIsDrawnAsCushionTreemap) {
