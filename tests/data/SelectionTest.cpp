@@ -391,3 +391,55 @@ TEST_F(Selection, UnusualRowidsKeepTheirValues) {
     odd->value(-4, "v", &st);
     EXPECT_EQ(st, 1);
 }
+
+TEST_F(Selection, ColumnLoadsMatchRowidsWithAndWithoutGaps) {
+    // Rowids 1..max in order are loaded without reading rowids; every other
+    // layout (a gap, a start at 0 or 2, a large table with a hole) must still
+    // give each row its own values.
+    struct Case {
+        int first, last, gap;
+    };
+    const Case cases[] = {
+        {1, 3000, 0}, {1, 3000, 1500}, {0, 2999, -1},
+        {2, 3001, 0}, {1, 70000, 0},   {1, 70001, 35000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.first) + ".." + std::to_string(k.last) + " without " +
+                     std::to_string(k.gap));
+        std::string table = "t" + std::to_string(k.first) + "_" + std::to_string(k.last) + "_" +
+                            std::to_string(k.gap + 1);
+        std::string sql = "CREATE TABLE " + table +
+                          "(v INTEGER, w INTEGER);"
+                          "WITH RECURSIVE n(x) AS (SELECT " +
+                          std::to_string(k.first) + " UNION ALL SELECT x+1 FROM n WHERE x < " +
+                          std::to_string(k.last) + ") INSERT INTO " + table +
+                          "(rowid, v, w) SELECT x, x * 10, x * 10 + 1 FROM n WHERE x <> " +
+                          std::to_string(k.gap) + ";";
+        ASSERT_EQ(sqlite3_exec(db->connection(), sql.c_str(), nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        Ref<CsmSelection> t(new CsmSelection(table, db));
+        const int rows = k.last - k.first + 1 - (k.gap >= k.first && k.gap <= k.last ? 1 : 0);
+        ASSERT_EQ(t->size(), rows);
+        EXPECT_EQ(t->value(k.first, "w").intValue(), k.first * 10 + 1); // a single fetch first
+        std::vector<const AttrValue*> col;
+        for (const char* name : {"v", "w"}) {
+            ASSERT_TRUE(t->columnValues(name, col));
+            ASSERT_EQ(col.size(), static_cast<size_t>(rows));
+            const int extra = name[0] == 'w' ? 1 : 0;
+            for (int i = 0; i < rows; ++i) {
+                const int id = t->tupleAt(i);
+                ASSERT_EQ(col[static_cast<size_t>(i)]->intValue(), id * 10 + extra) << id;
+                ASSERT_EQ(t->value(id, name).intValue(), id * 10 + extra) << id;
+            }
+        }
+        const AttrValue* row = t->cachedRow(k.last);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row[1].intValue(), k.last * 10 + 1);
+        for (int missing : {k.first - 1, k.last + 1, k.gap}) {
+            if (missing == k.gap && (k.gap < k.first || k.gap > k.last)) continue;
+            int st = -1;
+            EXPECT_TRUE(t->value(missing, "v", &st).isEmpty()) << missing;
+            EXPECT_EQ(st, 1) << missing;
+        }
+    }
+}
