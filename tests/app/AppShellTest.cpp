@@ -356,9 +356,13 @@ TEST_F(AppShellTest, CloseAsksOnlyWithTwoOrMoreWindowsWhenConfigured) {
 }
 
 TEST_F(AppShellTest, ShowDatabaseViewRefreshesThenShows) {
+    frame->newTableView();
+    guitest::pumpEvents(100);
     command(ID_SHOW_DATABASE_VIEW);
+    guitest::pumpEvents(100);
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(frame->databaseViewWindow()->IsShown());
+    EXPECT_EQ(frame->GetActiveChild(), frame->databaseViewWindow()); // brought to the front
     command(ID_VISUALIZATION_SETTINGS);
     EXPECT_TRUE(frame->visualizationTableWindow()->IsShown());
 }
