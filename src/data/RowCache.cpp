@@ -422,6 +422,7 @@ int RowCache::loadInOrder(size_t column) {
             fits = false;
             break;
         }
+        values->ensure(n);
         storeColumn(stmt, 0, out[n++]);
     }
     sqlite3_finalize(stmt);

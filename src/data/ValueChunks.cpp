@@ -2,6 +2,7 @@
 
 #include "LargeBlock.h"
 
+#include <algorithm>
 #include <new>
 
 ValueChunks::ValueChunks(int stride) : m_stride(stride > 0 ? static_cast<size_t>(stride) : 1) {
@@ -11,7 +12,9 @@ ValueChunks::ValueChunks(int stride) : m_stride(stride > 0 ? static_cast<size_t>
 
 ValueChunks::~ValueChunks() {
     for (size_t k = 0; k < m_chunks.size(); ++k) {
-        const size_t n = chunkSize(k) * m_stride;
+        // Only the reserved chunk may hold fewer values than it has room for.
+        const size_t n =
+            (k == 0 && m_reserved ? std::min(m_ready, m_reserved) : chunkSize(k)) * m_stride;
         for (size_t i = 0; i < n; ++i)
             m_chunks[k][i].~AttrValue();
         unmapLargeBlock(m_chunks[k], m_mapped[k]);
@@ -21,7 +24,12 @@ ValueChunks::~ValueChunks() {
 void ValueChunks::reserve(size_t n) {
     if (!m_chunks.empty() || n == 0) return;
     m_reserved = n;
-    grow();
+    try {
+        grow();
+    } catch (...) {
+        m_reserved = 0; // no chunk was made
+        throw;
+    }
 }
 
 size_t ValueChunks::chunkSize(size_t chunk) const {
@@ -34,6 +42,22 @@ size_t ValueChunks::chunkSize(size_t chunk) const {
     return kFirst << shift;
 }
 
+void ValueChunks::makeReady(size_t index) {
+    if (m_ready < m_reserved) {
+        size_t end = index + 1 > m_ready + kReadyBatch ? index + 1 : m_ready + kReadyBatch;
+        if (end > m_reserved) end = m_reserved;
+        AttrValue* first = m_chunks[0] + m_ready * m_stride;
+        AttrValue* last = m_chunks[0] + end * m_stride;
+        for (AttrValue* v = first; v != last; ++v)
+            new (v) AttrValue();
+        m_ready = end;
+        if (index < m_ready) return;
+    }
+    while (index >= m_capacity)
+        grow();
+    m_ready = m_capacity;
+}
+
 void ValueChunks::grow() {
     const size_t rows = chunkSize(m_chunks.size());
     const size_t n = rows * m_stride;
@@ -44,8 +68,10 @@ void ValueChunks::grow() {
     m_chunks.reserve(m_chunks.size() + 1);
     m_mapped.reserve(m_mapped.size() + 1);
     AttrValue* chunk = static_cast<AttrValue*>(mem);
-    for (size_t i = 0; i < n; ++i)
-        new (chunk + i) AttrValue();
+    // The reserved chunk's values are made by makeReady as they are reached.
+    if (!(m_chunks.empty() && m_reserved))
+        for (size_t i = 0; i < n; ++i)
+            new (chunk + i) AttrValue();
     m_chunks.push_back(chunk);
     m_mapped.push_back(mapped);
     m_capacity += rows;
