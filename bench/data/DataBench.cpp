@@ -7,6 +7,7 @@
 // ratios, not the absolute times (machines are noisy).
 
 #include "CsmSelection.h"
+#include "LargeBlock.h"
 #include "RowCache.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
@@ -138,6 +139,12 @@ int main(int argc, char** argv) {
             sum += fresh->value(id, close).realValue();
     });
     double sortKeysCold = best(reps, reload, [&] { fresh->sortByKeys({"date", "time"}, 1); });
+    // A walk by cursor over a column not read before (its first pass loads
+    // it): a fresh table each time, or the best would be a warm walk.
+    double cursor = best(reps, reload, [&] {
+        for (SelectionCursor c(fresh); !c.atEnd(); c.next())
+            sum += c.value("open").realValue();
+    });
     reload();
     quotes = fresh;
     long rssBefore = statusKb("VmRSS:");
@@ -149,11 +156,20 @@ int main(int argc, char** argv) {
             sum += quotes->value(id, close).realValue();
     });
     row("cold column read via value()", cold, "bare SELECT close", scan, "<= 1.5");
-    // What only storing the values costs: the first touch of as many bytes as
-    // one column of 16-byte values plus the rowid index (page population is
-    // slow on virtual machines, and the bare scan stores nothing).
-    const size_t touchBytes = ids.size() * (sizeof(AttrValue) + sizeof(int32_t));
+    // What only storing the values costs: the first touch of one column of
+    // 16-byte values, in memory got the way the cache gets it (page
+    // population is slow on virtual machines, and the bare scan stores
+    // nothing), beside the same bytes in ordinary 4 KB pages.
+    const size_t touchBytes = ids.size() * sizeof(AttrValue);
     double touch = seconds([&] {
+        size_t mapped = 0;
+        void* p = mapLargeBlock(touchBytes, &mapped);
+        if (p) {
+            std::memset(p, 1, touchBytes);
+            unmapLargeBlock(p, mapped);
+        }
+    });
+    double touchSmall = seconds([&] {
         void* p = mmap(nullptr, touchBytes, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (p != MAP_FAILED) {
@@ -161,19 +177,16 @@ int main(int argc, char** argv) {
             munmap(p, touchBytes);
         }
     });
-    std::printf("%-34s %9.1f ms   (cold read minus this: ratio %.2f to the bare scan)\n",
-                "  first touch of its memory", touch * 1e3, (cold - touch) / scan);
+    std::printf("%-34s %9.1f ms   (cold read minus this: ratio %.2f to the bare scan;"
+                " in 4 KB pages %.1f ms)\n",
+                "  first touch of its memory", touch * 1e3, (cold - touch) / scan,
+                touchSmall * 1e3);
     std::printf("%-34s %9.1f ms   %-30s %9.1f ms   speedup %5.1fx   (goal >= 10x)\n",
                 "warm column read via value()", warm * 1e3, "bare SELECT close", scan * 1e3,
                 scan / warm);
-
-    // A walk by cursor over a column not read before (its first pass loads it).
-    double cursor = best(reps, nullptr, [&] {
-        for (SelectionCursor c(quotes); !c.atEnd(); c.next())
-            sum += c.value("open").realValue();
-    });
-    std::printf("%-34s %9.1f ms   (second column, first pass loads it)\n", "cursor walk, open",
-                cursor * 1e3);
+    std::printf("%-34s %9.1f ms   %-30s %9.1f ms   ratio %6.2f   (cold, as the column read)\n",
+                "cursor walk, open (cold)", cursor * 1e3, "bare SELECT close", scan * 1e3,
+                cursor / scan);
 
     // ---- sorts and range (on subsets made fresh each time) ----
     Ref<CsmSelection> work(new CsmSelection(*quotes));
