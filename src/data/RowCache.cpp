@@ -171,6 +171,31 @@ void RowCache::leaveIdentity() {
         m_dense[static_cast<size_t>(s) + 1] = s;
 }
 
+bool RowCache::identityRestorable() const {
+    // Rows read on their own out of order (a view scrolled to the middle of a
+    // table) built an index; before the first column load of a table of
+    // rowids 1..max it can still be given up for slot = rowid - 1.
+    for (uint8_t loaded : m_loadedColumns)
+        if (loaded) return false;
+    return m_sparse.empty() && (m_dense.empty() || m_dense[0] < 0);
+}
+
+void RowCache::restoreIdentity(int rows) {
+    // Every rowid 1..rows exists: each row read on its own moves to slot
+    // rowid - 1, and the other slots get their first value from the load.
+    std::vector<int32_t> rowOf;
+    for (size_t id = 1; id < m_dense.size(); ++id) {
+        const int slot = m_dense[id];
+        if (slot < 0 || this->rowOf(slot) < 0) continue;
+        if (rowOf.size() < id) rowOf.resize(id, -1);
+        rowOf[id - 1] = this->rowOf(slot);
+    }
+    m_rowOf.swap(rowOf);
+    std::vector<int32_t>().swap(m_dense);
+    m_slotCount = rows;
+    m_identity = true;
+}
+
 size_t RowCache::slotEstimate() const {
     // With compact rowids every row gets a slot below the index size.
     size_t n = static_cast<size_t>(m_slotCount);
@@ -204,10 +229,13 @@ void RowCache::reserveSlots() {
         m_denseWanted = static_cast<size_t>(maxId) + 1;
         if (!m_identity) m_dense.resize(m_denseWanted, -1);
         // Only a table of rowids 1..max can be read without rowids: it starts
-        // at 1 and has max rows (a small one is counted by its scan).
-        m_inOrder = m_identity && maxId >= 1 && maxId < INT_MAX &&
-                    (maxId < 65536 || count == maxId) &&
-                    single("SELECT min(" + m_rowidName + ") FROM " + m_quoted) == 1;
+        // at 1 and has max rows. A small one is counted by its scan, which
+        // also reads its first rowid (no extra statement for it).
+        m_firstRowidKnown = maxId >= 65536;
+        m_inOrder =
+            maxId >= 1 && maxId < INT_MAX &&
+            (maxId < 65536 ||
+             (count == maxId && single("SELECT min(" + m_rowidName + ") FROM " + m_quoted) == 1));
     }
 }
 
@@ -368,7 +396,7 @@ bool RowCache::loadColumn(int column) {
     const size_t c = static_cast<size_t>(column);
     if (m_loadedColumns[c]) return true;
     reserveSlots();
-    if (m_inOrder) {
+    if (m_inOrder && (m_identity || identityRestorable())) {
         int done = loadInOrder(c);
         if (done >= 0) return done == 1;
     }
@@ -397,14 +425,17 @@ bool RowCache::loadColumn(int column) {
 }
 
 int RowCache::loadInOrder(size_t column) {
-    // While every slot holds rowid slot + 1, a table whose rowids run 1..max
-    // without a gap needs no rowid per row: the n-th row in rowid order is
-    // slot n - 1. Rowids are distinct, the smallest is 1 (reserveSlots
-    // checked), so the scan yielding max rows proves there is no gap; any
-    // other table is loaded the general way.
+    // When every slot holds (or can be moved to hold) rowid slot + 1, a table
+    // whose rowids run 1..max without a gap needs no rowid per row: the n-th
+    // row in rowid order is slot n - 1. Rowids are distinct, the smallest is 1
+    // (checked by reserveSlots, or on the first row here), so the scan
+    // yielding max rows proves there is no gap; any other table is loaded the
+    // general way.
     const size_t capacity = m_denseWanted - 1;
-    std::string sql = "SELECT " + quoteIdentifier(m_names[column]) + " FROM " + m_quoted +
-                      " ORDER BY " + m_rowidName;
+    const int result = m_firstRowidKnown ? 0 : 1;
+    std::string sql = "SELECT " + std::string(result ? m_rowidName + ", " : "") +
+                      quoteIdentifier(m_names[column]) + " FROM " + m_quoted + " ORDER BY " +
+                      m_rowidName;
     sqlite3_stmt* stmt = nullptr;
     noteDataQuery();
     if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
@@ -418,20 +449,23 @@ int RowCache::loadInOrder(size_t column) {
     bool fits = true;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (n == capacity) {
+        if (n == capacity || (result && n == 0 && sqlite3_column_int64(stmt, 0) != 1)) {
             fits = false;
             break;
         }
         values->ensure(n);
-        storeColumn(stmt, 0, out[n++]);
+        storeColumn(stmt, result, out[n++]);
     }
     sqlite3_finalize(stmt);
     if (fits && rc != SQLITE_DONE) return 0;
-    if (!fits || n != capacity || !m_identity || n < static_cast<size_t>(m_slotCount)) {
+    if (!fits || n != capacity || n < static_cast<size_t>(m_slotCount)) {
         m_inOrder = false;
         return -1;
     }
-    m_slotCount = static_cast<int>(n);
+    if (m_identity)
+        m_slotCount = static_cast<int>(n);
+    else
+        restoreIdentity(static_cast<int>(n));
     installColumn(column, std::move(values));
     return 1;
 }

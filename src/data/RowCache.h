@@ -140,6 +140,8 @@ private:
     int findSlot(int rowid) const;
     int makeSlot(int rowid);
     void leaveIdentity();
+    bool identityRestorable() const;
+    void restoreIdentity(int rows);
     void installColumn(size_t column, std::unique_ptr<ValueChunks> values);
     // 1 loaded, 0 failed, -1 when the table's rowids are not 1..max in order.
     int loadInOrder(size_t column);
@@ -177,8 +179,9 @@ private:
     std::unordered_map<int, int32_t> m_sparse;
     int m_slotCount = 0;
     bool m_slotsReserved = false;
-    size_t m_denseWanted = 0; // dense index size for the whole table, 0 when unknown
-    bool m_inOrder = false;   // the table's rowids may be exactly 1..m_denseWanted - 1
+    size_t m_denseWanted = 0;       // dense index size for the whole table, 0 when unknown
+    bool m_inOrder = false;         // the table's rowids may be exactly 1..m_denseWanted - 1
+    bool m_firstRowidKnown = false; // the smallest rowid was checked to be 1
     // Whole rows fetched one by one (for the table view and single reads),
     // in fetch order: m_rowOf maps a slot to its row, -1 when not fetched (it
     // only grows as far as the slots of such rows, so full scans skip it).

@@ -393,21 +393,23 @@ TEST_F(Selection, UnusualRowidsKeepTheirValues) {
 }
 
 TEST_F(Selection, ColumnLoadsMatchRowidsWithAndWithoutGaps) {
-    // Rowids 1..max in order are loaded without reading rowids; every other
-    // layout (a gap, a start at 0 or 2, a large table with a hole) must still
-    // give each row its own values.
+    // Rowids 1..max in order are loaded without reading rowids, also after a
+    // row was read out of order; every other layout (a gap, a start at 0 or
+    // 2, a large table with a hole) must still give each row its own values.
     struct Case {
         int first, last, gap;
     };
     const Case cases[] = {
-        {1, 3000, 0}, {1, 3000, 1500}, {0, 2999, -1},
-        {2, 3001, 0}, {1, 70000, 0},   {1, 70001, 35000},
+        {1, 3000, 0}, {1, 3000, 0},  {1, 3000, 1500}, {1, 3000, 1500},   {0, 2999, -1},
+        {2, 3001, 0}, {1, 70000, 0}, {1, 70000, 0},   {1, 70001, 35000}, {1, 70001, 35000},
     };
+    int made = 0;
     for (const Case& k : cases) {
+        const bool scrolled = made % 2 == 1;
+        const int middle = k.first + (k.last - k.first) / 3;
         SCOPED_TRACE(std::to_string(k.first) + ".." + std::to_string(k.last) + " without " +
-                     std::to_string(k.gap));
-        std::string table = "t" + std::to_string(k.first) + "_" + std::to_string(k.last) + "_" +
-                            std::to_string(k.gap + 1);
+                     std::to_string(k.gap) + (scrolled ? ", a row read from the middle" : ""));
+        std::string table = "t" + std::to_string(made++);
         std::string sql = "CREATE TABLE " + table +
                           "(v INTEGER, w INTEGER);"
                           "WITH RECURSIVE n(x) AS (SELECT " +
@@ -420,7 +422,12 @@ TEST_F(Selection, ColumnLoadsMatchRowidsWithAndWithoutGaps) {
         Ref<CsmSelection> t(new CsmSelection(table, db));
         const int rows = k.last - k.first + 1 - (k.gap >= k.first && k.gap <= k.last ? 1 : 0);
         ASSERT_EQ(t->size(), rows);
-        EXPECT_EQ(t->value(k.first, "w").intValue(), k.first * 10 + 1); // a single fetch first
+        // Single fetches first: from the start, and for every other table
+        // also one from the middle (as a view scrolled there reads it).
+        EXPECT_EQ(t->value(k.first, "w").intValue(), k.first * 10 + 1);
+        if (scrolled) {
+            EXPECT_EQ(t->value(middle, "w").intValue(), middle * 10 + 1);
+        }
         std::vector<const AttrValue*> col;
         for (const char* name : {"v", "w"}) {
             ASSERT_TRUE(t->columnValues(name, col));
