@@ -177,21 +177,29 @@ bool RowCache::identityRestorable() const {
     // rowids 1..max it can still be given up for slot = rowid - 1.
     for (uint8_t loaded : m_loadedColumns)
         if (loaded) return false;
-    return m_sparse.empty() && (m_dense.empty() || m_dense[0] < 0);
+    if (!m_dense.empty() && m_dense[0] >= 0) return false;
+    for (const auto& entry : m_sparse)
+        if (entry.first < 1) return false;
+    return true;
 }
 
 void RowCache::restoreIdentity(int rows) {
     // Every rowid 1..rows exists: each row read on its own moves to slot
     // rowid - 1, and the other slots get their first value from the load.
     std::vector<int32_t> rowOf;
-    for (size_t id = 1; id < m_dense.size(); ++id) {
-        const int slot = m_dense[id];
-        if (slot < 0 || this->rowOf(slot) < 0) continue;
-        if (rowOf.size() < id) rowOf.resize(id, -1);
-        rowOf[id - 1] = this->rowOf(slot);
-    }
+    auto move = [&](int id, int slot) {
+        const int r = this->rowOf(slot);
+        if (slot < 0 || r < 0 || id < 1 || id > rows) return;
+        if (rowOf.size() < static_cast<size_t>(id)) rowOf.resize(static_cast<size_t>(id), -1);
+        rowOf[static_cast<size_t>(id) - 1] = r;
+    };
+    for (size_t id = 1; id < m_dense.size(); ++id)
+        move(static_cast<int>(id), m_dense[id]);
+    for (const auto& entry : m_sparse)
+        move(entry.first, entry.second);
     m_rowOf.swap(rowOf);
     std::vector<int32_t>().swap(m_dense);
+    m_sparse.clear();
     m_slotCount = rows;
     m_identity = true;
 }
@@ -227,7 +235,6 @@ void RowCache::reserveSlots() {
         // Without an index yet the size is only remembered: rowids 1..n in
         // order never need one.
         m_denseWanted = static_cast<size_t>(maxId) + 1;
-        if (!m_identity) m_dense.resize(m_denseWanted, -1);
         // Only a table of rowids 1..max can be read without rowids: it starts
         // at 1 and has max rows. A small one is counted by its scan, which
         // also reads its first rowid (no extra statement for it).
@@ -236,6 +243,8 @@ void RowCache::reserveSlots() {
             maxId >= 1 && maxId < INT_MAX &&
             (maxId < 65536 ||
              (count == maxId && single("SELECT min(" + m_rowidName + ") FROM " + m_quoted) == 1));
+        // A load in rowid order gives up the index (see restoreIdentity).
+        if (!m_identity && !m_inOrder) m_dense.resize(m_denseWanted, -1);
     }
 }
 

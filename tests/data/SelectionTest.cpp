@@ -406,9 +406,9 @@ TEST_F(Selection, ColumnLoadsMatchRowidsWithAndWithoutGaps) {
     int made = 0;
     for (const Case& k : cases) {
         const bool scrolled = made % 2 == 1;
-        const int middle = k.first + (k.last - k.first) / 3;
+        const int nearEnd = k.last - 1; // beyond the dense index of a large table
         SCOPED_TRACE(std::to_string(k.first) + ".." + std::to_string(k.last) + " without " +
-                     std::to_string(k.gap) + (scrolled ? ", a row read from the middle" : ""));
+                     std::to_string(k.gap) + (scrolled ? ", a row read near the end" : ""));
         std::string table = "t" + std::to_string(made++);
         std::string sql = "CREATE TABLE " + table +
                           "(v INTEGER, w INTEGER);"
@@ -423,10 +423,10 @@ TEST_F(Selection, ColumnLoadsMatchRowidsWithAndWithoutGaps) {
         const int rows = k.last - k.first + 1 - (k.gap >= k.first && k.gap <= k.last ? 1 : 0);
         ASSERT_EQ(t->size(), rows);
         // Single fetches first: from the start, and for every other table
-        // also one from the middle (as a view scrolled there reads it).
+        // also one near the end (as a view scrolled there reads it).
         EXPECT_EQ(t->value(k.first, "w").intValue(), k.first * 10 + 1);
         if (scrolled) {
-            EXPECT_EQ(t->value(middle, "w").intValue(), middle * 10 + 1);
+            EXPECT_EQ(t->value(nearEnd, "w").intValue(), nearEnd * 10 + 1);
         }
         std::vector<const AttrValue*> col;
         for (const char* name : {"v", "w"}) {
