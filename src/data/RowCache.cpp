@@ -449,7 +449,8 @@ int RowCache::loadInOrder(size_t column) {
     noteDataQuery();
     if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        return 0;
+        m_inOrder = false; // let the general load try (and report) it
+        return -1;
     }
     std::unique_ptr<ValueChunks> values(new ValueChunks(1));
     values->reserve(capacity);

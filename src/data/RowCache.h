@@ -10,7 +10,9 @@
 // query per tuple; so does a long run of single reads through value(), which
 // switches to loading the column it reads. A loaded column is kept as one
 // array of values (a cold scan touches only that column's memory); a row read
-// on its own is kept as one contiguous array of values. Nothing moves once
+// on its own is kept as one contiguous array of values. In the usual table of
+// rowids 1..n a column is read in rowid order without its rowids, and the
+// value of rowid r is simply entry r - 1 of that array. Nothing moves once
 // made, so pointers returned here stay valid while the cache lives.
 
 #include "AttrValue.h"
@@ -143,7 +145,8 @@ private:
     bool identityRestorable() const;
     void restoreIdentity(int rows);
     void installColumn(size_t column, std::unique_ptr<ValueChunks> values);
-    // 1 loaded, 0 failed, -1 when the table's rowids are not 1..max in order.
+    // 1 loaded, 0 failed, -1 when the general load must do it (rowids not
+    // 1..max in order, or no such statement).
     int loadInOrder(size_t column);
     // The row-store index of a slot, -1 when its row was not fetched on its own.
     int rowOf(int slot) const {
