@@ -43,16 +43,23 @@ bool looksLikeText(const std::string& s) {
     return true;
 }
 
+// Opens a plain file for reading; null with a reason when it cannot. Only
+// plain files: a device or a pipe could block or never end.
+FILE* openPlainFile(const std::string& name, std::string* error) {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0) {
+        fail(error, errno == ENOENT || errno == ENOTDIR ? "no such file" : "cannot read the file");
+        return nullptr;
+    }
+    FILE* f = S_ISREG(st.st_mode) ? std::fopen(name.c_str(), "rb") : nullptr;
+    if (!f) fail(error, "cannot read the file");
+    return f;
+}
+
 // Reads the whole file; false with a reason when it cannot.
 bool readFile(const std::string& name, std::string& out, std::string* error) {
-    struct stat st;
-    if (stat(name.c_str(), &st) != 0)
-        return fail(error,
-                    errno == ENOENT || errno == ENOTDIR ? "no such file" : "cannot read the file");
-    // Only plain files: a device or a pipe could block or never end.
-    if (!S_ISREG(st.st_mode)) return fail(error, "cannot read the file");
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) return fail(error, "cannot read the file");
+    FILE* f = openPlainFile(name, error);
+    if (!f) return false;
     char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
@@ -71,14 +78,8 @@ bool readFile(const std::string& name, std::string& out, std::string* error) {
 
 // Reads the first 16 bytes; false when the file cannot be read.
 bool readHeader(const std::string& name, char header[16], size_t* got, std::string* error) {
-    struct stat st;
-    if (stat(name.c_str(), &st) != 0)
-        return fail(error,
-                    errno == ENOENT || errno == ENOTDIR ? "no such file" : "cannot read the file");
-    // Only plain files: a device or a pipe could block or never end.
-    if (!S_ISREG(st.st_mode)) return fail(error, "cannot read the file");
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) return fail(error, "cannot read the file");
+    FILE* f = openPlainFile(name, error);
+    if (!f) return false;
     *got = std::fread(header, 1, 16, f);
     bool ok = !std::ferror(f);
     std::fclose(f);
