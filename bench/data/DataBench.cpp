@@ -6,6 +6,7 @@
 // Every figure is processor time, the best of a few repetitions; compare the
 // ratios, not the absolute times (machines are noisy).
 
+#include "BenchMeasure.h"
 #include "CsmSelection.h"
 #include "LargeBlock.h"
 #include "RowCache.h"
@@ -24,19 +25,8 @@
 
 namespace {
 
-// Processor time of this process (user + system), not wall time: the
-// machines are shared, and waiting for a core says nothing about the code.
-double cpuNow() {
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double seconds(const std::function<void()>& f) {
-    double t0 = cpuNow();
-    f();
-    return cpuNow() - t0;
-}
+using bench::seconds;
+using bench::statusKb;
 
 double best(int reps, const std::function<void()>& setup, const std::function<void()>& f) {
     double b = 1e30;
@@ -51,18 +41,6 @@ double best(int reps, const std::function<void()>& setup, const std::function<vo
 void row(const char* what, double t, const char* floorName, double floor, const char* goal) {
     std::printf("%-34s %9.1f ms   %-30s %9.1f ms   ratio %6.2f   (goal %s)\n", what, t * 1e3,
                 floorName, floor * 1e3, t / floor, goal);
-}
-
-long statusKb(const char* key) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long kb = -1;
-    size_t n = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, n) == 0) kb = std::atol(line + n + 1);
-    std::fclose(f);
-    return kb;
 }
 
 // A prepared statement stepped to the end, touching its first column.

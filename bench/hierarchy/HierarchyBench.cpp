@@ -9,6 +9,7 @@
 // Times are processor times, the best of a few repetitions; compare the
 // ratios, not the absolute times (machines are noisy).
 
+#include "BenchMeasure.h"
 #include "ClusterAlgorithmStack.h"
 #include "CsmClusterAlgorithm_Attr.h"
 #include "CsmClusterAlgorithm_Str.h"
@@ -30,31 +31,8 @@
 
 namespace {
 
-// Processor time of the process: the program is single-threaded, and on a
-// shared machine wall time mostly measures the neighbours.
-double cpuNow() {
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double seconds(const std::function<void()>& f) {
-    double t0 = cpuNow();
-    f();
-    return cpuNow() - t0;
-}
-
-long statusKb(const char* key) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long kb = -1;
-    size_t n = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, n) == 0) kb = std::atol(line + n + 1);
-    std::fclose(f);
-    return kb;
-}
+using bench::seconds;
+using bench::statusKb;
 
 // Starts a new peak: the kernel resets VmHWM to the current RSS.
 void resetPeak() {
