@@ -162,3 +162,27 @@ CsmClusterAlgorithm::ReadOutcome CsmClusterAlgorithm::readValues() {
     read_state = outcome;
     return outcome;
 }
+
+int CsmClusterAlgorithm::runValueMapPass() {
+    int saved = mode_;
+    mode_ = MapPass;
+    method_ = ValueMap;
+    int result = computeClusters();
+    mode_ = saved;
+    method_ = DistinctValues;
+    return result;
+}
+
+const AttrValue& CsmClusterAlgorithm::emptyValue() {
+    static const AttrValue empty;
+    return empty;
+}
+
+bool CsmClusterAlgorithm::fillIntervalPoints(std::vector<float>& points, float low, float width,
+                                             int n) {
+    if (width == 0 && n >= 2) return false;
+    points.clear();
+    for (int i = 1; i < n; ++i)
+        points.push_back(low + static_cast<float>(i) * width);
+    return true;
+}

@@ -11,6 +11,7 @@
 
 #include "CsmAlgorithm.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -107,6 +108,32 @@ protected:
         return v->isEmpty() ? nullptr : v;
     }
 
+    /// The second pass of distinct-value clustering: runs computeClusters()
+    /// as a value-map pass over the value map just filled, then restores the
+    /// mode and the DistinctValues method. Returns what that pass returned.
+    int runValueMapPass();
+    /// The value a tuple without value stands for where every tuple takes
+    /// part (an empty value; static, never null).
+    static const AttrValue& emptyValue();
+
+    /// Sets min and max to the smallest and largest value over the tuples
+    /// for which read(i, v) gives true (AllValues mode); keeps them in
+    /// WithinRange mode. Returns 1, leaving them alone, when the values
+    /// cannot be read or no tuple has one; else 0.
+    template <typename T, typename Read> int findValueRange(Read read, T& min, T& max);
+    /// Makes points.size() + 1 clusters and puts each tuple in the first
+    /// whose upper split point is above its value: cluster 1 holds v < p1,
+    /// cluster j holds p(j-1) <= v < pj, the last v >= pk. A tuple for which
+    /// read(i, v) gives false goes to the rest cluster. Points out of order
+    /// are scanned, so that the buckets they make stay unreachable rather
+    /// than wrong. Returns 1 in MapPass mode or when the values cannot be
+    /// read.
+    template <typename Read> int clusterBetweenPoints(const std::vector<float>& points, Read read);
+    /// Fills points with the n - 1 inner boundaries of n intervals of width
+    /// from low. False, leaving points alone, when the width is 0 and
+    /// n >= 2 (all values equal: the intervals would be empty but one).
+    static bool fillIntervalPoints(std::vector<float>& points, float low, float width, int n);
+
     CsmSelection* input_ = nullptr;
     int mode_;
     int method_;
@@ -126,3 +153,53 @@ private:
     std::vector<const AttrValue*> values_;
     int read_state = -1; // -1 not read, else a ReadOutcome
 };
+
+template <typename T, typename Read>
+int CsmClusterAlgorithm::findValueRange(Read read, T& min, T& max) {
+    if (readValues() == ReadError) return 1;
+    if (mode_ == WithinRange) return 0;
+    bool found = false;
+    T lo{}, hi{};
+    for (int i = 0, n = inputSize(); i < n; ++i) {
+        T v;
+        if (!read(i, v)) continue;
+        if (!found) {
+            lo = hi = v;
+            found = true;
+        } else {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    if (!found) return 1;
+    min = lo;
+    max = hi;
+    return 0;
+}
+
+template <typename Read>
+int CsmClusterAlgorithm::clusterBetweenPoints(const std::vector<float>& points, Read read) {
+    if (mode_ == MapPass) return 1;
+    const size_t k = points.size();
+    addClusters(static_cast<int>(k + 1));
+    if (readValues() == ReadError) return 1;
+    const bool sorted = std::is_sorted(points.begin(), points.end());
+    for (int i = 0, n = inputSize(); i < n; ++i) {
+        float v;
+        int index = 0;
+        if (read(i, v)) {
+            size_t pos;
+            if (sorted) {
+                pos = static_cast<size_t>(std::upper_bound(points.begin(), points.end(), v) -
+                                          points.begin());
+            } else {
+                pos = 0;
+                while (pos < k && !(v < points[pos]))
+                    ++pos;
+            }
+            index = static_cast<int>(pos) + 1;
+        }
+        addToCluster(rowidAt(i), index);
+    }
+    return 0;
+}

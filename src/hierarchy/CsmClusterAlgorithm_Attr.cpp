@@ -1,14 +1,5 @@
 #include "CsmClusterAlgorithm_Attr.h"
 
-namespace {
-
-const AttrValue& emptyValue() {
-    static const AttrValue empty;
-    return empty;
-}
-
-} // namespace
-
 CsmClusterAlgorithm_Attr::CsmClusterAlgorithm_Attr(int mode, int method,
                                                    const std::string& attribute)
     : CsmClusterAlgorithm(mode, method, attribute) {}
@@ -54,11 +45,5 @@ int CsmClusterAlgorithm_Attr::clusterDistinctValues() {
         memo.remember(value, it->second);
     }
     memo.clear();
-    int saved = mode_;
-    mode_ = MapPass;
-    method_ = ValueMap;
-    int result = computeClusters();
-    mode_ = saved;
-    method_ = DistinctValues;
-    return result;
+    return runValueMapPass();
 }

@@ -16,35 +16,14 @@ bool CsmClusterAlgorithm_Float::realAt(int i, float& v) const {
 }
 
 int CsmClusterAlgorithm_Float::findRange() {
-    if (readValues() == ReadError) return 1;
-    if (mode_ == WithinRange) return 0;
-    bool found = false;
-    float lo = 0, hi = 0;
-    for (int i = 0, n = inputSize(); i < n; ++i) {
-        float v;
-        if (!realAt(i, v)) continue;
-        if (!found) {
-            lo = hi = v;
-            found = true;
-        } else {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-    }
-    if (!found) return 1;
-    range_min = lo;
-    range_max = hi;
-    return 0;
+    return findValueRange([this](int i, float& v) { return realAt(i, v); }, range_min, range_max);
 }
 
 int CsmClusterAlgorithm_Float::clusterIntervals() {
     if (mode_ == MapPass || findRange()) return 1;
     int n = interval_count;
     float width = n >= 1 ? (range_max - range_min) / static_cast<float>(n) : 0.0f;
-    if (width == 0 && n >= 2) return 1;
-    split_points.clear();
-    for (int i = 1; i < n; ++i)
-        split_points.push_back(range_min + static_cast<float>(i) * width);
+    if (!fillIntervalPoints(split_points, range_min, width, n)) return 1;
     return clusterSplitPoints();
 }
 
@@ -64,30 +43,9 @@ int CsmClusterAlgorithm_Float::clusterSteps() {
 }
 
 int CsmClusterAlgorithm_Float::clusterSplitPoints() {
-    if (mode_ == MapPass) return 1;
-    const size_t k = split_points.size();
-    addClusters(static_cast<int>(k + 1));
-    if (readValues() == ReadError) return 1;
-    const bool sorted = std::is_sorted(split_points.begin(), split_points.end());
-    for (int i = 0, n = inputSize(); i < n; ++i) {
-        float v;
-        int index = 0;
-        if (realAt(i, v) && (mode_ != WithinRange || inRange(v))) {
-            size_t pos;
-            if (sorted) {
-                pos = static_cast<size_t>(
-                    std::upper_bound(split_points.begin(), split_points.end(), v) -
-                    split_points.begin());
-            } else {
-                pos = 0;
-                while (pos < k && !(v < split_points[pos]))
-                    ++pos;
-            }
-            index = static_cast<int>(pos) + 1;
-        }
-        addToCluster(rowidAt(i), index);
-    }
-    return 0;
+    return clusterBetweenPoints(split_points, [this](int i, float& v) {
+        return realAt(i, v) && (mode_ != WithinRange || inRange(v));
+    });
 }
 
 int CsmClusterAlgorithm_Float::clusterByValueMap() {
@@ -117,11 +75,5 @@ int CsmClusterAlgorithm_Float::clusterDistinctValues() {
         if (mode_ == WithinRange && !inRange(v)) continue;
         if (value_map.emplace(v, next).second) ++next;
     }
-    int saved = mode_;
-    mode_ = MapPass;
-    method_ = ValueMap;
-    int result = computeClusters();
-    mode_ = saved;
-    method_ = DistinctValues;
-    return result;
+    return runValueMapPass();
 }

@@ -16,25 +16,7 @@ bool CsmClusterAlgorithm_Int::intAt(int i, int& v) const {
 }
 
 int CsmClusterAlgorithm_Int::findRange() {
-    if (readValues() == ReadError) return 1;
-    if (mode_ == WithinRange) return 0;
-    bool found = false;
-    int lo = 0, hi = 0;
-    for (int i = 0, n = inputSize(); i < n; ++i) {
-        int v;
-        if (!intAt(i, v)) continue;
-        if (!found) {
-            lo = hi = v;
-            found = true;
-        } else {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-    }
-    if (!found) return 1;
-    range_min = lo;
-    range_max = hi;
-    return 0;
+    return findValueRange([this](int i, int& v) { return intAt(i, v); }, range_min, range_max);
 }
 
 int CsmClusterAlgorithm_Int::clusterIntervals() {
@@ -43,10 +25,7 @@ int CsmClusterAlgorithm_Int::clusterIntervals() {
     // In double first: the difference of two ints may not fit an int.
     float width =
         n >= 1 ? static_cast<float>((static_cast<double>(range_max) - range_min) / n) : 0.0f;
-    if (width == 0 && n >= 2) return 1;
-    split_points.clear();
-    for (int i = 1; i < n; ++i)
-        split_points.push_back(static_cast<float>(range_min) + static_cast<float>(i) * width);
+    if (!fillIntervalPoints(split_points, static_cast<float>(range_min), width, n)) return 1;
     return clusterSplitPoints();
 }
 
@@ -64,32 +43,12 @@ int CsmClusterAlgorithm_Int::clusterSteps() {
 }
 
 int CsmClusterAlgorithm_Int::clusterSplitPoints() {
-    if (mode_ == MapPass) return 1;
-    const size_t k = split_points.size();
-    addClusters(static_cast<int>(k + 1));
-    if (readValues() == ReadError) return 1;
-    const bool sorted = std::is_sorted(split_points.begin(), split_points.end());
-    for (int i = 0, n = inputSize(); i < n; ++i) {
-        int v;
-        int index = 0;
-        if (intAt(i, v) && (mode_ != WithinRange || inRange(v))) {
-            // Compared as reals, like the boundaries.
-            float fv = static_cast<float>(v);
-            size_t pos;
-            if (sorted) {
-                pos = static_cast<size_t>(
-                    std::upper_bound(split_points.begin(), split_points.end(), fv) -
-                    split_points.begin());
-            } else {
-                pos = 0;
-                while (pos < k && !(fv < split_points[pos]))
-                    ++pos;
-            }
-            index = static_cast<int>(pos) + 1;
-        }
-        addToCluster(rowidAt(i), index);
-    }
-    return 0;
+    return clusterBetweenPoints(split_points, [this](int i, float& v) {
+        int iv;
+        if (!intAt(i, iv) || (mode_ == WithinRange && !inRange(iv))) return false;
+        v = static_cast<float>(iv); // compared as reals, like the boundaries
+        return true;
+    });
 }
 
 int CsmClusterAlgorithm_Int::clusterByValueMap() {
@@ -123,11 +82,5 @@ int CsmClusterAlgorithm_Int::clusterDistinctValues() {
         if (mode_ == WithinRange && !inRange(v)) continue;
         if (seen.insert(v).second) distinct_values.push_back(v);
     }
-    int saved = mode_;
-    mode_ = MapPass;
-    method_ = ValueMap;
-    int result = computeClusters();
-    mode_ = saved;
-    method_ = DistinctValues;
-    return result;
+    return runValueMapPass();
 }

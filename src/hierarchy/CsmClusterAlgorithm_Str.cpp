@@ -5,11 +5,6 @@
 
 namespace {
 
-const AttrValue& emptyValue() {
-    static const AttrValue empty;
-    return empty;
-}
-
 // Byte-wise, unsigned (strcmp compares as unsigned char).
 int compareText(const char* a, const char* b) {
     return std::strcmp(a, b);
@@ -188,11 +183,5 @@ int CsmClusterAlgorithm_Str::clusterDistinctValues() {
         memo.remember(value, it->second);
     }
     memo.clear();
-    int saved = mode_;
-    mode_ = MapPass;
-    method_ = ValueMap;
-    int result = computeClusters();
-    mode_ = saved;
-    method_ = DistinctValues;
-    return result;
+    return runValueMapPass();
 }
