@@ -10,6 +10,7 @@
 // cluster.
 
 #include "CsmAlgorithm.h"
+#include "ValueMemo.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -116,6 +117,20 @@ protected:
     /// part (an empty value; static, never null).
     static const AttrValue& emptyValue();
 
+    /// Numbers the distinct values of the tuples that take part, in order of
+    /// first appearance: every tuple (one without value as emptyValue()), in
+    /// WithinRange mode only those whose value passes inRange(value).
+    /// number(value) gives a value's number, numbering it when it is new; the
+    /// memo keeps it by value identity so that number() is asked once per
+    /// stored value. The memo is cleared before and after. Call after
+    /// readValues() succeeded.
+    template <typename InRange, typename Number>
+    void numberDistinctValues(ValueMemo& memo, InRange inRange, Number number);
+    /// The number of value: the one the memo holds, else lookup(value) (-1
+    /// when the value has none), which the memo then keeps.
+    template <typename Lookup>
+    static int32_t memoizedNumber(ValueMemo& memo, const AttrValue& value, Lookup lookup);
+
     /// Sets min and max to the smallest and largest value over the tuples
     /// for which read(i, v) gives true (AllValues mode); keeps them in
     /// WithinRange mode. Returns 1, leaving them alone, when the values
@@ -202,4 +217,28 @@ int CsmClusterAlgorithm::clusterBetweenPoints(const std::vector<float>& points, 
         addToCluster(rowidAt(i), index);
     }
     return 0;
+}
+
+template <typename InRange, typename Number>
+void CsmClusterAlgorithm::numberDistinctValues(ValueMemo& memo, InRange inRange, Number number) {
+    memo.clear();
+    for (int i = 0, n = inputSize(); i < n; ++i) {
+        const AttrValue* v = valueAt(i);
+        const AttrValue& value = v ? *v : emptyValue();
+        if (memo.find(value) >= 0) continue; // seen before, hence in range
+        if (mode_ == WithinRange && !inRange(value)) continue;
+        memo.remember(value, number(value));
+    }
+    memo.clear();
+}
+
+template <typename Lookup>
+int32_t CsmClusterAlgorithm::memoizedNumber(ValueMemo& memo, const AttrValue& value,
+                                            Lookup lookup) {
+    int32_t number = memo.find(value);
+    if (number < 0) {
+        number = lookup(value);
+        if (number >= 0) memo.remember(value, number);
+    }
+    return number;
 }

@@ -13,14 +13,10 @@ int CsmClusterAlgorithm_Attr::clusterByValueMap() {
         const AttrValue* v = valueAt(i);
         int index = 0;
         if (v) {
-            int32_t number = memo.find(*v);
-            if (number < 0) {
-                auto it = value_map.find(*v);
-                if (it != value_map.end()) {
-                    number = it->second;
-                    memo.remember(*v, number);
-                }
-            }
+            int32_t number = memoizedNumber(memo, *v, [this](const AttrValue& x) {
+                auto it = value_map.find(x);
+                return it == value_map.end() ? -1 : it->second;
+            });
             if (number >= 0) index = number + 1;
         }
         addToCluster(rowidAt(i), index);
@@ -33,17 +29,13 @@ int CsmClusterAlgorithm_Attr::clusterDistinctValues() {
     if (mode_ == MapPass) return 1;
     value_map.clear();
     if (readValues() == ReadError) return 1;
-    memo.clear();
     int32_t next = 0;
-    for (int i = 0, n = inputSize(); i < n; ++i) {
-        const AttrValue* v = valueAt(i);
-        const AttrValue& value = v ? *v : emptyValue(); // no value takes part as empty
-        if (memo.find(value) >= 0) continue;            // seen before, hence in range
-        if (mode_ == WithinRange && !inRange(value)) continue;
-        auto it = value_map.find(value);
-        if (it == value_map.end()) it = value_map.emplace(value, next++).first;
-        memo.remember(value, it->second);
-    }
-    memo.clear();
+    numberDistinctValues(
+        memo, [this](const AttrValue& v) { return inRange(v); },
+        [&](const AttrValue& value) {
+            auto it = value_map.find(value);
+            if (it == value_map.end()) it = value_map.emplace(value, next++).first;
+            return it->second;
+        });
     return runValueMapPass();
 }

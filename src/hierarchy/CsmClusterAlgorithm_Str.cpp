@@ -143,14 +143,10 @@ int CsmClusterAlgorithm_Str::clusterByValueMap() {
         const AttrValue* v = valueAt(i);
         int index = 0;
         if (v) {
-            int32_t number = memo.find(*v);
-            if (number < 0) {
-                auto it = value_map.find(std::string_view(textOf(*v, buf, sizeof buf)));
-                if (it != value_map.end()) {
-                    number = it->second;
-                    memo.remember(*v, number);
-                }
-            }
+            int32_t number = memoizedNumber(memo, *v, [&](const AttrValue& x) {
+                auto it = value_map.find(std::string_view(textOf(x, buf, sizeof buf)));
+                return it == value_map.end() ? -1 : it->second;
+            });
             if (number >= 0) {
                 index = number + 1;
                 if (!labelled[static_cast<size_t>(number)]) {
@@ -169,19 +165,16 @@ int CsmClusterAlgorithm_Str::clusterDistinctValues() {
     if (mode_ == MapPass) return 1;
     value_map.clear();
     if (readValues() == ReadError) return 1;
-    memo.clear();
     int32_t next = 0;
     char buf[64];
-    for (int i = 0, n = inputSize(); i < n; ++i) {
-        const AttrValue* v = valueAt(i);
-        const AttrValue& value = v ? *v : emptyValue(); // no value takes part as ""
-        if (memo.find(value) >= 0) continue;            // seen before, hence in range
-        if (mode_ == WithinRange && !inRange(value)) continue;
-        std::string_view text(textOf(value, buf, sizeof buf));
-        auto it = value_map.find(text);
-        if (it == value_map.end()) it = value_map.emplace(std::string(text), next++).first;
-        memo.remember(value, it->second);
-    }
-    memo.clear();
+    // A tuple without value takes part as "".
+    numberDistinctValues(
+        memo, [this](const AttrValue& v) { return inRange(v); },
+        [&](const AttrValue& value) {
+            std::string_view text(textOf(value, buf, sizeof buf));
+            auto it = value_map.find(text);
+            if (it == value_map.end()) it = value_map.emplace(std::string(text), next++).first;
+            return it->second;
+        });
     return runValueMapPass();
 }
