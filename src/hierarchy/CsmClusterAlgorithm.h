@@ -139,10 +139,10 @@ protected:
     /// Makes points.size() + 1 clusters and puts each tuple in the first
     /// whose upper split point is above its value: cluster 1 holds v < p1,
     /// cluster j holds p(j-1) <= v < pj, the last v >= pk. A tuple for which
-    /// read(i, v) gives false goes to the rest cluster. Points out of order
-    /// are scanned, so that the buckets they make stay unreachable rather
-    /// than wrong. Returns 1 in MapPass mode or when the values cannot be
-    /// read.
+    /// read(i, v) gives false goes to the rest cluster. With points out of
+    /// order the first point above v is found by a scan from the start (a
+    /// binary search would answer at random). Returns 1 in MapPass mode or
+    /// when the values cannot be read.
     template <typename Read> int clusterBetweenPoints(const std::vector<float>& points, Read read);
     /// Fills points with the n - 1 inner boundaries of n intervals of width
     /// from low. False, leaving points alone, when the width is 0 and
