@@ -1,7 +1,9 @@
 #pragma once
-// Small trees of bare nodes (no selections) for the layout tests.
+// Small trees of bare nodes (no selections) and rectangle checks for the layout tests.
 
 #include "TreeNode.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <initializer_list>
@@ -9,6 +11,15 @@
 #include <random>
 
 namespace layouttest {
+
+/// Expects the node's rectangle to be exactly {y0, y1, x0, x1} (float equality).
+inline void expectRect(const TreeNode* node, float y0, float y1, float x0, float x1) {
+    const NodeRect& r = node->rect();
+    EXPECT_FLOAT_EQ(r.y0, y0);
+    EXPECT_FLOAT_EQ(r.y1, y1);
+    EXPECT_FLOAT_EQ(r.x0, x0);
+    EXPECT_FLOAT_EQ(r.x1, x1);
+}
 
 /// A node without children.
 inline Ref<TreeNode> leaf() {

@@ -9,14 +9,6 @@ using namespace layouttest;
 
 namespace {
 
-void expectRect(const TreeNode* node, float y0, float y1, float x0, float x1) {
-    const NodeRect& r = node->rect();
-    EXPECT_FLOAT_EQ(r.y0, y0);
-    EXPECT_FLOAT_EQ(r.y1, y1);
-    EXPECT_FLOAT_EQ(r.x0, x0);
-    EXPECT_FLOAT_EQ(r.x1, x1);
-}
-
 Ref<TreemapLayout> squarified() {
     Ref<TreemapLayout> layout(new TreemapLayout);
     layout->configure(true, 0.95f);
