@@ -23,12 +23,6 @@ void NodeList::push_back(Ref<TreeNode>&& node) {
     ++count;
 }
 
-// GCC (12, -O2 with sanitizers) speculates that a released node might be a
-// bare RefCount and then warns that the global delete would get the RefCount
-// part of a TreeNode (offset 32). That path is never taken: the destructor is
-// virtual and TreeNode has its own operator delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
 void NodeList::clear() {
     // Detach the array first: releasing a child may reach code that looks at
     // this list again.
@@ -40,7 +34,6 @@ void NodeList::clear() {
         old[i].~Ref<TreeNode>();
     ::operator delete(old);
 }
-#pragma GCC diagnostic pop
 
 void NodeList::swap(NodeList& other) noexcept {
     std::swap(items, other.items);
