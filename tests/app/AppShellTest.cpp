@@ -12,6 +12,7 @@
 #include "GuiTestHelpers.h"
 #include "SqlDatabase.h"
 #include "StatusLog.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -34,14 +35,10 @@ struct AskedBox {
     long style;
 };
 
-// Writes a SQLite file with the given tables, each with `rows` rows of two columns.
-std::string makeDatabase(const std::string& name,
+// Writes a SQLite file with the given tables, each with `rows` rows of two
+// columns, in the folder `files`.
+std::string makeDatabase(const testfiles::TempDir& files, const std::string& name,
                          const std::vector<std::pair<std::string, int>>& tables) {
-    const std::string path =
-        testing::TempDir() + "app_shell_" + std::to_string(getpid()) + "_" + name;
-    std::remove(path.c_str());
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     std::string sql = "BEGIN;";
     for (const auto& [table, rows] : tables) {
         sql += "CREATE TABLE " + table + "(name TEXT, open REAL);";
@@ -50,9 +47,7 @@ std::string makeDatabase(const std::string& name,
                    std::to_string(i) + ");";
     }
     sql += "COMMIT;";
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-    return path;
+    return testfiles::writeDatabase(files.path(name), sql);
 }
 
 class AppShellTest : public testing::Test {
@@ -119,6 +114,7 @@ protected:
         guitest::processPendingDeletes();
     }
 
+    testfiles::TempDir files;
     AppMainFrame* frame = nullptr;
     std::vector<std::string> startUpCalls;
     std::vector<AskedBox> asked;
@@ -356,13 +352,16 @@ TEST_F(AppShellTest, CloseAsksOnlyWithTwoOrMoreWindowsWhenConfigured) {
 }
 
 TEST_F(AppShellTest, ShowDatabaseViewRefreshesThenShows) {
-    frame->newTableView();
-    guitest::pumpEvents(100);
+    AppMDIChild* table = frame->newTableView();
+    ASSERT_TRUE(guitest::waitUntil("the table view to become the active child",
+                                   [&] { return frame->GetActiveChild() == table; }));
     command(ID_SHOW_DATABASE_VIEW);
-    guitest::pumpEvents(100);
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(frame->databaseViewWindow()->IsShown());
-    EXPECT_EQ(frame->GetActiveChild(), frame->databaseViewWindow()); // brought to the front
+    // Brought to the front.
+    EXPECT_TRUE(guitest::waitUntil("the database view to become the active child", [&] {
+        return frame->GetActiveChild() == frame->databaseViewWindow();
+    }));
     command(ID_VISUALIZATION_SETTINGS);
     EXPECT_TRUE(frame->visualizationTableWindow()->IsShown());
 }
@@ -407,8 +406,8 @@ TEST_F(AppShellTest, AboutBox) {
 }
 
 TEST_F(AppShellTest, OpenCommandReportsTablesAndEntries) {
-    const std::string one = makeDatabase("one.db", {{"quotes", 100}});
-    const std::string three = makeDatabase("three.db", {{"a", 1}, {"b", 2}, {"c", 3}});
+    const std::string one = makeDatabase(files, "one.db", {{"quotes", 100}});
+    const std::string three = makeDatabase(files, "three.db", {{"a", 1}, {"b", 2}, {"c", 3}});
     std::string chosen;
     setAppFileChooser([&](wxWindow*, const wxString& caption, const wxString& wildcard) {
         EXPECT_EQ(caption, "Load file");
@@ -442,8 +441,6 @@ TEST_F(AppShellTest, OpenCommandReportsTablesAndEntries) {
     command(ID_OPEN_FILE);
     EXPECT_EQ(lastStatusMessage(), "before");
     EXPECT_TRUE(asked.empty());
-    std::remove(one.c_str());
-    std::remove(three.c_str());
 }
 
 TEST_F(AppShellTest, FailedLoadIsReportedNotCountedAsLoaded) {
@@ -465,8 +462,16 @@ TEST_F(AppShellTest, StatusBarControlsSitInTheThirdField) {
     bar->addControl(b);
     bar->updateWidths();
     view->SetStatusBar(bar);
-    view->SetSize(400, 300);
-    guitest::pumpEvents(100);
+    // The controls follow the third field once the bar has its new size.
+    auto laidOut = [&](const wxSize& size) {
+        view->SetSize(size);
+        return guitest::waitUntil("the status bar controls to follow its size", [&] {
+            wxRect field;
+            return bar->GetFieldRect(2, field) && a->GetPosition().x == field.x &&
+                   bar->GetSize().x > 0 && bar->GetSize().x <= size.x;
+        });
+    };
+    ASSERT_TRUE(laidOut(wxSize(400, 300)));
 
     EXPECT_EQ(bar->GetFieldsCount(), 3);
     EXPECT_EQ(bar->GetStatusWidth(0), -1);
@@ -482,8 +487,9 @@ TEST_F(AppShellTest, StatusBarControlsSitInTheThirdField) {
         EXPECT_EQ(b->GetPosition(), wxPoint(field.x + 20, field.y + (field.height - 16) / 2));
     };
     expectInThirdField();
-    view->SetSize(640, 420);
-    guitest::pumpEvents(100);
+    const int narrowField = bar->GetSize().x;
+    ASSERT_TRUE(laidOut(wxSize(640, 420)));
+    EXPECT_GT(bar->GetSize().x, narrowField);
     expectInThirdField();
 
     bar->enableControls(false);
