@@ -227,6 +227,8 @@ bool AppMainFrame::openFile(const std::string& fileName) {
     }
     const int tables = db->tableCount();
     const int entries = db->totalTuples();
+    // The message as the program has always written it: the plural s becomes a
+    // blank for one table, so one table reads "File loaded ok: 1 table , N entries".
     statusLog("File loaded ok: %d table%c, %d entries", tables, tables == 1 ? ' ' : 's', entries);
     // Refresh the database view even when it is hidden or a background page (a
     // notebook page that is not selected reports IsShown() false): it must list
