@@ -10,20 +10,18 @@
 DefaultTreemapLayoutScenario::DefaultTreemapLayoutScenario()
     : LayoutScenario("Default treemap", Unlisted{}) {}
 
-TreeDataLayout* DefaultTreemapLayoutScenario::createLayout(TreeData* tree) {
-    auto* layout = new TreemapLayout;
+Ref<TreeDataLayout> DefaultTreemapLayoutScenario::createLayout(TreeData* tree) {
+    Ref<TreemapLayout> layout(new TreemapLayout);
     layout->configure(true, 0.75f);
     layout->setAlgorithm(Squarified);
     if (tree && tree->getRoot()) TreeDataLayout::computeSizes(tree->getRoot(), 1.0f);
-    // Handed over with one count taken for the caller.
-    Ref<TreeDataLayout> held(layout);
-    return held.detach();
+    return layout;
 }
 
 DefaultCushionRenderScenario::DefaultCushionRenderScenario()
     : RenderScenario("Default cushion treemap", Unlisted{}) {}
 
-void DefaultCushionRenderScenario::buildRenderers(RendererMap* map) {
+void DefaultCushionRenderScenario::buildRenderers(RendererMap* map, TreeData*) {
     if (!map) return;
     Ref<NodeRenderer> colours(new LevelColourRenderer);
     map->addRenderer(colours.get(), -1, 1, 1);

@@ -13,7 +13,7 @@ class TreemapView;
 class DefaultTreemapLayoutScenario : public LayoutScenario {
 public:
     DefaultTreemapLayoutScenario();
-    TreeDataLayout* createLayout(TreeData* tree) override;
+    Ref<TreeDataLayout> createLayout(TreeData* tree) override;
 };
 
 /// Cushion renderer for every node after a colour per depth for inner nodes
@@ -21,7 +21,7 @@ public:
 class DefaultCushionRenderScenario : public RenderScenario {
 public:
     DefaultCushionRenderScenario();
-    void buildRenderers(RendererMap* map) override;
+    void buildRenderers(RendererMap* map, TreeData* tree) override;
 };
 
 /// The shared default layout scenario (made on first use, kept for the run).
