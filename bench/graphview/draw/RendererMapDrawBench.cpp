@@ -93,7 +93,7 @@ int run(int argc, char** argv) {
     // tree of one node per tuple is what is measured.
     view->setLayoutScenario(defaultLayoutScenario()); // weights
     view->setRenderScenario(defaultRenderScenario());
-    view->Redraw();              // lays the tree out for the client size
+    view->Redraw(); // lays the tree out for the client size
     const double layoutMs = msSince(t0);
     pump(200);
 
