@@ -89,8 +89,11 @@ int run(int argc, char** argv) {
     view->setTreeData(tree.get());
 
     t0 = Clock::now();
-    applyDefaultScenarios(view); // weights + renderers
-    view->Redraw();              // lays the tree out for the client size
+    // The default scenarios without their grouping of stock tables: the flat
+    // tree of one node per tuple is what is measured.
+    view->setLayoutScenario(defaultLayoutScenario()); // weights
+    view->setRenderScenario(defaultRenderScenario());
+    view->Redraw(); // lays the tree out for the client size
     const double layoutMs = msSince(t0);
     pump(200);
 
