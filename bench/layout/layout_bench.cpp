@@ -317,8 +317,15 @@ int run(const char* referenceCommand, bool quick) {
                                     best(ref.layout), "ms", 0.1);
                 bench::figureAtMost("build-sort-layout " + what + " vs d3", best(ours.total),
                                     best(ref.total), "ms", 0.1);
-                bench::figureAtMost("mean leaf aspect " + what + " vs d3", ours.aspect.mean,
-                                    ref.aspect.mean, "", 1.1);
+                {
+                    // Four decimals: the two sides differ in the third.
+                    char a[32], b[32];
+                    std::snprintf(a, sizeof a, "%.4f", ours.aspect.mean);
+                    std::snprintf(b, sizeof b, "%.4f", ref.aspect.mean);
+                    const double ratio = ours.aspect.mean / ref.aspect.mean;
+                    bench::figure("mean leaf aspect " + what + " vs d3", a, b, ratio, "<= 1.1",
+                                  ratio <= 1.1 ? "yes" : "no");
+                }
             }
         }
     }

@@ -68,10 +68,11 @@ Scratch& scratch() {
 }
 
 // One node's worth of shading work. The column terms a[k] = (nx*lx)/2 and
-// b[k] = nx*nx (k < padded, a multiple of kLanes; the extra lanes hold a flat
-// normal) and the row terms rowDot[j] = (ny*ly + lz)/2 and rowNorm[j] =
-// ny*ny + 1 are computed beforehand; a kernel turns them into pixels row by
-// row.
+// b[k] = nx*nx and the row terms rowDot[j] = (ny*ly + lz)/2 and rowNorm[j] =
+// ny*ny + 1 are computed once per node (the 4-lane and plain kernels keep
+// the column terms in a[] and b[], padded to a multiple of kLanes with a flat
+// normal; the wider kernels compute them in registers, block by block); a
+// kernel turns them into pixels row by row.
 //
 // Every kernel computes a pixel with these float operations (the compiler
 // may fuse a multiply and an add where the instruction set has it):
@@ -136,7 +137,7 @@ float kernelIntensity(float halfDot, float norm2, const NodeJob& t) {
 #if defined(__SSE2__)
     const float y0 = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(norm2)));
 #else
-    const float y0 = 1.0f / std::sqrt(norm2); // no estimate to refine: exact
+    const float y0 = 1.0f / std::sqrt(norm2); // no estimate here: start from the exact value
 #endif
     const float y = y0 * (3.0f - norm2 * y0 * y0);
     const float cosA = halfDot * y;
