@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need.
 # Installs only what is missing, so a second run takes about a second.
+#   --bench  also what the benchmarks alone need (Node.js and npm for the
+#            layout comparison); the build and the tests never need them.
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,11 @@ packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-apps imagemagick fonts-urw-base35 fonts-liberation
 )
+# Judged by the commands, not the packages: a Node.js from another source
+# (whose nodejs package carries npm and conflicts with Debian's) serves as well.
+if [ "${1:-}" = "--bench" ] && ! { command -v node && command -v npm; } >/dev/null 2>&1; then
+    packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
