@@ -11,14 +11,49 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
-// Heap order: the smallest distance on top, and among equal distances the
-// entry queued first.
-template <class Entry> bool laterOnTop(const Entry& a, const Entry& b) {
-    if (a.distance != b.distance) return a.distance > b.distance;
-    return a.seq > b.seq;
+// The key of a queue entry is one integer: the distance's bits above the
+// entry's sequence number. Distances are never negative (nor NaN), and the
+// bits of non-negative floats order as the floats do, so comparing keys
+// orders by distance and then by insertion with one integer compare.
+uint64_t queueKey(float distance, uint32_t seq) {
+    uint32_t bits;
+    std::memcpy(&bits, &distance, sizeof bits);
+    return (static_cast<uint64_t>(bits) << 32) | seq;
+}
+
+// The queue is a 4-ary min-heap: a merge of a million clusters spends most of
+// its time waiting for the heap's memory, and four children side by side
+// halve the levels a pop walks down compared with a binary heap.
+template <class Entry> void siftUp(std::vector<Entry>& heap, size_t i) {
+    const Entry e = heap[i];
+    while (i > 0) {
+        size_t parent = (i - 1) / 4;
+        if (heap[parent].key <= e.key) break;
+        heap[i] = heap[parent];
+        i = parent;
+    }
+    heap[i] = e;
+}
+
+template <class Entry> void siftDown(std::vector<Entry>& heap, size_t i) {
+    const size_t size = heap.size();
+    const Entry e = heap[i];
+    for (;;) {
+        size_t child = 4 * i + 1;
+        if (child >= size) break;
+        size_t best = child;
+        const size_t end = std::min(child + 4, size);
+        for (size_t c = child + 1; c < end; ++c)
+            if (heap[c].key < heap[best].key) best = c;
+        if (e.key <= heap[best].key) break;
+        heap[i] = heap[best];
+        i = best;
+    }
+    heap[i] = e;
 }
 
 bool hasValue(const AttrValue* v) {
@@ -179,41 +214,40 @@ void CushionTree::setRootFromChildren() {
 }
 
 void CushionTree::queue(int32_t left) {
+    TopLink& t = m_top[static_cast<size_t>(left)];
     const CushionCluster& l = cluster(left);
-    const CushionCluster& r = cluster(m_next[static_cast<size_t>(left)]);
-    QueueEntry e{ClusterDistance(l, r.mean, r.valid), m_nextSeq++, left};
-    m_link[static_cast<size_t>(left)] = e.seq;
-    m_queue.push_back(e);
-    std::push_heap(m_queue.begin(), m_queue.end(), laterOnTop<QueueEntry>);
+    const CushionCluster& r = cluster(t.next);
+    t.entry = m_nextSeq++;
+    m_queue.push_back({queueKey(ClusterDistance(l, r.mean, r.valid), t.entry), left});
+    siftUp(m_queue, m_queue.size() - 1);
 }
 
 void CushionTree::startMerge() {
     m_merging = true;
-    size_t top = root.children.size();
-    size_t total = top == 0 ? 0 : clusters.size() + top - 1;
+    const size_t top = root.children.size();
+    const size_t total = top == 0 ? 0 : clusters.size() + top - 1;
     clusters.reserve(total);
-    m_link.assign(total, NoEntry);
-    m_prev.assign(total, -1);
-    m_next.assign(total, -1);
+    m_top.assign(total, TopLink());
     for (size_t i = 0; i < top; ++i) {
-        int32_t c = root.children[i];
-        m_prev[static_cast<size_t>(c)] = i > 0 ? root.children[i - 1] : -1;
-        m_next[static_cast<size_t>(c)] = i + 1 < top ? root.children[i + 1] : -1;
+        TopLink& t = m_top[static_cast<size_t>(root.children[i])];
+        t.prev = i > 0 ? root.children[i - 1] : -1;
+        t.next = i + 1 < top ? root.children[i + 1] : -1;
     }
     m_topCount = static_cast<int>(top);
     m_head = top > 0 ? root.children[0] : -1;
     // The pairs of adjacent clusters in row order, queued oldest first.
     m_queue.clear();
-    m_queue.reserve(top > 0 ? 2 * top : 0);
+    m_queue.reserve(top);
     for (size_t i = 0; i + 1 < top; ++i) {
-        int32_t left = root.children[i];
+        const int32_t left = root.children[i];
         const CushionCluster& l = cluster(left);
         const CushionCluster& r = cluster(root.children[i + 1]);
-        QueueEntry e{ClusterDistance(l, r.mean, r.valid), m_nextSeq++, left};
-        m_link[static_cast<size_t>(left)] = e.seq;
-        m_queue.push_back(e);
+        const uint32_t seq = m_nextSeq++;
+        m_top[static_cast<size_t>(left)].entry = seq;
+        m_queue.push_back({queueKey(ClusterDistance(l, r.mean, r.valid), seq), left});
     }
-    std::make_heap(m_queue.begin(), m_queue.end(), laterOnTop<QueueEntry>);
+    for (size_t i = m_queue.size() / 4 + 1; i-- > 0;)
+        if (i < m_queue.size()) siftDown(m_queue, i);
 }
 
 void CushionTree::MergeTo(int n) {
@@ -223,15 +257,16 @@ void CushionTree::MergeTo(int n) {
     }
     if (!m_merging) startMerge();
     while (!m_queue.empty() && m_topCount > n) {
-        std::pop_heap(m_queue.begin(), m_queue.end(), laterOnTop<QueueEntry>);
-        QueueEntry e = m_queue.back();
+        const QueueEntry e = m_queue.front();
+        m_queue.front() = m_queue.back();
         m_queue.pop_back();
-        const size_t l = static_cast<size_t>(e.left);
-        if (m_link[l] != e.seq) continue; // a merge next to it replaced this entry
+        if (!m_queue.empty()) siftDown(m_queue, 0);
         const int32_t li = e.left;
-        const int32_t ri = m_next[l];
-        const int32_t p = m_prev[l];
-        const int32_t nx = m_next[static_cast<size_t>(ri)];
+        const size_t l = static_cast<size_t>(li);
+        if (m_top[l].entry != static_cast<uint32_t>(e.key)) continue; // made stale by a merge
+        const int32_t ri = m_top[l].next;
+        const int32_t p = m_top[l].prev;
+        const int32_t nx = m_top[static_cast<size_t>(ri)].next;
 
         const CushionCluster L = cluster(li);
         const CushionCluster R = cluster(ri);
@@ -251,15 +286,15 @@ void CushionTree::MergeTo(int n) {
 
         // L and R leave the top level (their entries die with them); G takes
         // their place between P and N.
-        m_link[l] = NoEntry;
-        m_link[static_cast<size_t>(ri)] = NoEntry;
-        m_prev[static_cast<size_t>(gi)] = p;
-        m_next[static_cast<size_t>(gi)] = nx;
+        m_top[l].entry = NoEntry;
+        m_top[static_cast<size_t>(ri)].entry = NoEntry;
+        m_top[static_cast<size_t>(gi)].prev = p;
+        m_top[static_cast<size_t>(gi)].next = nx;
         if (p >= 0)
-            m_next[static_cast<size_t>(p)] = gi;
+            m_top[static_cast<size_t>(p)].next = gi;
         else
             m_head = gi;
-        if (nx >= 0) m_prev[static_cast<size_t>(nx)] = gi;
+        if (nx >= 0) m_top[static_cast<size_t>(nx)].prev = gi;
         --m_topCount;
         if (p >= 0) queue(p);
         if (nx >= 0) queue(gi);
@@ -268,7 +303,7 @@ void CushionTree::MergeTo(int n) {
 
     // The root's list: the survivors in row order.
     root.children.clear();
-    for (int32_t c = m_head; c >= 0; c = m_next[static_cast<size_t>(c)])
+    for (int32_t c = m_head; c >= 0; c = m_top[static_cast<size_t>(c)].next)
         root.children.push_back(c);
     setRootFromChildren();
     if (root.children.size() <= 1) releaseMergeState();
@@ -277,9 +312,7 @@ void CushionTree::MergeTo(int n) {
 void CushionTree::releaseMergeState() {
     m_merging = false;
     std::vector<QueueEntry>().swap(m_queue);
-    std::vector<uint32_t>().swap(m_link);
-    std::vector<int32_t>().swap(m_prev);
-    std::vector<int32_t>().swap(m_next);
+    std::vector<TopLink>().swap(m_top);
     m_nextSeq = 0;
     m_topCount = 0;
     m_head = -1;
@@ -290,6 +323,5 @@ void CushionTree::releaseMergeState() {
 size_t CushionTree::memoryBytes() const {
     return clusters.capacity() * sizeof(CushionCluster) +
            root.children.capacity() * sizeof(int32_t) + m_queue.capacity() * sizeof(QueueEntry) +
-           m_link.capacity() * sizeof(uint32_t) +
-           (m_prev.capacity() + m_next.capacity()) * sizeof(int32_t);
+           m_top.capacity() * sizeof(TopLink);
 }

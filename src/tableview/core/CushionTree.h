@@ -98,16 +98,6 @@ public:
     size_t memoryBytes() const;
 
 private:
-    // One entry of the merge queue: the distance between top-level cluster
-    // `left` and its right-hand neighbour. `seq` orders equal distances by
-    // insertion and tells a live entry (seq == m_link[left]) from one that a
-    // merge next to it made stale.
-    struct QueueEntry {
-        float distance;
-        uint32_t seq;
-        int32_t left;
-    };
-
     void reset();
     void buildUnits(const AttrValue* const* values, const int* sizes, size_t count,
                     const AttrValue& minimum, const AttrValue& maximum);
@@ -117,17 +107,28 @@ private:
     void setRootFromChildren();
 
     float m_missingPenalty = 1;
-    // Merge state, made by the first MergeTo and released after a full merge:
-    // the queue (a binary heap, smallest distance and then oldest entry on
-    // top), each cluster's live queue entry (m_link; NoEntry when none) and
-    // the neighbours of the top-level clusters in row order (-1 at the ends).
+    // Merge state, made by the first MergeTo and released after a full merge.
+    // The queue holds, for top-level clusters, the distance to the right-hand
+    // neighbour, keyed by (distance, sequence number of the entry) with the
+    // smallest on top. A merge does not search the queue: each cluster's
+    // TopLink names its live entry, and entries a merge made stale are
+    // skipped when they come up. TopLink also links the top-level clusters in
+    // row order (-1 at the ends); one record per cluster keeps what a merge
+    // reads about a cluster in one place in memory.
     static constexpr uint32_t NoEntry = 0xffffffffu;
+    struct QueueEntry {
+        uint64_t key;
+        int32_t left;
+    };
+    struct TopLink {
+        int32_t prev = -1;
+        int32_t next = -1;
+        uint32_t entry = NoEntry;
+    };
     bool m_merging = false;
     std::vector<QueueEntry> m_queue;
     uint32_t m_nextSeq = 0;
-    std::vector<uint32_t> m_link;
-    std::vector<int32_t> m_prev;
-    std::vector<int32_t> m_next;
+    std::vector<TopLink> m_top;
     int m_topCount = 0;
     int32_t m_head = -1;
 };
