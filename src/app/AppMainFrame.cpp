@@ -195,7 +195,10 @@ bool AppMainFrame::openFile(const std::string& fileName) {
     const int tables = db->tableCount();
     const int entries = db->totalTuples();
     statusLog("File loaded ok: %d table%c, %d entries", tables, tables == 1 ? ' ' : 's', entries);
-    if (m_databaseViewWindow && m_databaseViewWindow->IsShown() && appViews().refreshDatabaseView)
+    // Refresh the database view even when it is hidden or a background page (a
+    // notebook page that is not selected reports IsShown() false): it must list
+    // the new tables whenever it is next looked at. A refresh is cheap.
+    if (m_databaseViewWindow && appViews().refreshDatabaseView)
         appViews().refreshDatabaseView(m_databaseView);
     return true;
 }

@@ -64,9 +64,9 @@ public:
 
     /// Loads a file as the Open command does: busy cursor, load (or reuse the
     /// loaded database of that name), "File loaded ok: ..." in the status line and
-    /// a refresh of the database view when it is shown. A failed load reports the
-    /// file and the reason in the status line and in a message box and registers
-    /// nothing. Returns true when a database was loaded or found.
+    /// a refresh of the database view (shown, hidden or a background page). A failed load reports
+    /// the file and the reason in the status line and in a message box and registers nothing.
+    /// Returns true when a database was loaded or found.
     bool openFile(const std::string& fileName);
 
     /// "New graphical view" / "New table view": makes the window through its
