@@ -158,7 +158,9 @@ TEST(ThresholdCurve, MapsTheSliderOntoAShareOfTheLargestSpread) {
 TEST_F(CushionTreeTest, BuildFromNodesCoversEachNodesRows) {
     CsmSelection* s = column({"5", "5", "7", "5", "9"});
     Ref<TreeData> tree(new TreeData(s));
-    tree->applyAlgorithm(new CsmClusterAlgorithm_Attr(AllValues, DistinctValues, "v"));
+    Ref<CsmClusterAlgorithm_Attr> distinct(
+        new CsmClusterAlgorithm_Attr(AllValues, DistinctValues, "v"));
+    tree->applyAlgorithm(distinct.get());
     // Nodes at level 1: {5: 3 tuples}, {7: 1}, {9: 1}.
     CushionTree t;
     ASSERT_TRUE(t.BuildFromNodes(tree->getRoot(), 1, "v"));

@@ -260,7 +260,12 @@ void CushionTree::MergeTo(int n) {
         const QueueEntry e = m_queue.front();
         m_queue.front() = m_queue.back();
         m_queue.pop_back();
-        if (!m_queue.empty()) siftDown(m_queue, 0);
+        if (!m_queue.empty()) {
+            siftDown(m_queue, 0);
+            // The next round starts by looking up the next entry's cluster:
+            // fetch it while this round works.
+            __builtin_prefetch(&m_top[static_cast<size_t>(m_queue.front().left)]);
+        }
         const int32_t li = e.left;
         const size_t l = static_cast<size_t>(li);
         if (m_top[l].entry != static_cast<uint32_t>(e.key)) continue; // made stale by a merge
