@@ -33,7 +33,12 @@ float rowScale(float floatHeight, int minAcceptable, int clientHeight, int rows)
 int rowAtPixel(int y, int rowHeight, float scale, int rows) {
     if (y < 0 || rows <= 0 || rowHeight <= 0 || !(scale > 0.0f)) return -1;
     const double pitch = static_cast<double>(rowHeight) * static_cast<double>(scale);
-    const double row = std::trunc(static_cast<double>(y) / pitch);
+    // The scale is a float: 0.025f is a hair above 1/40, which would put
+    // pixel 1 in row 19 instead of 20. A quotient within a few float steps
+    // below a whole number counts as that number.
+    const double q = static_cast<double>(y) / pitch;
+    const double nearest = std::round(q);
+    const double row = nearest - q > 0.0 && nearest - q <= q * 5e-7 ? nearest : std::trunc(q);
     if (row >= static_cast<double>(rows)) return -1;
     return static_cast<int>(row);
 }

@@ -76,8 +76,10 @@ public:
     /// during the paint with the column translated to x = 0, the row scale
     /// applied and a scissor box around the column. When rows are thinner
     /// than a pixel and row sampling is on, only the rows that hold a pixel
-    /// centre are drawn (the others could not show with filled cells), so
-    /// the cost follows the window's height, not the row count.
+    /// centre are drawn (the others could not show with filled cells), one
+    /// per pixel row, with context.y and context.height stretched over that
+    /// pixel row; the cost then follows the window's height, not the row
+    /// count.
     virtual void DrawColumnCells(GLCellContext& context, int firstRow, int lastRow, int col);
     /// The pointer moved over a cell; pos in cell-window client pixels.
     /// Does nothing here.

@@ -19,10 +19,11 @@ class CushionCluster;
 /// around the column. A renderer that changes other OpenGL state restores it
 /// before returning.
 ///
-/// The grid skips rows thinner than a pixel that cannot show (see
-/// wxGLGrid::SetRowSampling): a renderer should draw only inside its cell
-/// (y to y + height + 1 at most) with filled polygons, so that skipping a row
-/// whose rectangle covers no pixel centre changes nothing on screen.
+/// When rows are thinner than a pixel the grid draws only one row per pixel
+/// row, the row holding the pixel's centre, with context.y and
+/// context.height stretched over the pixel row (see
+/// wxGLGrid::SetRowSampling): a renderer that fills its rectangle with
+/// polygons then shows what drawing every row would show.
 class wxGLGridCellRenderer : public wxGLGridCellWorker {
 public:
     wxGLGridCellRenderer() = default;

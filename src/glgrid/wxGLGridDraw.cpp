@@ -152,23 +152,32 @@ void wxGLGrid::DrawColumnCells(GLCellContext& context, int firstRow, int lastRow
             drawRow(row);
         return;
     }
-    // Rows thinner than a pixel: a filled cell shows only on the pixels
-    // whose centre it contains, so only the row holding each pixel row's
-    // centre can show. Visiting those alone keeps the cost at one cell per
-    // pixel row, whatever the number of rows.
+    // Rows thinner than a pixel: a filled cell shows only on the pixels whose
+    // centre it contains, so each pixel row shows one row - the one holding
+    // its centre. That row alone is drawn, stretched over the whole pixel
+    // row (so the rasteriser's snapping of sub-pixel edges cannot lose it):
+    // one cell per pixel row, whatever the number of rows.
     int height = 0, width = 0;
     m_gridWin->GetClientSize(&width, &height);
     int scrollX = 0, scrollY = 0;
     CalcUnscrolledPosition(0, 0, &scrollX, &scrollY);
+    const double scale = m_rowScale;
     long long last = -1;
     for (int p = 0; p < height; ++p) {
         const long long row =
             gridgeom::rowAtPixelCentre(p, scrollY, m_defaultRowHeight, m_rowScale);
         if (row == last || row < firstRow) continue;
         if (row >= lastRow) break;
-        drawRow(static_cast<int>(row));
+        const int top = static_cast<int>(std::floor((scrollY + p) / scale));
+        const int bottom = static_cast<int>(std::ceil((scrollY + p + 1) / scale));
+        context.row = static_cast<int>(row);
+        context.y = top;
+        context.height = bottom - top - lineGap;
+        context.isSelected = IsInSelection(context.row, col);
+        m_gridRenderer->Draw(context);
         last = row;
     }
+    context.height = m_defaultRowHeight - lineGap;
 }
 
 void wxGLGrid::DrawAllGridLines(int width, int height, int tx, int ty) {
