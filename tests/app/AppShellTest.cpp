@@ -367,13 +367,37 @@ TEST_F(AppShellTest, ShowDatabaseViewRefreshesThenShows) {
     EXPECT_TRUE(frame->visualizationTableWindow()->IsShown());
 }
 
-TEST_F(AppShellTest, MissingSubsystemsLeaveCommandsInert) {
-    appViews().makeGraphicalView = nullptr;
-    command(ID_NEW_GRAPHICAL_VIEW);
-    EXPECT_TRUE(viewRegistryIsEmpty());
+TEST_F(AppShellTest, CommandsWithoutAFeatureAreDisabled) {
+    wxToolBar* tools = frame->GetToolBar();
+    wxMenuBar* menus = frame->GetMenuBar();
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(menus, nullptr);
+    auto update = [&] {
+        frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        frame->DoMenuUpdates();
+    };
+    update();
     for (int id : {ID_SAVE_DATA, ID_COPY, ID_CUT, ID_PASTE, ID_PRINT})
+        EXPECT_FALSE(tools->GetToolEnabled(id)) << id;
+    for (int id : {ID_OPEN_FILE, ID_SHOW_DATABASE_VIEW, ID_NEW_GRAPHICAL_VIEW, ID_NEW_TABLE_VIEW,
+                   ID_APP_ABOUT})
+        EXPECT_TRUE(tools->GetToolEnabled(id)) << id;
+    for (int id : {ID_OPEN_FILE, ID_NEW_GRAPHICAL_VIEW, ID_NEW_TABLE_VIEW, ID_SHOW_DATABASE_VIEW,
+                   ID_VISUALIZATION_SETTINGS, ID_CLOSE_ALL, ID_APP_EXIT, ID_APP_ABOUT})
+        EXPECT_TRUE(menus->IsEnabled(id)) << id;
+
+    // A subsystem that is not there: its menu item and tool go grey, and the
+    // command (through an accelerator, say) does nothing.
+    appViews().makeGraphicalView = nullptr;
+    appViews().makeTableView = nullptr;
+    update();
+    for (int id : {ID_NEW_GRAPHICAL_VIEW, ID_NEW_TABLE_VIEW}) {
+        EXPECT_FALSE(tools->GetToolEnabled(id)) << id;
+        EXPECT_FALSE(menus->IsEnabled(id)) << id;
         command(id);
-    EXPECT_EQ(openWindowCount(), 1);
+    }
+    EXPECT_TRUE(viewRegistryIsEmpty());
+    EXPECT_EQ(openWindowCount(), 1); // the database view stand-in only
 }
 
 TEST_F(AppShellTest, AboutBox) {
@@ -396,13 +420,14 @@ TEST_F(AppShellTest, OpenCommandReportsTablesAndEntries) {
     command(ID_OPEN_FILE);
     EXPECT_EQ(lastStatusMessage(), "File loaded ok: 1 table , 100 entries");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "File loaded ok: 1 table , 100 entries");
-    EXPECT_EQ(refreshes, 0); // the database view is hidden
+    EXPECT_EQ(refreshes, 1); // refreshed although hidden, so it is right when shown
 
     command(ID_SHOW_DATABASE_VIEW);
+    EXPECT_EQ(refreshes, 2);
     chosen = three;
     command(ID_OPEN_FILE);
     EXPECT_EQ(lastStatusMessage(), "File loaded ok: 3 tables, 6 entries");
-    EXPECT_EQ(refreshes, 2); // shown: refreshed after the load
+    EXPECT_EQ(refreshes, 3);
 
     // The same file again: the registered database, same counts, not reloaded.
     SqlDatabase* first = findDatabase(one);
@@ -470,15 +495,30 @@ TEST_F(AppShellTest, StatusBarControlsSitInTheThirdField) {
 
 TEST_F(AppShellTest, ScreenshotCapturesTheFrame) {
     frame->SetSize(500, 400);
-    statusLog("screenshot status text");
     const std::string file =
         testing::TempDir() + "app_shell_shot_" + std::to_string(getpid()) + ".png";
-    std::string error;
-    ASSERT_TRUE(saveWindowScreenshot(frame, file, &error)) << error;
-    wxImage image;
-    ASSERT_TRUE(image.LoadFile(file, wxBITMAP_TYPE_PNG));
-    EXPECT_EQ(image.GetSize(), frame->GetScreenRect().GetSize());
-    std::remove(file.c_str());
+    // Dark pixels in the bottom rows, where the status line is.
+    auto statusLineInk = [&] {
+        std::string error;
+        EXPECT_TRUE(saveWindowScreenshot(frame, file, &error)) << error;
+        wxImage image;
+        EXPECT_TRUE(image.LoadFile(file, wxBITMAP_TYPE_PNG));
+        EXPECT_EQ(image.GetSize(), frame->GetScreenRect().GetSize());
+        int ink = 0;
+        const wxRect line = frame->GetStatusBar()->GetRect();
+        const wxPoint origin =
+            frame->GetStatusBar()->GetScreenPosition() - frame->GetScreenPosition();
+        for (int y = origin.y; y < origin.y + line.height && y < image.GetHeight(); ++y)
+            for (int x = origin.x; x < origin.x + line.width / 2 && x < image.GetWidth(); ++x)
+                ink += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 100;
+        std::remove(file.c_str());
+        return ink;
+    };
+    statusLog(" ");
+    const int blank = statusLineInk();
+    statusLog("screenshot status text, long enough to show");
+    const int written = statusLineInk();
+    EXPECT_GT(written, blank + 50) << "the status text is not in the picture";
 }
 
 } // namespace

@@ -230,14 +230,31 @@ TEST_F(DatabaseUITest, ClosingHidesAndShowingRefreshes) {
     EXPECT_FALSE(view->IsShown());
     EXPECT_EQ(openWindowCount(), open);
 
-    // Loading while hidden does not touch the view; showing it does.
+    // Loading while hidden refreshes the view too, so it is right when shown.
     ASSERT_TRUE(frame->openFile(makeFile("c.db", "CREATE TABLE t(a);INSERT INTO t VALUES(1);")));
-    EXPECT_TRUE(filledRows().empty());
+    ASSERT_EQ(filledRows().size(), 1u);
     command(ID_SHOW_DATABASE_VIEW);
     EXPECT_TRUE(view->IsShown());
     ASSERT_EQ(filledRows().size(), 1u);
     EXPECT_EQ(filledRows()[0].table, "t");
     EXPECT_EQ(view->GetTitle(), "Database: 1 tables");
+}
+
+TEST_F(DatabaseUITest, ABackgroundPageListsTablesLoadedMeanwhile) {
+    command(ID_SHOW_DATABASE_VIEW);
+    // Another page in front: the database view's page is no longer selected.
+    auto* other = new AppMDIChild(frame);
+    other->Show();
+    other->Activate();
+    ASSERT_TRUE(guitest::waitUntil([&] { return frame->GetActiveChild() == other; }));
+    ASSERT_FALSE(view->IsShown());
+
+    loadTwoDatabases();
+    view->Activate();
+    guitest::pumpEvents();
+    EXPECT_EQ(view->GetTitle(), "Database: 3 tables");
+    EXPECT_EQ(filledRows().size(), 3u);
+    other->Close(true);
 }
 
 TEST_F(DatabaseUITest, FilesNamedAtStartUpShowTheirTables) {
