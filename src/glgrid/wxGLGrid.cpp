@@ -10,12 +10,13 @@
 #include <algorithm>
 #include <climits>
 
-wxBEGIN_EVENT_TABLE(wxGLGrid, wxScrolledWindow) EVT_SIZE(wxGLGrid::OnSize)
+wxBEGIN_EVENT_TABLE(wxGLGrid, wxScrolledWindow)
+    EVT_SIZE(wxGLGrid::OnSize)
     EVT_KEY_DOWN(wxGLGrid::OnKeyDown) EVT_KEY_UP(wxGLGrid::OnKeyUp) EVT_CHAR(wxGLGrid::OnChar)
-        wxEND_EVENT_TABLE()
+wxEND_EVENT_TABLE()
 
-            wxGLGrid::wxGLGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                               const wxSize& size, long style, const wxString& name)
+wxGLGrid::wxGLGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                   long style, const wxString& name)
     : wxScrolledWindow(parent, id, pos, size, style | wxWANTS_CHARS, name) {
     m_defaultCellAttr = new wxGLGridCellAttr;
     m_defaultCellAttr->SetDefAttr(m_defaultCellAttr);

@@ -4,15 +4,17 @@
 
 #include <wx/dcbuffer.h>
 
-wxBEGIN_EVENT_TABLE(wxGLGridColLabelWindow, wxWindow) EVT_PAINT(wxGLGridColLabelWindow::OnPaint)
+wxBEGIN_EVENT_TABLE(wxGLGridColLabelWindow, wxWindow)
+    EVT_PAINT(wxGLGridColLabelWindow::OnPaint)
     EVT_MOUSE_EVENTS(wxGLGridColLabelWindow::OnMouseEvent)
-        EVT_KEY_DOWN(wxGLGridColLabelWindow::OnKey) EVT_KEY_UP(wxGLGridColLabelWindow::OnKey)
-            EVT_CHAR(wxGLGridColLabelWindow::OnKey)
-                EVT_ERASE_BACKGROUND(wxGLGridColLabelWindow::OnEraseBackground) wxEND_EVENT_TABLE()
+    EVT_KEY_DOWN(wxGLGridColLabelWindow::OnKey)
+    EVT_KEY_UP(wxGLGridColLabelWindow::OnKey)
+    EVT_CHAR(wxGLGridColLabelWindow::OnKey)
+    EVT_ERASE_BACKGROUND(wxGLGridColLabelWindow::OnEraseBackground)
+wxEND_EVENT_TABLE()
 
-                    wxGLGridColLabelWindow::wxGLGridColLabelWindow(wxGLGrid* grid, wxWindowID id,
-                                                                   const wxPoint& pos,
-                                                                   const wxSize& size)
+wxGLGridColLabelWindow::wxGLGridColLabelWindow(wxGLGrid* grid, wxWindowID id, const wxPoint& pos,
+                                               const wxSize& size)
     : wxWindow(grid, id, pos, size, wxWANTS_CHARS | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE),
       m_owner(grid) {}
 

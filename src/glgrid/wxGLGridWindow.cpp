@@ -37,17 +37,8 @@ const int* gridAttributes() {
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(wxGLGridWindow, wxGLCanvas) EVT_PAINT(wxGLGridWindow::OnPaint)
-    EVT_SIZE(wxGLGridWindow::OnSize) EVT_ERASE_BACKGROUND(wxGLGridWindow::OnEraseBackground)
-        EVT_MOUSE_EVENTS(wxGLGridWindow::OnMouseEvent) EVT_KEY_DOWN(wxGLGridWindow::OnKey)
-            EVT_KEY_UP(wxGLGridWindow::OnKey) EVT_CHAR(wxGLGridWindow::OnKey)
-                EVT_SET_FOCUS(wxGLGridWindow::OnFocus) EVT_KILL_FOCUS(wxGLGridWindow::OnFocus)
-                    wxEND_EVENT_TABLE()
-
-                        wxGLGridWindow::wxGLGridWindow(wxGLGrid* grid,
-                                                       wxGLGridColLabelWindow* colLabelWin,
-                                                       wxWindowID id, const wxPoint& pos,
-                                                       const wxSize& size)
+wxGLGridWindow::wxGLGridWindow(wxGLGrid* grid, wxGLGridColLabelWindow* colLabelWin, wxWindowID id,
+                               const wxPoint& pos, const wxSize& size)
     : wxGLCanvas(grid, id, gridAttributes(), pos, size, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE,
                  "wxGLGridWindow"),
       m_owner(grid), m_colLabelWin(colLabelWin) {
@@ -58,6 +49,28 @@ wxBEGIN_EVENT_TABLE(wxGLGridWindow, wxGLCanvas) EVT_PAINT(wxGLGridWindow::OnPain
         if (context->IsOK()) m_context = std::move(context);
     }
     registry().insert(this);
+
+    Bind(wxEVT_PAINT, &wxGLGridWindow::OnPaint, this);
+    Bind(wxEVT_SIZE, &wxGLGridWindow::OnSize, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &wxGLGridWindow::OnEraseBackground, this);
+    Bind(wxEVT_LEFT_DOWN, &wxGLGridWindow::OnMouseEvent, this);
+    Bind(wxEVT_LEFT_UP, &wxGLGridWindow::OnMouseEvent, this);
+    Bind(wxEVT_LEFT_DCLICK, &wxGLGridWindow::OnMouseEvent, this);
+    Bind(wxEVT_MIDDLE_DOWN, &wxGLGridWindow::OnMouseEvent, this);
+    Bind(wxEVT_MIDDLE_UP, &wxGLGridWindow::OnMouseEvent, this);
+    Bind(wxEVT_MIDDLE_DCLICK, &wxGLGridWindow::OnMouseEvent, this);
+    Bind(wxEVT_RIGHT_DOWN, &wxGLGridWindow::OnMouseEvent, this);
+    Bind(wxEVT_RIGHT_UP, &wxGLGridWindow::OnMouseEvent, this);
+    Bind(wxEVT_RIGHT_DCLICK, &wxGLGridWindow::OnMouseEvent, this);
+    Bind(wxEVT_MOTION, &wxGLGridWindow::OnMouseEvent, this);
+    Bind(wxEVT_ENTER_WINDOW, &wxGLGridWindow::OnMouseEvent, this);
+    Bind(wxEVT_LEAVE_WINDOW, &wxGLGridWindow::OnMouseEvent, this);
+    Bind(wxEVT_MOUSEWHEEL, &wxGLGridWindow::OnMouseEvent, this);
+    Bind(wxEVT_KEY_DOWN, &wxGLGridWindow::OnKey, this);
+    Bind(wxEVT_KEY_UP, &wxGLGridWindow::OnKey, this);
+    Bind(wxEVT_CHAR, &wxGLGridWindow::OnKey, this);
+    Bind(wxEVT_SET_FOCUS, &wxGLGridWindow::OnFocus, this);
+    Bind(wxEVT_KILL_FOCUS, &wxGLGridWindow::OnFocus, this);
 }
 
 wxGLGridWindow::~wxGLGridWindow() {

@@ -66,6 +66,4 @@ private:
     std::vector<uint8_t> m_picture;
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;
-
-    wxDECLARE_EVENT_TABLE();
 };
