@@ -270,7 +270,7 @@ const char* RowCache::pooled(const char* text, size_t len) {
 void RowCache::storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out) {
     switch (sqlite3_column_type(stmt, resultColumn)) {
     case SQLITE_INTEGER:
-        out.setInt(sqlite3_column_int(stmt, resultColumn));
+        out.setInt(sqlite3_column_int64(stmt, resultColumn));
         return;
     case SQLITE_FLOAT:
         out.setReal(sqlite3_column_double(stmt, resultColumn));
