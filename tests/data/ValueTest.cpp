@@ -166,7 +166,9 @@ TEST(AttrValue, NumbersKeepTheirValue) {
         {S("-99999999999999999999"), "-99999999999999999999", INT64_MIN},
     };
     for (const N& c : cases) {
-        if (c.text) EXPECT_EQ(c.v.format(), c.text);
+        if (c.text) {
+            EXPECT_EQ(c.v.format(), c.text);
+        }
         EXPECT_EQ(c.v.toInt(), c.toInt) << c.v.format();
     }
     EXPECT_EQ(R(1e300).realValue(), 1e300);
