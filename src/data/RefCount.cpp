@@ -1,6 +1,5 @@
 #include "RefCount.h"
 
 void RefCount::release() {
-    if (--m_refCount <= 0)
-        delete this;
+    if (--m_refCount <= 0) delete this;
 }
