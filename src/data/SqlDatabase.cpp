@@ -264,8 +264,10 @@ ScriptOutcome runScript(sqlite3* mem, const std::string& text, LoadRun& run) {
         if (rc != SQLITE_OK) {
             if (out.ran == 0) out.firstFailed = true;
             int code = sqlite3_extended_errcode(mem) & 0xff;
-            out.refused = code == SQLITE_AUTH ||
-                          std::strstr(sqlite3_errmsg(mem), "too many attached") != nullptr;
+            // A refused function fails as a plain error whose text says so.
+            const char* msg = sqlite3_errmsg(mem);
+            out.refused = code == SQLITE_AUTH || std::strstr(msg, "not authorized") != nullptr ||
+                          std::strstr(msg, "too many attached") != nullptr;
             out.outOfMemory = code == SQLITE_NOMEM || rc == SQLITE_NOMEM;
             break;
         }
