@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds (Release), makes the demo database if it is
 # missing and starts Brandolin on it. Without a display the program runs under a
-# virtual X server, saves a screenshot of its main window and this script prints
-# the PNG's path.
+# virtual X server and saves pictures of its main window (the database view, and
+# a graphical view of the demo table); this script prints the PNGs' paths.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -24,16 +24,23 @@ fi
 export GDK_BACKEND=x11
 export NO_AT_BRIDGE=1
 if [ -z "${DISPLAY:-}" ]; then
+    # Without a display: pictures of the database view and of a graphical view
+    # of the demo table, each made by the program under a virtual X server.
     mkdir -p screenshots
-    shot="$root/screenshots/brandolin.png"
-    rm -f "$shot"
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
-        build/src/app/brandolin --screenshot "$shot" demo/market.db
-    if [ ! -f "$shot" ]; then
-        echo "no screenshot was written" >&2
-        exit 1
-    fi
-    echo "$shot"
+    shoot() { # shoot NAME ARGS...: saves screenshots/NAME.png and prints its path
+        local shot="$root/screenshots/$1.png"
+        shift
+        rm -f "$shot"
+        xvfb-run -a -s "-screen 0 1280x1024x24" \
+            build/src/app/brandolin --screenshot "$shot" "$@" demo/market.db
+        if [ ! -f "$shot" ]; then
+            echo "no screenshot was written: $shot" >&2
+            exit 1
+        fi
+        echo "$shot"
+    }
+    shoot brandolin
+    shoot graph --graph quotes --size 1200x900
 else
     exec build/src/app/brandolin demo/market.db "$@"
 fi

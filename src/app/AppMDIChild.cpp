@@ -32,10 +32,11 @@ void giveBackViewNumber(int number) {
 }
 } // namespace
 
-wxBEGIN_EVENT_TABLE(AppMDIChild, wxMDIChildFrame) EVT_CLOSE(AppMDIChild::OnClose)
-    wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(AppMDIChild, wxMDIChildFrame)
+    EVT_CLOSE(AppMDIChild::OnClose)
+wxEND_EVENT_TABLE()
 
-        AppMDIChild::AppMDIChild(AppMainFrame* parent, const wxPoint& pos, const wxSize& size)
+AppMDIChild::AppMDIChild(AppMainFrame* parent, const wxPoint& pos, const wxSize& size)
     : wxMDIChildFrame(parent, wxID_ANY, wxEmptyString, pos, size, wxDEFAULT_FRAME_STYLE, "frame"),
       m_parentFrame(parent), m_viewNumber(allocateViewNumber()) {
     SetSizeHints(100, 100);

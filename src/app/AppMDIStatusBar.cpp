@@ -1,9 +1,10 @@
 #include "AppMDIStatusBar.h"
 
-wxBEGIN_EVENT_TABLE(AppMDIStatusBar, wxStatusBar) EVT_SIZE(AppMDIStatusBar::OnSize)
-    wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(AppMDIStatusBar, wxStatusBar)
+    EVT_SIZE(AppMDIStatusBar::OnSize)
+wxEND_EVENT_TABLE()
 
-        AppMDIStatusBar::AppMDIStatusBar(wxWindow* owner)
+AppMDIStatusBar::AppMDIStatusBar(wxWindow* owner)
     : wxStatusBar(owner, wxID_ANY, wxSTB_SIZEGRIP, wxEmptyString), m_owner(owner) {
     SetFieldsCount(3);
     updateWidths();

@@ -50,7 +50,6 @@ AppMainFrame* theMainFrame() {
     return g_mainFrame;
 }
 
-// clang-format off
 wxBEGIN_EVENT_TABLE(AppMainFrame, wxMDIParentFrame)
     EVT_MENU(ID_OPEN_FILE, AppMainFrame::OnOpenFile)
     EVT_MENU(ID_NEW_GRAPHICAL_VIEW, AppMainFrame::OnNewGraphicalView)
@@ -60,12 +59,20 @@ wxBEGIN_EVENT_TABLE(AppMainFrame, wxMDIParentFrame)
     EVT_MENU(ID_CLOSE_ALL, AppMainFrame::OnCloseAll)
     EVT_MENU(ID_APP_EXIT, AppMainFrame::OnExit)
     EVT_MENU(ID_APP_ABOUT, AppMainFrame::OnAbout)
+    EVT_UPDATE_UI(ID_NEW_GRAPHICAL_VIEW, AppMainFrame::OnUpdateCommand)
+    EVT_UPDATE_UI(ID_NEW_TABLE_VIEW, AppMainFrame::OnUpdateCommand)
+    EVT_UPDATE_UI(ID_SHOW_DATABASE_VIEW, AppMainFrame::OnUpdateCommand)
+    EVT_UPDATE_UI(ID_VISUALIZATION_SETTINGS, AppMainFrame::OnUpdateCommand)
+    EVT_UPDATE_UI(ID_SAVE_DATA, AppMainFrame::OnUpdateCommand)
+    EVT_UPDATE_UI(ID_COPY, AppMainFrame::OnUpdateCommand)
+    EVT_UPDATE_UI(ID_CUT, AppMainFrame::OnUpdateCommand)
+    EVT_UPDATE_UI(ID_PASTE, AppMainFrame::OnUpdateCommand)
+    EVT_UPDATE_UI(ID_PRINT, AppMainFrame::OnUpdateCommand)
     EVT_CLOSE(AppMainFrame::OnClose)
     EVT_SIZE(AppMainFrame::OnSize)
 wxEND_EVENT_TABLE()
-    // clang-format on
 
-    AppMainFrame::AppMainFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
+AppMainFrame::AppMainFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
     : wxMDIParentFrame(nullptr, wxID_ANY, title, pos, size,
                        wxDEFAULT_FRAME_STYLE | wxHSCROLL | wxVSCROLL) {
     g_mainFrame = this;
@@ -179,6 +186,32 @@ void AppMainFrame::OnOwnedWindowDestroyed(wxWindowDestroyEvent& event) {
     }
 }
 
+bool AppMainFrame::commandAvailable(int id) const {
+    const AppViews& views = appViews();
+    switch (id) {
+    case ID_NEW_GRAPHICAL_VIEW:
+        return bool(views.makeGraphicalView);
+    case ID_NEW_TABLE_VIEW:
+        return bool(views.makeTableView);
+    case ID_SHOW_DATABASE_VIEW:
+        return m_databaseViewWindow != nullptr;
+    case ID_VISUALIZATION_SETTINGS:
+        return m_visualizationTableWindow != nullptr;
+    case ID_SAVE_DATA:
+    case ID_COPY:
+    case ID_CUT:
+    case ID_PASTE:
+    case ID_PRINT:
+        return false; // tools without a feature behind them yet
+    default:
+        return true;
+    }
+}
+
+void AppMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
+    event.Enable(commandAvailable(event.GetId()));
+}
+
 bool AppMainFrame::openFile(const std::string& fileName) {
     wxBusyCursor busy;
     std::string error;
@@ -194,8 +227,13 @@ bool AppMainFrame::openFile(const std::string& fileName) {
     }
     const int tables = db->tableCount();
     const int entries = db->totalTuples();
+    // The message as the program has always written it: the plural s becomes a
+    // blank for one table, so one table reads "File loaded ok: 1 table , N entries".
     statusLog("File loaded ok: %d table%c, %d entries", tables, tables == 1 ? ' ' : 's', entries);
-    if (m_databaseViewWindow && m_databaseViewWindow->IsShown() && appViews().refreshDatabaseView)
+    // Refresh the database view even when it is hidden or a background page (a
+    // notebook page that is not selected reports IsShown() false): it must list
+    // the new tables whenever it is next looked at. A refresh is cheap.
+    if (m_databaseViewWindow && appViews().refreshDatabaseView)
         appViews().refreshDatabaseView(m_databaseView);
     return true;
 }

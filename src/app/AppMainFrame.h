@@ -64,9 +64,9 @@ public:
 
     /// Loads a file as the Open command does: busy cursor, load (or reuse the
     /// loaded database of that name), "File loaded ok: ..." in the status line and
-    /// a refresh of the database view when it is shown. A failed load reports the
-    /// file and the reason in the status line and in a message box and registers
-    /// nothing. Returns true when a database was loaded or found.
+    /// a refresh of the database view (shown, hidden or a background page). A failed load reports
+    /// the file and the reason in the status line and in a message box and registers nothing.
+    /// Returns true when a database was loaded or found.
     bool openFile(const std::string& fileName);
 
     /// "New graphical view" / "New table view": makes the window through its
@@ -97,6 +97,12 @@ public:
     /// The text of the about box.
     static wxString aboutText();
 
+    /// Whether a command can do anything now: a view or dialog command only
+    /// when its subsystem is there, the toolbar's Save, Copy, Cut, Paste and
+    /// Print never (they have no feature yet); every other command always.
+    /// Menu items and tools follow it through the toolkit's update events.
+    bool commandAvailable(int id) const;
+
 protected:
     void OnOpenFile(wxCommandEvent& event);
     void OnNewGraphicalView(wxCommandEvent& event);
@@ -111,6 +117,8 @@ protected:
     void OnClose(wxCloseEvent& event);
     /// Keeps the MDI client area at (0, 0) with the full client size.
     void OnSize(wxSizeEvent& event);
+    /// Enables or disables a menu item or tool by commandAvailable().
+    void OnUpdateCommand(wxUpdateUIEvent& event);
 
 private:
     void createToolBar();

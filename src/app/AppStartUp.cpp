@@ -13,35 +13,80 @@
 
 #include <cstdio>
 
+namespace {
+
+/// Reads "WxH" with 1 <= W, H <= 10000.
+bool parseSize(const std::string& text, int* width, int* height) {
+    int w = 0, h = 0;
+    char x = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%n", &w, &x, &h, &used) != 3) return false;
+    if (used != static_cast<int>(text.size()) || (x != 'x' && x != 'X')) return false;
+    if (w < 1 || h < 1 || w > 10000 || h > 10000) return false;
+    *width = w;
+    *height = h;
+    return true;
+}
+
+} // namespace
+
 bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* options,
                       std::string* error) {
     AppStartOptions result;
+    auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
     bool onlyFiles = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (onlyFiles || a.empty() || a[0] != '-' || a == "-") {
             result.files.push_back(a);
-        } else if (a == "--") {
+            continue;
+        }
+        if (a == "--") {
             onlyFiles = true;
-        } else if (a == "--verbose" || a == "-v") {
+            continue;
+        }
+        if (a == "--verbose" || a == "-v") {
             result.verbose = true;
-        } else if (a == "--help" || a == "-h") {
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
             result.help = true;
-        } else if (a == "--screenshot") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                if (error) *error = "--screenshot needs a file name";
-                return false;
-            }
-            result.screenshot = args[++i];
-        } else if (a.compare(0, 13, "--screenshot=") == 0) {
-            result.screenshot = a.substr(13);
-            if (result.screenshot.empty()) {
-                if (error) *error = "--screenshot needs a file name";
-                return false;
-            }
+            continue;
+        }
+        // Options with a value: "--name value" or "--name=value".
+        std::string name = a, value;
+        bool hasValue = false;
+        const size_t eq = a.find('=');
+        if (eq != std::string::npos) {
+            name = a.substr(0, eq);
+            value = a.substr(eq + 1);
+            hasValue = true;
+        }
+        std::string* target = nullptr;
+        std::string what;
+        if (name == "--screenshot") {
+            target = &result.screenshot;
+            what = "a file name";
+        } else if (name == "--graph") {
+            target = &result.graphTable;
+            what = "a table name";
+        } else if (name == "--size") {
+            what = "a size such as 1200x900";
         } else {
-            if (error) *error = "unknown option " + a;
-            return false;
+            return fail("unknown option " + a);
+        }
+        if (!hasValue) {
+            if (i + 1 >= args.size()) return fail(name + " needs " + what);
+            value = args[++i];
+        }
+        if (value.empty()) return fail(name + " needs " + what);
+        if (target) {
+            *target = value;
+        } else if (!parseSize(value, &result.width, &result.height)) {
+            return fail("--size needs a size such as 1200x900, not \"" + value + "\"");
         }
     }
     if (options) *options = std::move(result);
@@ -56,6 +101,9 @@ std::string commandLineUsage(const std::string& programName) {
            "\n"
            "Options:\n"
            "  --verbose          also write every status-line message to standard error\n"
+           "  --graph TABLE      open a graphical view showing TABLE of the loaded files (as if\n"
+           "                     it were dragged there from the database view)\n"
+           "  --size WxH         size of the main window in pixels (default 400x400)\n"
            "  --screenshot PNG   save a picture of the main window once the files are loaded\n"
            "                     and every window is drawn, then exit\n"
            "  --help             show this text and exit\n";
@@ -87,7 +135,10 @@ AppMainFrame* startApplication(const AppStartOptions& options, const std::string
 
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
 
-    auto* frame = new AppMainFrame("Brandolin", wxDefaultPosition, wxSize(400, 400));
+    const wxSize size = options.width > 0 && options.height > 0
+                            ? wxSize(options.width, options.height)
+                            : wxSize(400, 400);
+    auto* frame = new AppMainFrame("Brandolin", wxDefaultPosition, size);
 
     if (config.intValue("UI.splashscreen") != 0) {
         wxBitmap splash = loadAppBitmap("bitmaps/splash.png");
@@ -108,7 +159,6 @@ AppMainFrame* startApplication(const AppStartOptions& options, const std::string
     bool loaded = false;
     for (const std::string& file : options.files)
         loaded = frame->openFile(file) || loaded;
-    if (loaded)
-        frame->showDatabaseView();
+    if (loaded) frame->showDatabaseView();
     return frame;
 }

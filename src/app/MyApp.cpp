@@ -4,6 +4,7 @@
 #include "AppMessageBox.h"
 #include "AppScreenshot.h"
 #include "AppViews.h"
+#include "CommandLineViews.h"
 #include "SqlDatabase.h"
 #include "StatusLog.h"
 
@@ -37,8 +38,29 @@ bool MyApp::OnInit() {
     registerViews();
     m_mainFrame = startApplication(m_options);
 
+    if (!m_options.graphTable.empty() && !openCommandLineViews()) {
+        // Leave through the normal closing path, so everything is released.
+        s_exitStatus = 2;
+        CallAfter([] {
+            if (AppMainFrame* frame = theMainFrame()) frame->Close(true);
+        });
+        return true;
+    }
+
     if (!m_options.screenshot.empty()) CallAfter(&MyApp::takeScreenshotAndQuit);
     return true;
+}
+
+bool MyApp::openCommandLineViews() {
+    AppMainFrame* frame = theMainFrame();
+    std::string error;
+    if (CsmSelection* table = findLoadedTable(m_options.graphTable, &error)) {
+        AppMDIChild* view = frame ? frame->newGraphicalView() : nullptr;
+        if (!view) error = "graphical views are not available";
+        if (view && dropSelectionOnView(view, table, &error)) return true;
+    }
+    std::fprintf(stderr, "brandolin: --graph: %s\n", error.c_str());
+    return false;
 }
 
 void MyApp::takeScreenshotAndQuit() {

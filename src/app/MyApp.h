@@ -25,10 +25,14 @@ public:
     AppMainFrame* mainFrame() const;
 
     /// Exit status for main() once the toolkit has ended: non-zero when
-    /// --screenshot could not save its picture.
+    /// --screenshot could not save its picture, or a view asked for on the
+    /// command line could not be opened.
     static int exitStatus() { return s_exitStatus; }
 
 private:
+    /// Opens the views asked for on the command line (--graph). On failure says
+    /// why on standard error and returns false.
+    bool openCommandLineViews();
     void takeScreenshotAndQuit();
 
     AppStartOptions m_options;

@@ -6,11 +6,11 @@
 #include "AppViews.h"
 
 #include "AppMDIChild.h"
+#include "AppMDIVisualization.h"
 #include "AppMainFrame.h"
 #include "DatabaseUI.h"
-#include "GlutText.h"
-#include "AppMDIVisualization.h"
 #include "DefaultScenarios.h"
+#include "GlutText.h"
 #include "RendererKinds.h"
 #include "ScenarioLists.h"
 #include "TreemapView.h"

@@ -28,6 +28,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int rc = wxEntry(argc, argv);
-    if (rc != 0) return rc;
-    return MyApp::exitStatus();
+    if (MyApp::exitStatus() != 0) return MyApp::exitStatus();
+    return rc;
 }

@@ -72,14 +72,16 @@ VisualizationDialogHooks& visualizationDialogHooks() {
 // ---------------------------------------------------------------------------
 // Status bar
 
-wxBEGIN_EVENT_TABLE(AppMDIVisualizationStatusBar, AppMDIStatusBar) EVT_BUTTON(
-    AppMDIVisualization::ID_VIS_SETTINGS, AppMDIVisualizationStatusBar::OnVisualizationSettings)
+wxBEGIN_EVENT_TABLE(AppMDIVisualizationStatusBar, AppMDIStatusBar)
+    EVT_BUTTON(AppMDIVisualization::ID_VIS_SETTINGS,
+               AppMDIVisualizationStatusBar::OnVisualizationSettings)
     EVT_BUTTON(AppMDIVisualization::ID_SCENARIO_CHOOSER,
                AppMDIVisualizationStatusBar::OnScenarioChooser)
-        EVT_BUTTON(AppMDIVisualization::ID_QUICK_SETTINGS,
-                   AppMDIVisualizationStatusBar::OnQuickSettings) wxEND_EVENT_TABLE()
+    EVT_BUTTON(AppMDIVisualization::ID_QUICK_SETTINGS,
+               AppMDIVisualizationStatusBar::OnQuickSettings)
+wxEND_EVENT_TABLE()
 
-            AppMDIVisualizationStatusBar::AppMDIVisualizationStatusBar(AppMDIVisualization* window)
+AppMDIVisualizationStatusBar::AppMDIVisualizationStatusBar(AppMDIVisualization* window)
     : AppMDIStatusBar(window), m_window(window) {
     const long style = wxBU_AUTODRAW | wxBU_EXACTFIT;
     addControl(new wxDnDButton(this, window));
@@ -129,10 +131,11 @@ void AppMDIVisualizationStatusBar::OnQuickSettings(wxCommandEvent&) {
 
 wxBEGIN_EVENT_TABLE(AppMDIVisualization, AppMDIChild)
     EVT_MENU(AppMDIVisualization::ID_REDRAW, AppMDIVisualization::OnRedraw)
-        EVT_ACTIVATE(AppMDIVisualization::OnActivate) wxEND_EVENT_TABLE()
+    EVT_ACTIVATE(AppMDIVisualization::OnActivate)
+wxEND_EVENT_TABLE()
 
-            AppMDIVisualization::AppMDIVisualization(AppMainFrame* parent, const wxPoint& pos,
-                                                     const wxSize& size)
+AppMDIVisualization::AppMDIVisualization(AppMainFrame* parent, const wxPoint& pos,
+                                         const wxSize& size)
     : AppMDIChild(parent, pos, size) {
     const wxString title = wxString::Format("View %d", viewNumber());
     SetTitle(title);

@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -27,7 +29,25 @@ const char* glErrorName(GLenum error) {
     }
 }
 
+long s_errorsReported = 0;
+
 } // namespace
+
+bool glCheckEnabled() {
+#ifdef NDEBUG
+    static const bool enabled = [] {
+        const char* v = std::getenv("BRANDOLIN_GL_CHECK");
+        return v && *v && std::strcmp(v, "0") != 0;
+    }();
+    return enabled;
+#else
+    return true;
+#endif
+}
+
+long glErrorsReported() {
+    return s_errorsReported;
+}
 
 unsigned glCheckErrors(const char* where) {
     GLenum first = GL_NO_ERROR;
@@ -37,6 +57,7 @@ unsigned glCheckErrors(const char* where) {
         GLenum error = glGetError();
         if (error == GL_NO_ERROR) break;
         if (first == GL_NO_ERROR) first = error;
+        ++s_errorsReported;
         std::fprintf(stderr, "OpenGL error %s (0x%x) at %s\n", glErrorName(error), error,
                      where ? where : "?");
         statusLog("OpenGL error %s at %s", glErrorName(error), where ? where : "?");

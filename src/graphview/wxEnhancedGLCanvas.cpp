@@ -41,13 +41,15 @@ public:
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(wxEnhancedGLCanvas, wxGLCanvas) EVT_SIZE(wxEnhancedGLCanvas::OnSize)
-    EVT_PAINT(wxEnhancedGLCanvas::OnPaint) EVT_MOUSE_EVENTS(wxEnhancedGLCanvas::OnMouse)
-        EVT_ERASE_BACKGROUND(wxEnhancedGLCanvas::OnEraseBackground) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxEnhancedGLCanvas, wxGLCanvas)
+    EVT_SIZE(wxEnhancedGLCanvas::OnSize)
+    EVT_PAINT(wxEnhancedGLCanvas::OnPaint)
+    EVT_MOUSE_EVENTS(wxEnhancedGLCanvas::OnMouse)
+    EVT_ERASE_BACKGROUND(wxEnhancedGLCanvas::OnEraseBackground)
+wxEND_EVENT_TABLE()
 
-            wxEnhancedGLCanvas::wxEnhancedGLCanvas(wxWindow* parent, wxEnhancedGLCanvas* other,
-                                                   wxWindowID id, const wxPoint& pos,
-                                                   const wxSize& size, long style)
+wxEnhancedGLCanvas::wxEnhancedGLCanvas(wxWindow* parent, wxEnhancedGLCanvas* other, wxWindowID id,
+                                       const wxPoint& pos, const wxSize& size, long style)
     : wxGLCanvas(parent, id, canvasAttributes(), pos, size, style | wxFULL_REPAINT_ON_RESIZE,
                  "wxEnhancedGLCanvas") {
     if (other && other->m_context) {

@@ -107,13 +107,25 @@ TEST(AppCommandLineTest, ParsesOptionsAndFiles) {
 
     ASSERT_TRUE(parseCommandLine({"-h"}, &o, &error));
     EXPECT_TRUE(o.help);
+
+    ASSERT_TRUE(parseCommandLine({"--graph", "quotes", "--size=1200x900", "m.db"}, &o, &error));
+    EXPECT_EQ(o.graphTable, "quotes");
+    EXPECT_EQ(o.width, 1200);
+    EXPECT_EQ(o.height, 900);
+    EXPECT_EQ(o.files, std::vector<std::string>{"m.db"});
 }
 
 TEST(AppCommandLineTest, RejectsUnknownOptionsAndMissingValues) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"},
                                                  {"--screenshot"},
                                                  {"--screenshot="},
-                                                 {"a.db", "-x"}}) {
+                                                 {"a.db", "-x"},
+                                                 {"--graph"},
+                                                 {"--size", "1200"},
+                                                 {"--size", "0x10"},
+                                                 {"--size", "12x34y"},
+                                                 {"--size=-5x10"},
+                                                 {"--size", "20000x10"}}) {
         AppStartOptions o;
         o.files = {"untouched"};
         std::string error;

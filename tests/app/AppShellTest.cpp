@@ -12,6 +12,7 @@
 #include "GuiTestHelpers.h"
 #include "SqlDatabase.h"
 #include "StatusLog.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -34,14 +35,10 @@ struct AskedBox {
     long style;
 };
 
-// Writes a SQLite file with the given tables, each with `rows` rows of two columns.
-std::string makeDatabase(const std::string& name,
+// Writes a SQLite file with the given tables, each with `rows` rows of two
+// columns, in the folder `files`.
+std::string makeDatabase(const testfiles::TempDir& files, const std::string& name,
                          const std::vector<std::pair<std::string, int>>& tables) {
-    const std::string path =
-        testing::TempDir() + "app_shell_" + std::to_string(getpid()) + "_" + name;
-    std::remove(path.c_str());
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     std::string sql = "BEGIN;";
     for (const auto& [table, rows] : tables) {
         sql += "CREATE TABLE " + table + "(name TEXT, open REAL);";
@@ -50,9 +47,7 @@ std::string makeDatabase(const std::string& name,
                    std::to_string(i) + ");";
     }
     sql += "COMMIT;";
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-    return path;
+    return testfiles::writeDatabase(files.path(name), sql);
 }
 
 class AppShellTest : public testing::Test {
@@ -119,6 +114,7 @@ protected:
         guitest::processPendingDeletes();
     }
 
+    testfiles::TempDir files;
     AppMainFrame* frame = nullptr;
     std::vector<std::string> startUpCalls;
     std::vector<AskedBox> asked;
@@ -356,24 +352,51 @@ TEST_F(AppShellTest, CloseAsksOnlyWithTwoOrMoreWindowsWhenConfigured) {
 }
 
 TEST_F(AppShellTest, ShowDatabaseViewRefreshesThenShows) {
-    frame->newTableView();
-    guitest::pumpEvents(100);
+    AppMDIChild* table = frame->newTableView();
+    ASSERT_TRUE(guitest::waitUntil("the table view to become the active child",
+                                   [&] { return frame->GetActiveChild() == table; }));
     command(ID_SHOW_DATABASE_VIEW);
-    guitest::pumpEvents(100);
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(frame->databaseViewWindow()->IsShown());
-    EXPECT_EQ(frame->GetActiveChild(), frame->databaseViewWindow()); // brought to the front
+    // Brought to the front.
+    EXPECT_TRUE(guitest::waitUntil("the database view to become the active child", [&] {
+        return frame->GetActiveChild() == frame->databaseViewWindow();
+    }));
     command(ID_VISUALIZATION_SETTINGS);
     EXPECT_TRUE(frame->visualizationTableWindow()->IsShown());
 }
 
-TEST_F(AppShellTest, MissingSubsystemsLeaveCommandsInert) {
-    appViews().makeGraphicalView = nullptr;
-    command(ID_NEW_GRAPHICAL_VIEW);
-    EXPECT_TRUE(viewRegistryIsEmpty());
+TEST_F(AppShellTest, CommandsWithoutAFeatureAreDisabled) {
+    wxToolBar* tools = frame->GetToolBar();
+    wxMenuBar* menus = frame->GetMenuBar();
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(menus, nullptr);
+    auto update = [&] {
+        frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        frame->DoMenuUpdates();
+    };
+    update();
     for (int id : {ID_SAVE_DATA, ID_COPY, ID_CUT, ID_PASTE, ID_PRINT})
+        EXPECT_FALSE(tools->GetToolEnabled(id)) << id;
+    for (int id : {ID_OPEN_FILE, ID_SHOW_DATABASE_VIEW, ID_NEW_GRAPHICAL_VIEW, ID_NEW_TABLE_VIEW,
+                   ID_APP_ABOUT})
+        EXPECT_TRUE(tools->GetToolEnabled(id)) << id;
+    for (int id : {ID_OPEN_FILE, ID_NEW_GRAPHICAL_VIEW, ID_NEW_TABLE_VIEW, ID_SHOW_DATABASE_VIEW,
+                   ID_VISUALIZATION_SETTINGS, ID_CLOSE_ALL, ID_APP_EXIT, ID_APP_ABOUT})
+        EXPECT_TRUE(menus->IsEnabled(id)) << id;
+
+    // A subsystem that is not there: its menu item and tool go grey, and the
+    // command (through an accelerator, say) does nothing.
+    appViews().makeGraphicalView = nullptr;
+    appViews().makeTableView = nullptr;
+    update();
+    for (int id : {ID_NEW_GRAPHICAL_VIEW, ID_NEW_TABLE_VIEW}) {
+        EXPECT_FALSE(tools->GetToolEnabled(id)) << id;
+        EXPECT_FALSE(menus->IsEnabled(id)) << id;
         command(id);
-    EXPECT_EQ(openWindowCount(), 1);
+    }
+    EXPECT_TRUE(viewRegistryIsEmpty());
+    EXPECT_EQ(openWindowCount(), 1); // the database view stand-in only
 }
 
 TEST_F(AppShellTest, AboutBox) {
@@ -383,8 +406,8 @@ TEST_F(AppShellTest, AboutBox) {
 }
 
 TEST_F(AppShellTest, OpenCommandReportsTablesAndEntries) {
-    const std::string one = makeDatabase("one.db", {{"quotes", 100}});
-    const std::string three = makeDatabase("three.db", {{"a", 1}, {"b", 2}, {"c", 3}});
+    const std::string one = makeDatabase(files, "one.db", {{"quotes", 100}});
+    const std::string three = makeDatabase(files, "three.db", {{"a", 1}, {"b", 2}, {"c", 3}});
     std::string chosen;
     setAppFileChooser([&](wxWindow*, const wxString& caption, const wxString& wildcard) {
         EXPECT_EQ(caption, "Load file");
@@ -396,13 +419,14 @@ TEST_F(AppShellTest, OpenCommandReportsTablesAndEntries) {
     command(ID_OPEN_FILE);
     EXPECT_EQ(lastStatusMessage(), "File loaded ok: 1 table , 100 entries");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "File loaded ok: 1 table , 100 entries");
-    EXPECT_EQ(refreshes, 0); // the database view is hidden
+    EXPECT_EQ(refreshes, 1); // refreshed although hidden, so it is right when shown
 
     command(ID_SHOW_DATABASE_VIEW);
+    EXPECT_EQ(refreshes, 2);
     chosen = three;
     command(ID_OPEN_FILE);
     EXPECT_EQ(lastStatusMessage(), "File loaded ok: 3 tables, 6 entries");
-    EXPECT_EQ(refreshes, 2); // shown: refreshed after the load
+    EXPECT_EQ(refreshes, 3);
 
     // The same file again: the registered database, same counts, not reloaded.
     SqlDatabase* first = findDatabase(one);
@@ -417,8 +441,6 @@ TEST_F(AppShellTest, OpenCommandReportsTablesAndEntries) {
     command(ID_OPEN_FILE);
     EXPECT_EQ(lastStatusMessage(), "before");
     EXPECT_TRUE(asked.empty());
-    std::remove(one.c_str());
-    std::remove(three.c_str());
 }
 
 TEST_F(AppShellTest, FailedLoadIsReportedNotCountedAsLoaded) {
@@ -440,8 +462,16 @@ TEST_F(AppShellTest, StatusBarControlsSitInTheThirdField) {
     bar->addControl(b);
     bar->updateWidths();
     view->SetStatusBar(bar);
-    view->SetSize(400, 300);
-    guitest::pumpEvents(100);
+    // The controls follow the third field once the bar has its new size.
+    auto laidOut = [&](const wxSize& size) {
+        view->SetSize(size);
+        return guitest::waitUntil("the status bar controls to follow its size", [&] {
+            wxRect field;
+            return bar->GetFieldRect(2, field) && a->GetPosition().x == field.x &&
+                   bar->GetSize().x > 0 && bar->GetSize().x <= size.x;
+        });
+    };
+    ASSERT_TRUE(laidOut(wxSize(400, 300)));
 
     EXPECT_EQ(bar->GetFieldsCount(), 3);
     EXPECT_EQ(bar->GetStatusWidth(0), -1);
@@ -457,8 +487,9 @@ TEST_F(AppShellTest, StatusBarControlsSitInTheThirdField) {
         EXPECT_EQ(b->GetPosition(), wxPoint(field.x + 20, field.y + (field.height - 16) / 2));
     };
     expectInThirdField();
-    view->SetSize(640, 420);
-    guitest::pumpEvents(100);
+    const int narrowField = bar->GetSize().x;
+    ASSERT_TRUE(laidOut(wxSize(640, 420)));
+    EXPECT_GT(bar->GetSize().x, narrowField);
     expectInThirdField();
 
     bar->enableControls(false);
@@ -470,15 +501,30 @@ TEST_F(AppShellTest, StatusBarControlsSitInTheThirdField) {
 
 TEST_F(AppShellTest, ScreenshotCapturesTheFrame) {
     frame->SetSize(500, 400);
-    statusLog("screenshot status text");
     const std::string file =
         testing::TempDir() + "app_shell_shot_" + std::to_string(getpid()) + ".png";
-    std::string error;
-    ASSERT_TRUE(saveWindowScreenshot(frame, file, &error)) << error;
-    wxImage image;
-    ASSERT_TRUE(image.LoadFile(file, wxBITMAP_TYPE_PNG));
-    EXPECT_EQ(image.GetSize(), frame->GetScreenRect().GetSize());
-    std::remove(file.c_str());
+    // Dark pixels in the bottom rows, where the status line is.
+    auto statusLineInk = [&] {
+        std::string error;
+        EXPECT_TRUE(saveWindowScreenshot(frame, file, &error)) << error;
+        wxImage image;
+        EXPECT_TRUE(image.LoadFile(file, wxBITMAP_TYPE_PNG));
+        EXPECT_EQ(image.GetSize(), frame->GetScreenRect().GetSize());
+        int ink = 0;
+        const wxRect line = frame->GetStatusBar()->GetRect();
+        const wxPoint origin =
+            frame->GetStatusBar()->GetScreenPosition() - frame->GetScreenPosition();
+        for (int y = origin.y; y < origin.y + line.height && y < image.GetHeight(); ++y)
+            for (int x = origin.x; x < origin.x + line.width / 2 && x < image.GetWidth(); ++x)
+                ink += image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 100;
+        std::remove(file.c_str());
+        return ink;
+    };
+    statusLog(" ");
+    const int blank = statusLineInk();
+    statusLog("screenshot status text, long enough to show");
+    const int written = statusLineInk();
+    EXPECT_GT(written, blank + 50) << "the status text is not in the picture";
 }
 
 } // namespace

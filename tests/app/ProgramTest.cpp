@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -80,6 +81,41 @@ TEST(ProgramTest, LoadsFilesAndSavesAScreenshot) {
     wxImage image;
     ASSERT_TRUE(image.LoadFile(shot, wxBITMAP_TYPE_PNG));
     EXPECT_EQ(image.GetSize(), wxSize(400, 400));
+    std::remove(shot.c_str());
+    std::remove(script.c_str());
+}
+
+TEST(ProgramTest, GraphOptionDrawsTheTableOrNamesTheChoices) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    const std::string script =
+        tempFile("graph.sql", "CREATE TABLE quotes(name TEXT, open REAL);\n"
+                              "INSERT INTO quotes VALUES('a', 1), ('b', 2), ('c', 3), ('d', 4);\n");
+    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_graph.png";
+    std::remove(shot.c_str());
+
+    ProgramRun unknown =
+        runProgram("--graph nosuch --screenshot \"" + shot + "\" \"" + script + "\"");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("no table named \"nosuch\""), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find("quotes"), std::string::npos) << unknown.err;
+    EXPECT_NE(access(shot.c_str(), F_OK), 0) << "no picture for a failed run";
+
+    ProgramRun run = runProgram("--graph quotes --size 640x480 --screenshot \"" + shot + "\" \"" +
+                                script + "\"");
+    ASSERT_EQ(run.status, 0) << run.err;
+    wxInitializer init;
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(shot, wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(image.GetSize(), wxSize(640, 480));
+    // The view fills the window's middle: the treemap puts many colours there,
+    // where an empty window or a "No input data" text would be nearly uniform.
+    std::set<unsigned long> colours;
+    for (int y = 150; y < 330; y += 3)
+        for (int x = 170; x < 470; x += 3)
+            colours.insert((unsigned long)image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 |
+                           image.GetBlue(x, y));
+    EXPECT_GT(colours.size(), 50u);
     std::remove(shot.c_str());
     std::remove(script.c_str());
 }

@@ -12,7 +12,9 @@
 #include "DnDSelectionTarget.h"
 #include "DnDTokenTable.h"
 #include "GuiTestHelpers.h"
+#include "RealDrag.h"
 #include "SqlDatabase.h"
+#include "TestFiles.h"
 #include "TreeData.h"
 
 #include <gtest/gtest.h>
@@ -27,27 +29,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> madeFiles;
-
-// Writes a file in the test's temporary directory: a SQLite database from
-// the statements when the name ends in ".db", else the text itself.
-std::string makeFile(const std::string& name, const std::string& sql) {
-    const std::string path = testing::TempDir() + "dbview_" + std::to_string(getpid()) + "_" + name;
-    std::remove(path.c_str());
-    madeFiles.push_back(path);
-    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".db") == 0) {
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
-    } else {
-        FILE* f = std::fopen(path.c_str(), "w");
-        std::fputs(sql.c_str(), f);
-        std::fclose(f);
-    }
-    return path;
-}
 
 struct Row {
     std::string database, table, elements, columns;
@@ -99,9 +80,14 @@ protected:
         setAppMessageBox(AppMessageBoxFunction());
         appViews() = AppViews();
         unloadAllDatabases();
-        for (const std::string& path : madeFiles)
-            std::remove(path.c_str());
-        madeFiles.clear();
+    }
+
+    // Writes a file in the test's own folder: a SQLite database from the
+    // statements when the name ends in ".db", else the text itself.
+    std::string makeFile(const std::string& name, const std::string& sql) {
+        const bool database = name.size() > 3 && name.compare(name.size() - 3, 3, ".db") == 0;
+        return database ? testfiles::writeDatabase(files.path(name), sql)
+                        : testfiles::writeFile(files.path(name), sql);
     }
 
     void command(int id) {
@@ -131,6 +117,7 @@ protected:
         ASSERT_TRUE(frame->openFile(a));
     }
 
+    testfiles::TempDir files;
     AppMainFrame* frame = nullptr;
     DatabaseUI* view = nullptr;
     std::string a, b;
@@ -230,14 +217,31 @@ TEST_F(DatabaseUITest, ClosingHidesAndShowingRefreshes) {
     EXPECT_FALSE(view->IsShown());
     EXPECT_EQ(openWindowCount(), open);
 
-    // Loading while hidden does not touch the view; showing it does.
+    // Loading while hidden refreshes the view too, so it is right when shown.
     ASSERT_TRUE(frame->openFile(makeFile("c.db", "CREATE TABLE t(a);INSERT INTO t VALUES(1);")));
-    EXPECT_TRUE(filledRows().empty());
+    ASSERT_EQ(filledRows().size(), 1u);
     command(ID_SHOW_DATABASE_VIEW);
     EXPECT_TRUE(view->IsShown());
     ASSERT_EQ(filledRows().size(), 1u);
     EXPECT_EQ(filledRows()[0].table, "t");
     EXPECT_EQ(view->GetTitle(), "Database: 1 tables");
+}
+
+TEST_F(DatabaseUITest, ABackgroundPageListsTablesLoadedMeanwhile) {
+    command(ID_SHOW_DATABASE_VIEW);
+    // Another page in front: the database view's page is no longer selected.
+    auto* other = new AppMDIChild(frame);
+    other->Show();
+    other->Activate();
+    ASSERT_TRUE(guitest::waitUntil([&] { return frame->GetActiveChild() == other; }));
+    ASSERT_FALSE(view->IsShown());
+
+    loadTwoDatabases();
+    view->Activate();
+    guitest::pumpEvents();
+    EXPECT_EQ(view->GetTitle(), "Database: 3 tables");
+    EXPECT_EQ(filledRows().size(), 3u);
+    other->Close(true);
 }
 
 TEST_F(DatabaseUITest, FilesNamedAtStartUpShowTheirTables) {
@@ -261,43 +265,21 @@ TEST_F(DatabaseUITest, ClickOnARowStartsADragThatDropsTheTable) {
     frame->SetSize(wxRect(0, 0, 500, 400));
     auto* target = new DropWindow(wxPoint(700, 100));
     target->Show();
-    ASSERT_TRUE(guitest::waitUntil([&] { return target->IsShownOnScreen(); }));
-    guitest::pumpEvents(300);
+    ASSERT_TRUE(guitest::waitUntil("the drop window to be shown",
+                                   [&] { return target->IsShownOnScreen(); }));
 
     wxGrid* grid = view->grid();
+    ASSERT_TRUE(guitest::waitUntilSettled(grid->GetGridWindow()));
     const wxRect cell = grid->CellToRect(2, 1); // b.db quotes
     const wxPoint press = grid->GetGridWindow()->ClientToScreen(
         grid->CalcScrolledPosition(cell.GetPosition()) + wxPoint(cell.width / 2, cell.height / 2));
     const wxPoint drop = target->ClientToScreen(wxPoint(150, 150));
 
-    wxUIActionSimulator sim;
-    sim.MouseMove(press);
-    guitest::pumpEvents(100);
-
-    // The drag runs its own event loop inside the press handler, so the
-    // pointer is moved and released from a timer while it runs.
-    bool dragSeen = false;
-    int step = 0;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (!dragSeen) {
-            dragSeen = DnDTokenTable::instance().size() > 0;
-            if (!dragSeen) return;
-        }
-        ++step;
-        if (step <= 10) {
-            sim.MouseMove(press + (drop - press) * step / 10);
-        } else if (step == 12) {
-            sim.MouseUp();
-            timer.Stop();
-        }
-    });
-    timer.Start(40);
-    sim.MouseDown();
-    const bool dropped = guitest::waitUntil([&] { return bool(target->dropped); }, 8000);
-    timer.Stop();
-    if (!dropped && step < 12) sim.MouseUp();
-    guitest::pumpEvents(100);
+    const guitest::DragOutcome drag = guitest::realDrag(
+        grid->GetGridWindow(), press, drop, [] { return DnDTokenTable::instance().size() > 0; },
+        [&] { return bool(target->dropped); },
+        [] { return DnDTokenTable::instance().size() == 0; });
+    const bool dragSeen = drag.started, dropped = drag.dropped;
 
     EXPECT_TRUE(dragSeen) << "the press did not start a drag";
     ASSERT_TRUE(dropped);

@@ -10,6 +10,7 @@
 #include "wxDnDButton.h"
 
 #include "GuiTestHelpers.h"
+#include "RealDrag.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -215,34 +216,21 @@ TEST_F(DnDSelection, PressingTheButtonDragsTheSourcesTree) {
     window->SetPosition(wxPoint(600, 100));
     sourceWindow->Show();
     window->Show();
-    ASSERT_TRUE(
-        guitest::waitUntil([&] { return window->IsShownOnScreen() && button->IsShownOnScreen(); }));
-    guitest::pumpEvents(300);
+    ASSERT_TRUE(guitest::waitUntil("both windows to be shown", [&] {
+        return window->IsShownOnScreen() && button->IsShownOnScreen();
+    }));
 
+    ASSERT_TRUE(guitest::waitUntilSettled(button));
+    ASSERT_TRUE(guitest::waitUntilSettled(window));
     const wxPoint press = button->ClientToScreen(wxPoint(5, 5));
     const wxPoint drop = window->ClientToScreen(wxPoint(100, 70));
-    wxUIActionSimulator sim;
-    sim.MouseMove(press);
-    guitest::pumpEvents(100);
-    // The drag runs its own event loop inside the press handler: move and
-    // release from a timer once it is under way.
-    int step = 0;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (step == 0 && DnDTokenTable::instance().size() == 0) return;
-        if (++step <= 10)
-            sim.MouseMove(press + (drop - press) * step / 10);
-        else if (step == 12)
-            sim.MouseUp();
-    });
-    timer.Start(40);
-    sim.MouseDown();
-    const bool dropped = guitest::waitUntil([&] { return !window->drops.empty(); }, 8000);
-    timer.Stop();
-    if (step < 12) sim.MouseUp();
-    guitest::pumpEvents(100);
+    const guitest::DragOutcome drag = guitest::realDrag(
+        button, press, drop, [] { return DnDTokenTable::instance().size() > 0; },
+        [&] { return !window->drops.empty(); },
+        [] { return DnDTokenTable::instance().size() == 0; });
 
-    ASSERT_TRUE(dropped) << (step == 0 ? "the press started no drag" : "nothing was dropped");
+    ASSERT_TRUE(drag.dropped) << (drag.started ? "nothing was dropped"
+                                               : "the press started no drag");
     EXPECT_EQ(window->drops[0].tree, sourceWindow->dragTree);
     EXPECT_EQ(window->drops[0].source, static_cast<DnDSelectionSource*>(sourceWindow));
     EXPECT_EQ(sourceWindow->dragTree->refCount(), 2); // the source's and the receiver's

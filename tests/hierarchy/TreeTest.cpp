@@ -181,10 +181,10 @@ TEST_F(HierarchyTest, ConsistencyWalkReportsStaleGroupCounts) {
     tree->countNodes(inner, leaves);
     EXPECT_EQ(inner, 2);
     EXPECT_EQ(leaves, 2);
-    char expected[100];
-    std::snprintf(expected, sizeof expected, "ERROR: node %lx has num_groups 1 but getGroupNodes 0",
-                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(root.get())));
-    EXPECT_EQ(lastStatusMessage(), expected);
+    std::ostringstream address;
+    address << std::hex << reinterpret_cast<uintptr_t>(root.get());
+    EXPECT_EQ(lastStatusMessage(),
+              "ERROR: node " + address.str() + " has num_groups 1 but getGroupNodes 0");
 
     root->expandTuples();
     statusLog("-");

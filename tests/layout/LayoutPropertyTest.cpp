@@ -1,6 +1,6 @@
 // Properties every treemap layout keeps on random trees (fixed seeds):
-// children tile their parent, every node is placed, and a second layout of
-// the same tree gives the same result.
+// children tile their parent with areas in proportion to their weights, every
+// node is placed, and a second layout of the same tree gives the same result.
 
 #include "LayoutTestTrees.h"
 #include "LevelLayout.h"
@@ -48,6 +48,19 @@ void checkTiling(const TreeNode* node, bool tiles, const char* what) {
     }
     if (tiles) {
         EXPECT_NEAR(sum, parentArea, 1e-4 * parentArea + 1e-3) << what;
+        // Each child gets the share of the area that its weight has of the
+        // weights, within the rounding of float coordinates along its border.
+        double total = 0;
+        for (int i = 0; i < n; ++i)
+            total += node->child(i)->size();
+        for (int i = 0; total > 0 && i < n; ++i) {
+            const NodeRect& c = node->child(i)->rect();
+            const double area = double(c.x1 - c.x0) * double(c.y1 - c.y0);
+            const double border = double(c.x1 - c.x0) + double(c.y1 - c.y0);
+            EXPECT_NEAR(area, parentArea * node->child(i)->size() / total,
+                        1e-4 * parentArea + eps * border + 1e-3)
+                << what << ": child " << i << " of " << n;
+        }
     }
     for (int i = 0; i < n; ++i)
         checkTiling(node->child(i), tiles, what);

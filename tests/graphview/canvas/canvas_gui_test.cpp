@@ -3,6 +3,7 @@
 #include "GLFont.h"
 #include "GLReadback.h"
 #include "GlutText.h"
+#include "GuiTestHelpers.h"
 #include "wxEnhancedGLCanvas.h"
 
 #include <GL/gl.h>
@@ -14,7 +15,6 @@
 #include <string>
 
 using glreadback::Picture;
-using glreadback::pumpUntil;
 
 namespace {
 
@@ -76,8 +76,9 @@ protected:
     /// Shows the frame and waits for the first complete drawing.
     void showAndPaint() {
         frame->Show();
-        ASSERT_TRUE(pumpUntil([&] { return canvas->GetPaintCount() > 0; }))
-            << "the canvas was never painted";
+        ASSERT_TRUE(guitest::waitUntil("the first paint", [&] {
+            return canvas->GetPaintCount() > 0;
+        })) << "the canvas was never painted";
         ASSERT_NE(canvas->GetContext(), nullptr);
     }
 
@@ -86,7 +87,8 @@ protected:
         int before = canvas->paintEvents;
         canvas->Refresh(false);
         canvas->Update();
-        ASSERT_TRUE(pumpUntil([&] { return canvas->paintEvents > before; }));
+        ASSERT_TRUE(guitest::waitUntil("another paint event",
+                                       [&] { return canvas->paintEvents > before; }));
     }
 
     wxFrame* frame = nullptr;
@@ -158,15 +160,16 @@ TEST_F(CanvasTest, PaintsOnceThenServesExposesFromTheCache) {
     int resizes = canvas->resizeCalls;
     canvas->Redraw();
     EXPECT_EQ(canvas->resizeCalls, resizes + 1);
-    ASSERT_TRUE(pumpUntil([&] { return canvas->drawCalls == 3; }));
+    ASSERT_TRUE(guitest::waitUntil("the third draw", [&] { return canvas->drawCalls == 3; }));
     EXPECT_EQ(canvas->GetPaintCount(), 3);
 }
 
 TEST_F(CanvasTest, ResizeMakesTheCacheStaleAndResizesTheBuffer) {
     showAndPaint();
     frame->SetClientSize(kWidth + 1, kHeight / 2);
-    ASSERT_TRUE(pumpUntil([&] { return canvas->lastWidth == kWidth + 1; }));
-    ASSERT_TRUE(pumpUntil([&] { return canvas->drawCalls >= 2; }));
+    ASSERT_TRUE(guitest::waitUntil("a draw at the new width",
+                                   [&] { return canvas->lastWidth == kWidth + 1; }));
+    ASSERT_TRUE(guitest::waitUntil("a second draw", [&] { return canvas->drawCalls >= 2; }));
     EXPECT_EQ(canvas->lastHeight, kHeight / 2);
     EXPECT_EQ(canvas->GetBufferWidth(), kWidth + 1);
     EXPECT_EQ(canvas->GetBufferHeight(), kHeight / 2);
@@ -262,7 +265,8 @@ TEST_F(CanvasTest, SecondCanvasSharesTheContextAndItsDisplayLists) {
         font->draw(10, 40, "Shared");
     };
     otherFrame->Show();
-    EXPECT_TRUE(pumpUntil([&] { return other->GetPaintCount() > 0; }));
+    EXPECT_TRUE(guitest::waitUntil("the second canvas to paint",
+                                   [&] { return other->GetPaintCount() > 0; }));
     Picture first = glreadback::cachedPicture(*canvas);
     Picture second = glreadback::cachedPicture(*other);
     ASSERT_FALSE(second.empty());
@@ -288,7 +292,7 @@ protected:
             int before = canvas->drawCalls;
             canvas->InvalidateCache();
             canvas->Refresh(false);
-            EXPECT_TRUE(pumpUntil([&] { return canvas->drawCalls > before; }));
+            EXPECT_TRUE(guitest::waitUntil("a redraw", [&] { return canvas->drawCalls > before; }));
         }
         return glreadback::cachedPicture(*canvas);
     }

@@ -4,6 +4,7 @@
 #include "CushionRenderer.h"
 #include "GLReadback.h"
 #include "GlutText.h"
+#include "GuiTestHelpers.h"
 #include "LayoutGeometry.h"
 #include "RenderContext.h"
 #include "TreeNode.h"
@@ -94,7 +95,8 @@ protected:
             writtenFlag = image.written;
         };
         frame->Show();
-        EXPECT_TRUE(glreadback::pumpUntil([&] { return canvas->GetPaintCount() > 0; }));
+        EXPECT_TRUE(
+            guitest::waitUntil("the first paint", [&] { return canvas->GetPaintCount() > 0; }));
         return glreadback::cachedPicture(*canvas);
     }
 

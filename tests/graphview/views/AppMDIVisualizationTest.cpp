@@ -6,9 +6,11 @@
 #include "AppViews.h"
 #include "DefaultScenarios.h"
 #include "DnDSelectionSource.h"
+#include "GLReadback.h"
 #include "GuiTestHelpers.h"
 #include "RendererMap.h"
 #include "SqlDatabase.h"
+#include "TestFiles.h"
 #include "TreeData.h"
 #include "TreemapView.h"
 #include "ViewTestSupport.h"
@@ -149,18 +151,12 @@ TEST_F(AppMDIVisualizationTest, ActivationAndChooserButtonPointTheDialogsAtTheVi
 }
 
 TEST_F(AppMDIVisualizationTest, DroppedTableIsDrawnAsCushionTreemap) {
-    char dir[] = "/tmp/brandolin-views-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/quotes.db";
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    testfiles::TempDir files;
     std::string sql = "CREATE TABLE quotes(name TEXT, open REAL);";
     for (int i = 0; i < 40; ++i)
         sql += "INSERT INTO quotes VALUES('C" + std::to_string(i % 7) + "', " +
                std::to_string(1.0 + i * 0.01) + ");";
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-    SqlDatabase* loaded = openDatabase(path);
+    SqlDatabase* loaded = openDatabase(testfiles::writeDatabase(files.path("quotes.db"), sql));
     ASSERT_NE(loaded, nullptr);
     {
         // What the database view hands over: the table's tuples, one node each.
@@ -172,7 +168,7 @@ TEST_F(AppMDIVisualizationTest, DroppedTableIsDrawnAsCushionTreemap) {
         TreemapView* view = window->getView();
         ASSERT_NE(view->getRendererMap(), nullptr);
         ASSERT_TRUE(viewtest::paint(view));
-        viewtest::savePng(view, "visualization_window_dropped_table");
+        glreadback::PictureOnFailure keep(view, "visualization_window_dropped_table.png");
 
         int shaded = 0;
         viewtest::forEachLeaf(tree->getRoot(), [&](TreeNode* leaf) {
@@ -183,5 +179,4 @@ TEST_F(AppMDIVisualizationTest, DroppedTableIsDrawnAsCushionTreemap) {
         window->getView()->setTreeData(nullptr);
     }
     unloadAllDatabases();
-    std::system((std::string("rm -rf ") + dir).c_str());
 }

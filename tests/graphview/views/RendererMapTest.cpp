@@ -8,6 +8,7 @@
 #include "NodeRenderer.h"
 #include "RenderContext.h"
 #include "SqlDatabase.h"
+#include "TestFiles.h"
 #include "TreeData.h"
 #include "TreeNode.h"
 
@@ -300,17 +301,11 @@ TEST(NodeRenderer, NamesAndShapeFlag) {
 }
 
 TEST(RendererMap, TupleConditionsReadTheTuples) {
-    char dir[] = "/tmp/brandolin-views-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/t.db";
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE t(name TEXT, v INT);"
-                           "INSERT INTO t VALUES('ACME', 1), ('BETA', 2), ('ACME', 3);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    testfiles::TempDir files;
+    const std::string path = testfiles::writeDatabase(
+        files.path("t.db"), "CREATE TABLE t(name TEXT, v INT);"
+                            "INSERT INTO t VALUES('ACME', 1), ('BETA', 2), "
+                            "('ACME', 3);");
     SqlDatabase* loaded = openDatabase(path);
     ASSERT_NE(loaded, nullptr);
     {
@@ -335,5 +330,4 @@ TEST(RendererMap, TupleConditionsReadTheTuples) {
         }
     }
     unloadAllDatabases();
-    std::system((std::string("rm -rf ") + dir).c_str());
 }

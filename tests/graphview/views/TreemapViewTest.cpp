@@ -6,6 +6,7 @@
 #include "ClusterAlgorithmStack.h"
 #include "CushionRenderer.h"
 #include "DefaultScenarios.h"
+#include "GLReadback.h"
 #include "GlutText.h"
 #include "GuiTestHelpers.h"
 #include "NodeInteractor.h"
@@ -91,7 +92,7 @@ TEST_F(TreemapViewTest, MessagesTellWhatIsMissing) {
     // First line: baseline 15 px below the top; second line 15 px lower.
     EXPECT_GT(viewtest::darkPixels(view, h - 13, h), 20) << "No input data";
     EXPECT_GT(viewtest::darkPixels(view, h - 28, h - 20), 20) << "No scenario below it";
-    viewtest::savePng(view, "treemap_view_messages");
+    glreadback::PictureOnFailure keep(view, "treemap_view_messages.png");
 
     Ref<TreeData> tree = viewtest::makeTree({3, 2});
     view->setTreeData(tree.get());
@@ -130,7 +131,7 @@ TEST_F(TreemapViewTest, DefaultScenariosDrawCushionsInEveryTuple) {
     applyDefaultScenarios(view);
     ASSERT_NE(view->getRendererMap(), nullptr);
     ASSERT_TRUE(viewtest::paint(view));
-    viewtest::savePng(view, "treemap_view_cushions");
+    glreadback::PictureOnFailure keep(view, "treemap_view_cushions.png");
 
     int tuples = 0;
     viewtest::forEachLeaf(tree->getRoot(), [&](TreeNode* leaf) {

@@ -73,21 +73,6 @@ Brightness brightnessInside(wxEnhancedGLCanvas* canvas, const NodeRect& rect) {
     return b;
 }
 
-void savePng(wxEnhancedGLCanvas* canvas, const std::string& name) {
-    const uint8_t* pixels = canvas->GetCachedPixels();
-    if (!pixels) return;
-    const int w = canvas->GetBufferWidth(), h = canvas->GetBufferHeight();
-    const int stride = canvasImageStride(w);
-    wxImage image(w, h);
-    unsigned char* out = image.GetData();
-    for (int row = 0; row < h; ++row) // the cache is bottom-up
-        std::memcpy(out + size_t(h - 1 - row) * size_t(w) * 3, pixels + size_t(row) * stride,
-                    size_t(w) * 3);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const wxString dir = wxFileName::DirExists("build-views") ? "build-views" : "/tmp";
-    image.SaveFile(dir + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
-
 void forEachLeaf(TreeNode* node, const std::function<void(TreeNode*)>& f) {
     if (!node->hasChildren()) {
         f(node);

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers for the graphical view tests: building trees by hand, painting
-// a canvas and reading its cached picture back, saving it as a PNG for a look
-// after a failure, and sending mouse events.
+// a canvas and reading its cached picture back, and sending mouse events
+// (GLReadback.h keeps a picture of a failed test).
 
 #include "RefCount.h"
 #include "TreeNode.h"
@@ -35,9 +35,6 @@ struct Brightness {
 /// Brightness range (average of R, G, B) of the cached pixels strictly inside
 /// `rect` (view pixels, y up), one pixel in from every border.
 Brightness brightnessInside(wxEnhancedGLCanvas* canvas, const NodeRect& rect);
-
-/// Writes the cached picture to "<build dir or /tmp>/<name>.png".
-void savePng(wxEnhancedGLCanvas* canvas, const std::string& name);
 
 /// Calls f for every node without children below (or at) node.
 void forEachLeaf(TreeNode* node, const std::function<void(TreeNode*)>& f);

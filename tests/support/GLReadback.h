@@ -6,18 +6,18 @@
 
 #include "wxEnhancedGLCanvas.h"
 
+#include <gtest/gtest.h>
+
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/wx.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace glreadback {
@@ -119,16 +119,21 @@ inline void keepPicture(wxEnhancedGLCanvas& canvas, const std::string& name) {
         std::fprintf(stderr, "picture of the canvas: %s\n", path.c_str());
 }
 
-/// Runs the event loop until `done()` holds or about `timeoutMs` passed.
-/// Returns the final value of `done()`.
-template <class Done> bool pumpUntil(Done done, int timeoutMs = 3000) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+/// Saves the canvas as picturePath(name) when the running test has failed by
+/// the time this guard goes out of scope; nothing is written otherwise.
+class PictureOnFailure {
+public:
+    PictureOnFailure(wxEnhancedGLCanvas* canvas, std::string name)
+        : m_canvas(canvas), m_name(std::move(name)) {}
+    ~PictureOnFailure() {
+        if (m_canvas && testing::Test::HasFailure()) keepPicture(*m_canvas, m_name);
     }
-    return true;
-}
+    PictureOnFailure(const PictureOnFailure&) = delete;
+    PictureOnFailure& operator=(const PictureOnFailure&) = delete;
+
+private:
+    wxEnhancedGLCanvas* m_canvas;
+    std::string m_name;
+};
 
 } // namespace glreadback
