@@ -559,7 +559,10 @@ bool hasColumn(const std::vector<std::string>& names, const char* name) {
 // a rowid name no column hides, and every rowid within 32 bits.
 bool rowidsUsable(sqlite3* db, const std::string& quoted, const char* alias) {
     sqlite3_stmt* stmt = nullptr;
-    std::string sql = std::string("SELECT min(") + alias + "), max(" + alias + ") FROM " + quoted;
+    // Two subqueries: each looks up one end of the rowid tree, where one
+    // query asking for both would scan the whole table.
+    std::string sql = std::string("SELECT (SELECT min(") + alias + ") FROM " + quoted +
+                      "), (SELECT max(" + alias + ") FROM " + quoted + ")";
     bool usable = false;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
         sqlite3_step(stmt) == SQLITE_ROW) {
