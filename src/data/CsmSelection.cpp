@@ -145,7 +145,6 @@ struct CsmSelection::Extras {
 CsmSelection::CsmSelection(const std::string& table, SqlDatabase* db) {
     if (!db) db = findDatabase();
     if (!db) return;
-    db->ref();
     m_table = db->tableHandle(table);
     std::string sql = "SELECT " + m_table->cache().rowidName() + " FROM " + quoteIdentifier(table);
     sqlite3_stmt* stmt = nullptr;
@@ -160,17 +159,9 @@ CsmSelection::CsmSelection(const std::string& table, SqlDatabase* db) {
     m_ids.shrink_to_fit();
 }
 
-CsmSelection::CsmSelection(const CsmSelection& sibling) : RefCount(), m_table(sibling.m_table) {
-    if (m_table && m_table->database()) m_table->database()->ref();
-}
+CsmSelection::CsmSelection(const CsmSelection& sibling) : RefCount(), m_table(sibling.m_table) {}
 
-CsmSelection::~CsmSelection() {
-    SqlDatabase* db = m_table ? m_table->database() : nullptr;
-    // The table object goes first: it holds statements of the connection
-    // that the database closes when this was its last holder.
-    m_table.reset();
-    if (db) db->release();
-}
+CsmSelection::~CsmSelection() = default;
 
 CsmSelection::Extras& CsmSelection::extras() {
     if (!m_extras) m_extras.reset(new Extras);

@@ -176,6 +176,8 @@ private:
 
     std::vector<int> m_ids;
     std::vector<int> m_order;
+    // Holds the table and, through it, the database for as long as the
+    // selection lives.
     Ref<SqlTable> m_table;
     std::unique_ptr<Extras> m_extras;
 };

@@ -21,13 +21,13 @@
 
 namespace {
 
+// The registered databases by file name. A database leaves the map when it
+// is deleted (its destructor) or when everything is unloaded.
 std::map<std::string, SqlDatabase*> g_registry;
-// Every database object alive (registered or not), so that release() on a
-// stale pointer is recognised instead of touching freed memory.
-std::set<SqlDatabase*> g_live;
 SqlDatabase* g_current = nullptr;
-// How often openDatabase handed out each database (the openers' counts).
-std::map<SqlDatabase*, int> g_openers;
+// One counted reference per openDatabase call that handed a database out:
+// the openers' counts, given back only by unloadAllDatabases.
+std::vector<Ref<SqlDatabase>> g_opens;
 
 const char kSqliteHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
@@ -309,6 +309,9 @@ SqlDatabase::SqlDatabase(const std::string& fileName, sqlite3* db)
     : m_fileName(fileName), m_db(db) {}
 
 SqlDatabase::~SqlDatabase() {
+    auto it = g_registry.find(m_fileName);
+    if (it != g_registry.end() && it->second == this) g_registry.erase(it);
+    if (g_current == this) g_current = nullptr;
     m_tables.clear();
     m_handles.clear();
     sqlite3_close_v2(m_db);
@@ -375,8 +378,8 @@ CsmSelection* SqlDatabase::getTable(const std::string& table) {
 }
 
 SqlTable* SqlDatabase::tableHandle(const std::string& table) {
-    Ref<SqlTable>& h = m_handles[table];
-    if (!h) h = new SqlTable(this, table);
+    std::unique_ptr<SqlTable>& h = m_handles[table];
+    if (!h) h.reset(new SqlTable(this, table));
     return h.get();
 }
 
@@ -386,17 +389,6 @@ void SqlDatabase::releaseTables() {
     for (auto& t : m_tables)
         if (t.second) held.push_back(std::move(t.second));
     held.clear();
-}
-
-void SqlDatabase::release() {
-    if (!g_live.count(this)) return;
-    if (--m_openCount > 0) return;
-    auto it = g_registry.find(m_fileName);
-    if (it != g_registry.end() && it->second == this) g_registry.erase(it);
-    if (g_current == this) g_current = nullptr;
-    g_openers.erase(this);
-    g_live.erase(this);
-    delete this;
 }
 
 namespace {
@@ -460,8 +452,7 @@ SqlDatabase* openDatabase(const std::string& fileName, std::string* error,
     auto found = g_registry.find(fileName);
     if (found != g_registry.end()) {
         SqlDatabase* db = found->second;
-        db->ref();
-        ++g_openers[db];
+        g_opens.emplace_back(db);
         g_current = db;
         if (error) error->clear();
         return db;
@@ -518,9 +509,8 @@ SqlDatabase* openDatabase(const std::string& fileName, std::string* error,
         fail(error, run.cancelled() ? kCancelled : "out of memory");
         return nullptr;
     }
-    g_live.insert(db);
     g_registry[fileName] = db;
-    g_openers[db] = 1;
+    g_opens.emplace_back(db);
     g_current = db;
     if (error) error->clear();
     return db;
@@ -652,21 +642,19 @@ void releaseAllTables() {
     for (const auto& e : g_registry)
         dbs.push_back(e.second);
     for (SqlDatabase* db : dbs)
-        if (g_live.count(db)) db->releaseTables();
+        db->releaseTables();
 }
 
 void unloadAllDatabases() {
-    std::vector<SqlDatabase*> dbs;
+    // The full selections first (each holds its database), then the openers'
+    // references; a database still held by a selection elsewhere lives on,
+    // unregistered, until that selection goes.
+    std::vector<Ref<SqlDatabase>> held;
     for (const auto& e : g_registry)
-        dbs.push_back(e.second);
+        held.emplace_back(e.second);
     g_registry.clear();
     g_current = nullptr;
-    for (SqlDatabase* db : dbs) {
-        if (!g_live.count(db)) continue;
+    for (const Ref<SqlDatabase>& db : held)
         db->releaseTables();
-        int openers = g_openers.count(db) ? g_openers[db] : 0;
-        g_openers.erase(db);
-        for (int i = 0; i < openers && g_live.count(db); ++i)
-            db->release();
-    }
+    g_opens.clear();
 }

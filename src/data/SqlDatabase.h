@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ struct LoadOptions {
     int64_t memoryLimit = 0;
 };
 
-class SqlDatabase {
+class SqlDatabase : public RefCount {
 public:
     SqlDatabase(const SqlDatabase&) = delete;
     SqlDatabase& operator=(const SqlDatabase&) = delete;
@@ -63,18 +64,16 @@ public:
     /// a counted reference: hold it through Ref<CsmSelection> to keep it.
     CsmSelection* getTable(const std::string& table = std::string());
 
-    /// Number of holders: every open of the file and every selection on it.
-    int openCount() const { return m_openCount; }
-    /// Adds one holder (selections call it; lets Ref<SqlDatabase> work).
-    void ref() { ++m_openCount; }
-    /// Drops one holder. When none remains the connection is closed, the
-    /// database leaves the registry and is deleted; if it was the current
-    /// database, there is no current database afterwards. Calling it on a
-    /// pointer that is no longer a live database does nothing.
-    void release();
+    /// Number of holders: every open of the file (the registry keeps one
+    /// counted reference per open until unloadAllDatabases) and every
+    /// selection on it. Holders use Ref<SqlDatabase>; when the last one goes
+    /// the connection is closed, the database leaves the registry and is
+    /// deleted, and if it was the current database there is none afterwards.
+    int openCount() const { return refCount(); }
 
     /// The shared per-table object (name, row cache) of a table of this
-    /// database, created on first use; never null. Owned by the database.
+    /// database, created on first use; never null. Owned by the database and
+    /// valid as long as it lives (hold it through Ref<SqlTable> to keep both).
     SqlTable* tableHandle(const std::string& table);
 
     /// Drops the full selections held in the table map (exit step).
@@ -92,7 +91,7 @@ private:
     friend SqlDatabase* openDatabase(const std::string&, std::string*, const LoadOptions*);
     friend void unloadAllDatabases();
     SqlDatabase(const std::string& fileName, sqlite3* db);
-    ~SqlDatabase();
+    ~SqlDatabase() override;
     void readTableNames();
     // Gives every table rowids the data store can use (see hiddenKey). False
     // when a copy failed for want of memory or because the load was cancelled.
@@ -101,10 +100,9 @@ private:
     std::string m_fileName;
     sqlite3* m_db = nullptr;
     std::map<std::string, Ref<CsmSelection>> m_tables;
-    std::map<std::string, Ref<SqlTable>> m_handles;
+    std::map<std::string, std::unique_ptr<SqlTable>> m_handles;
     std::string m_defaultTable;
     std::map<std::string, std::string> m_hiddenKeys;
-    int m_openCount = 1;
 };
 
 /// Loads fileName into a new in-memory database, or returns the registered

@@ -7,6 +7,14 @@ SqlTable::SqlTable(SqlDatabase* db, const std::string& name)
     if (db && !db->hiddenKey(name).empty()) m_cache.setHiddenKey(db->hiddenKey(name));
 }
 
+void SqlTable::ref() {
+    if (m_db) m_db->ref();
+}
+
+void SqlTable::release() {
+    if (m_db) m_db->release();
+}
+
 int SqlTable::rowCount() {
     if (m_rowCount < 0) m_rowCount = m_db ? m_db->countTuples(m_name) : 0;
     return m_rowCount;

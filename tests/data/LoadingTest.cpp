@@ -212,8 +212,8 @@ TEST_F(Loading, TablesAndCountsThroughLifecycle) {
         EXPECT_EQ(kept->size(), 3);
     }
     EXPECT_EQ(db->openCount(), 1);
-    // Releasing the current database leaves no dangling current pointer.
-    db->release();
+    // Unloading the current database leaves no dangling current pointer.
+    unloadAllDatabases();
     EXPECT_EQ(findDatabase(), nullptr);
     EXPECT_TRUE(databaseNames().empty());
 }
