@@ -4,7 +4,7 @@
 #include "ScenarioLists.h"
 #include "ClusterAlgorithmStack.h"
 #include "CompleteScenario.h"
-#include "DefaultScenarios.h"
+#include "TestScenarios.h"
 #include "GuiTestHelpers.h"
 #include "LayoutScenario.h"
 #include "QuickSettingsScenario.h"
