@@ -13,13 +13,13 @@
 #include "PredefinedScenarios.h"
 #include "RendererKinds.h"
 #include "ScenarioLists.h"
+#include "ScenariosUI.h"
 #include "TreemapView.h"
 
 // Subsystem headers go here, for example:
 // #include "AppMDIVisualization.h"
 // #include "TableFrame.h"
 // #include "VisualizationTable.h"
-// #include "ScenariosUI.h"
 
 void registerViews() {
     AppViews& views = appViews();
@@ -61,7 +61,13 @@ void registerViews() {
     // views.clearVisualizationSettingsView = [](VisualizationTable* d) { d->setView(nullptr); };
 
     // Scenario chooser (owned by the main frame, hidden):
-    // views.makeScenarioChooser = [](AppMainFrame* frame) -> AppOwnedWindow<ScenariosUI> {
-    //     return new ScenariosUI(frame);
-    // };
+    views.makeScenarioChooser = [](AppMainFrame* frame) -> AppOwnedWindow<ScenariosUI> {
+        return new ScenariosUI(frame);
+    };
+    visualizationDialogHooks().setChooserView = [](ScenariosUI* chooser, TreemapView* view) {
+        chooser->setView(view);
+    };
+    visualizationDialogHooks().chooserView = [](ScenariosUI* chooser) {
+        return chooser->getView();
+    };
 }
