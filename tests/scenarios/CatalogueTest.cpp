@@ -84,8 +84,8 @@ std::vector<std::string> describe(const RendererMap& map) {
     std::vector<std::string> interactors;
     for (const auto& i : map.getInteractors()) {
         const NodeInteractor* p = i.first;
-        interactors.push_back(dynamic_cast<const TestInteractor*>(p)        ? "I:Test"
-                              : dynamic_cast<const SelectionInteractor*>(p) ? "I:Selection"
+        interactors.push_back(dynamic_cast<const TestInteractor*>(p)           ? "I:Test"
+                              : dynamic_cast<const SelectionInteractor*>(p)    ? "I:Selection"
                               : dynamic_cast<const ClusterValueInteractor*>(p) ? "I:Values"
                                                                                : "I:?");
     }
@@ -104,19 +104,20 @@ Ref<RendererMap> build(int index) {
 
 TEST_F(Catalogue, ListsHoldTheScenariosInCreationOrder) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(names(clusterScenarios(), [](const ClusterAlgorithmStack& s) { return s.name(); }),
-              (V{"No clustering", "Date/open clustering", "Cluster on category, then on companies",
-                 "Cluster on category / companies / date",
-                 "Cluster on category, then on companies"}));
-    EXPECT_EQ(names(renderScenarios(), [](const RenderScenario& s) { return s.name; }),
-              (V{"Show all keys,tuples in a table", "Show open vs close",
-                 "Show clustering with treemap", "Show open and close", "Open/close values/tuple",
-                 "Show share evolution per company", "Market treemap colored by day gains/losses",
-                 "Market treemap 2"}));
+    EXPECT_EQ(
+        names(clusterScenarios(), [](const ClusterAlgorithmStack& s) { return s.name(); }),
+        (V{"No clustering", "Date/open clustering", "Cluster on category, then on companies",
+           "Cluster on category / companies / date", "Cluster on category, then on companies"}));
+    EXPECT_EQ(
+        names(renderScenarios(), [](const RenderScenario& s) { return s.name; }),
+        (V{"Show all keys,tuples in a table", "Show open vs close", "Show clustering with treemap",
+           "Show open and close", "Open/close values/tuple", "Show share evolution per company",
+           "Market treemap colored by day gains/losses", "Market treemap 2"}));
     EXPECT_EQ(names(layoutScenarios(), [](const LayoutScenario& s) { return s.name; }),
               (V{"Flat table", "Treemap,treemap,strip", "Treemap", "Treemap of tables", "Strip"}));
-    EXPECT_EQ(names(quickSettingsScenarios(), [](const QuickSettingsScenario& s) { return s.name; }),
-              (V{"Market map settings", "Market map settings"}));
+    EXPECT_EQ(
+        names(quickSettingsScenarios(), [](const QuickSettingsScenario& s) { return s.name; }),
+        (V{"Market map settings", "Market map settings"}));
     auto* q0 = dynamic_cast<QuickSettingsScenario01*>(quickSettingsScenarios()[0].get());
     auto* q1 = dynamic_cast<QuickSettingsScenario01*>(quickSettingsScenarios()[1].get());
     ASSERT_TRUE(q0 && q1);
@@ -234,8 +235,8 @@ TEST_F(Catalogue, RenderScenariosFillTheMapInOrder) {
     const V expected[] = {
         {"L-1[*]:Cushion", "T:Cushion", "T:Table", "T:Material(0,0,0)", "T:Block", "I:Selection",
          "I:Test"},
-        {"L0[" + any + "]:Material(10,0,0)", "L0[" + any + "]:Bar", "L0[" + any + "]:Material(0,10,0)",
-         "L0[" + any + "]:Bar"},
+        {"L0[" + any + "]:Material(10,0,0)", "L0[" + any + "]:Bar",
+         "L0[" + any + "]:Material(0,10,0)", "L0[" + any + "]:Bar"},
         {"L-1[-1..-1]:Material(0,10,0)", "L-1[" + any + "]:Material(10,10,10)", "L-1[*]:Cushion",
          "T:Cushion"},
         {"L0[" + any + "]:Set"},
@@ -256,7 +257,8 @@ TEST_F(Catalogue, RenderScenariosFillTheMapInOrder) {
 TEST_F(Catalogue, RenderScenarioSettingsFollowTheTables) {
     // "Show open and close": one frame object shared by both halves.
     Ref<RendererMap> map3 = build(3);
-    auto* both = dynamic_cast<SetRenderer*>(map3->getLevelRenderers().at(0).entries()[0].renderer.get());
+    auto* both =
+        dynamic_cast<SetRenderer*>(map3->getLevelRenderers().at(0).entries()[0].renderer.get());
     ASSERT_TRUE(both);
     EXPECT_TRUE(both->getSplit());
     EXPECT_EQ(both->getAxis(), 0);
