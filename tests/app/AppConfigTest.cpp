@@ -113,6 +113,9 @@ TEST(AppCommandLineTest, ParsesOptionsAndFiles) {
     EXPECT_EQ(o.width, 1200);
     EXPECT_EQ(o.height, 900);
     EXPECT_EQ(o.files, std::vector<std::string>{"m.db"});
+
+    ASSERT_TRUE(parseCommandLine({"--timeout", "2.5", "m.db"}, &o, &error));
+    EXPECT_EQ(o.timeout, 2.5);
 }
 
 TEST(AppCommandLineTest, RejectsUnknownOptionsAndMissingValues) {
@@ -125,7 +128,9 @@ TEST(AppCommandLineTest, RejectsUnknownOptionsAndMissingValues) {
                                                  {"--size", "0x10"},
                                                  {"--size", "12x34y"},
                                                  {"--size=-5x10"},
-                                                 {"--size", "20000x10"}}) {
+                                                 {"--size", "20000x10"},
+                                                 {"--timeout", "0"},
+                                                 {"--timeout=soon"}}) {
         AppStartOptions o;
         o.files = {"untouched"};
         std::string error;
