@@ -41,6 +41,7 @@ if [ -z "${DISPLAY:-}" ]; then
     }
     shoot brandolin
     shoot graph --graph quotes --size 1200x900
+    shoot market-map --graph quotes --scenario "Market map scenario 1" --size 1200x900
 else
     exec build/src/app/brandolin demo/market.db "$@"
 fi

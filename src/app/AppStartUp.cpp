@@ -74,6 +74,9 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
         } else if (name == "--graph") {
             target = &result.graphTable;
             what = "a table name";
+        } else if (name == "--scenario") {
+            target = &result.scenario;
+            what = "the name of a complete scenario";
         } else if (name == "--size") {
             what = "a size such as 1200x900";
         } else if (name == "--timeout") {
@@ -98,6 +101,8 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
             return fail("--size needs a size such as 1200x900, not \"" + value + "\"");
         }
     }
+    if (!result.scenario.empty() && result.graphTable.empty())
+        return fail("--scenario needs --graph TABLE (the view it applies to)");
     if (options) *options = std::move(result);
     return true;
 }
@@ -111,7 +116,10 @@ std::string commandLineUsage(const std::string& programName) {
            "Options:\n"
            "  --verbose          also write every status-line message to standard error\n"
            "  --graph TABLE      open a graphical view showing TABLE of the loaded files (as if\n"
-           "                     it were dragged there from the database view)\n"
+           "                     it were dragged there from the database view) and apply the\n"
+           "                     complete scenario \"Demonstrates usage of treemap\" to it\n"
+           "  --scenario NAME    apply the complete scenario NAME instead (with --graph), for\n"
+           "                     example \"Market map scenario 1\"\n"
            "  --size WxH         size of the main window in pixels (default 400x400)\n"
            "  --screenshot PNG   save a picture of the main window once the files are loaded\n"
            "                     and every window is drawn, then exit\n"

@@ -20,6 +20,9 @@ struct AppStartOptions {
     /// When not empty: once the files are loaded, open a graphical view and drop
     /// this table's tuples on it, as a drag from the database view would.
     std::string graphTable;
+    /// The complete scenario applied to the --graph view; empty means
+    /// "Demonstrates usage of treemap".
+    std::string scenario;
     /// Size of the main window in pixels; 0 keeps the default of 400x400.
     int width = 0;
     int height = 0;
@@ -31,8 +34,8 @@ struct AppStartOptions {
 };
 
 /// Parses the program's arguments (without the program name). Accepts
-/// "--verbose", "--screenshot FILE", "--graph TABLE", "--size WxH",
-/// "--timeout SECONDS" (a positive number; each option
+/// "--verbose", "--screenshot FILE", "--graph TABLE", "--scenario NAME" (only
+/// with --graph), "--size WxH", "--timeout SECONDS" (a positive number; each option
 /// with a value also as "--option=value"), "--help" / "-h", "--" (everything
 /// after it is a file) and file names. Returns false with a one-line reason in
 /// *error for an unknown option, a missing value or a size that is not two

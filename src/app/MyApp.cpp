@@ -1,13 +1,19 @@
 #include "MyApp.h"
 
 #include "AppLoadProgress.h"
+#include "AppMDIVisualization.h"
 #include "AppMainFrame.h"
 #include "AppMessageBox.h"
 #include "AppScreenshot.h"
 #include "AppViews.h"
 #include "CommandLineViews.h"
+#include "CompleteScenario.h"
+#include "PredefinedScenarios.h"
+#include "ScenarioApplying.h"
+#include "ScenarioLists.h"
 #include "SqlDatabase.h"
 #include "StatusLog.h"
+#include "TreemapView.h"
 
 #include <cstdio>
 
@@ -64,11 +70,28 @@ bool MyApp::OnInit() {
 
 bool MyApp::openCommandLineViews() {
     AppMainFrame* frame = theMainFrame();
+    // The command line always draws a picture: without --scenario the view
+    // gets the plain treemap (a drop in the window waits for the user).
+    const std::string name =
+        m_options.scenario.empty() ? "Demonstrates usage of treemap" : m_options.scenario;
+    const CompleteScenario* scenario = findCompleteScenario(name);
+    if (!scenario) {
+        std::string known;
+        for (const auto& s : completeScenarios())
+            known += "\n  \"" + s->name + "\"";
+        std::fprintf(stderr, "brandolin: --scenario: no complete scenario named \"%s\"; known:%s\n",
+                     name.c_str(), known.empty() ? " none" : known.c_str());
+        return false;
+    }
     std::string error;
     if (CsmSelection* table = findLoadedTable(m_options.graphTable, &error)) {
         AppMDIChild* view = frame ? frame->newGraphicalView() : nullptr;
         if (!view) error = "graphical views are not available";
-        if (view && dropSelectionOnView(view, table, &error)) return true;
+        if (view && dropSelectionOnView(view, table, &error)) {
+            if (auto* window = dynamic_cast<AppMDIVisualization*>(view))
+                applyScenarioWithFeedback(*scenario, window->getView());
+            return true;
+        }
     }
     std::fprintf(stderr, "brandolin: --graph: %s\n", error.c_str());
     return false;

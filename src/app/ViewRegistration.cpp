@@ -9,17 +9,17 @@
 #include "AppMDIVisualization.h"
 #include "AppMainFrame.h"
 #include "DatabaseUI.h"
-#include "DefaultScenarios.h"
 #include "GlutText.h"
+#include "PredefinedScenarios.h"
 #include "RendererKinds.h"
 #include "ScenarioLists.h"
+#include "ScenariosUI.h"
 #include "TreemapView.h"
 
 // Subsystem headers go here, for example:
 // #include "AppMDIVisualization.h"
 // #include "TableFrame.h"
 // #include "VisualizationTable.h"
-// #include "ScenariosUI.h"
 
 void registerViews() {
     AppViews& views = appViews();
@@ -36,7 +36,7 @@ void registerViews() {
         completeScenarios();
     };
     views.registerRendererKinds = [] { registerStandardRendererKinds(); };
-    // views.createPredefinedScenarios = [] { ... };
+    views.createPredefinedScenarios = [] { createPredefinedScenarios(); };
 
     // Database view (owned by the main frame, created hidden):
     views.makeDatabaseView = [](AppMainFrame* frame) -> AppOwnedWindow<DatabaseUI> {
@@ -48,9 +48,7 @@ void registerViews() {
     views.makeGraphicalView = [](AppMainFrame* frame) -> AppMDIChild* {
         return new AppMDIVisualization(frame);
     };
-    // Until the scenario chooser is there, a dropped table is shown at once
-    // with the default treemap layout and cushion rendering.
-    AppMDIVisualization::setDropDefaults(applyDefaultScenarios);
+    // A dropped table shows "No scenario" until the user applies one.
 
     // Table view ("New table view"):
     // views.makeTableView = [](AppMainFrame* frame) -> AppMDIChild* {
@@ -63,7 +61,13 @@ void registerViews() {
     // views.clearVisualizationSettingsView = [](VisualizationTable* d) { d->setView(nullptr); };
 
     // Scenario chooser (owned by the main frame, hidden):
-    // views.makeScenarioChooser = [](AppMainFrame* frame) -> AppOwnedWindow<ScenariosUI> {
-    //     return new ScenariosUI(frame);
-    // };
+    views.makeScenarioChooser = [](AppMainFrame* frame) -> AppOwnedWindow<ScenariosUI> {
+        return new ScenariosUI(frame);
+    };
+    visualizationDialogHooks().setChooserView = [](ScenariosUI* chooser, TreemapView* view) {
+        chooser->setView(view);
+    };
+    visualizationDialogHooks().chooserView = [](ScenariosUI* chooser) {
+        return chooser->getView();
+    };
 }

@@ -347,6 +347,17 @@ void AttrValue::setHandle(uint64_t handle) {
     m_kind = Handle;
 }
 
+void AttrValue::setInstant(int64_t instant, int kind) {
+    freePayload();
+    if (kind != Date && kind != Time) {
+        m_u.bits = 0;
+        m_kind = Empty;
+        return;
+    }
+    m_u.t = instant;
+    m_kind = kind;
+}
+
 void AttrValue::setString(const char* text) {
     char* copy = strdup(text ? text : ""); // before freeing: text may be our own
     freePayload();

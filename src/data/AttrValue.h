@@ -78,6 +78,10 @@ public:
     /// Stored as given (double precision).
     void setReal(double v);
     void setHandle(uint64_t handle);
+    /// A date (kind Date) or time (kind Time) at the given instant in seconds
+    /// since 1970 UTC, taken as it is (not moved to midnight or to 1 January
+    /// 2005); any other kind gives the empty value.
+    void setInstant(int64_t instant, int kind);
     /// A private copy of text; null stores the empty text.
     void setString(const char* text);
     void setString(const std::string& text) { setString(text.c_str()); }

@@ -163,6 +163,11 @@ AppMDIVisualization::AppMDIVisualization(AppMainFrame* parent, const wxPoint& po
 AppMDIVisualization::~AppMDIVisualization() {
     AppMainFrame* frame = liveFrame();
     if (m_view && settingsViewOf(frame) == m_view) pointSettingsAt(frame, nullptr);
+    // The chooser must never apply to a closed view.
+    const VisualizationDialogHooks& hooks = visualizationDialogHooks();
+    if (m_view && frame && frame->scenariosUI() && hooks.chooserView &&
+        hooks.chooserView(frame->scenariosUI()) == m_view)
+        pointChooserAt(frame, nullptr);
 }
 
 Ref<TreeData> AppMDIVisualization::GetDragData() {

@@ -27,6 +27,8 @@ struct VisualizationDialogHooks {
     std::function<TreemapView*(VisualizationTable*)> settingsView;
     /// Points the scenario chooser at a view (null: no view).
     std::function<void(ScenariosUI*, TreemapView*)> setChooserView;
+    /// The view the scenario chooser applies to, or null.
+    std::function<TreemapView*(ScenariosUI*)> chooserView;
 };
 
 /// The process-wide dialog hooks (GUI thread only).
@@ -67,7 +69,8 @@ public:
     /// drop target.
     AppMDIVisualization(AppMainFrame* parent, const wxPoint& pos = wxDefaultPosition,
                         const wxSize& size = wxDefaultSize);
-    /// Points the visualization settings away from this view if it shows it.
+    /// Points the visualization settings and the scenario chooser away from
+    /// this view if they show it.
     ~AppMDIVisualization() override;
 
     /// The view (a child window, owned by this window).
@@ -86,9 +89,9 @@ public:
                             DnDSelectionSource* source) override;
 
     /// Hook run after a drop on a view that has no renderer map yet, before
-    /// the redraw; empty by default (the view then shows "No scenario" until
-    /// a scenario is applied). The application installs one that applies the
-    /// default treemap scenarios, so a dropped table shows a picture at once.
+    /// the redraw; empty by default, and the application leaves it so: the
+    /// view then shows "No scenario" until the user applies one. Tests use it
+    /// to give dropped trees a fixed scenario.
     static void setDropDefaults(std::function<void(TreemapView*)> hook);
 
     /// The main frame while it is alive and not being destroyed, else null.

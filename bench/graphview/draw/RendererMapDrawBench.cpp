@@ -15,7 +15,7 @@
 #include "BenchFigure.h"
 #include "CanvasImage.h"
 #include "CsmSelection.h"
-#include "DefaultScenarios.h"
+#include "TestScenarios.h"
 #include "RendererMap.h"
 #include "SqlDatabase.h"
 #include "TreeData.h"

@@ -5,7 +5,7 @@
 #include "BarRenderer.h"
 #include "BlockRenderer.h"
 #include "CsmSelection.h"
-#include "DefaultScenarios.h"
+#include "TestScenarios.h"
 #include "GLReadback.h"
 #include "GuiTestHelpers.h"
 #include "MaterialRenderer.h"

@@ -4,7 +4,7 @@
 #include "AppMDIVisualization.h"
 #include "AppMainFrame.h"
 #include "AppViews.h"
-#include "DefaultScenarios.h"
+#include "TestScenarios.h"
 #include "DnDSelectionSource.h"
 #include "GLReadback.h"
 #include "GuiTestHelpers.h"

@@ -5,7 +5,7 @@
 #include "TreemapView.h"
 #include "ClusterAlgorithmStack.h"
 #include "CushionRenderer.h"
-#include "DefaultScenarios.h"
+#include "TestScenarios.h"
 #include "GLReadback.h"
 #include "GlutText.h"
 #include "GuiTestHelpers.h"

@@ -1,4 +1,4 @@
-#include "DefaultScenarios.h"
+#include "TestScenarios.h"
 
 #include "BarRenderer.h"
 #include "BlockRenderer.h"

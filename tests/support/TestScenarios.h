@@ -1,10 +1,10 @@
 #pragma once
-// The interim default scenarios, applied to a view that receives a table
-// before any scenario was chosen: stock-market tables are grouped by category
-// and company, laid out as a squarified treemap and drawn with a small test
-// set of the standard renderers (level colours, cushions, compare colours of
-// the quotes, borders, titles and bar charts). They are not entered in the
-// chooser's lists.
+// Fixed scenarios for tests and benchmarks of the graphical view: stock-market
+// tables are grouped by category and company, laid out as a squarified
+// treemap and drawn with a small set of the standard renderers (level
+// colours, cushions, compare colours of the quotes, borders, titles and bar
+// charts). They are not entered in the chooser's lists, so tests that check
+// the lists are not disturbed by them.
 
 #include "LayoutScenario.h"
 #include "RenderScenario.h"

@@ -1,0 +1,14 @@
+#pragma once
+// The render scenario "Show open and close".
+
+#include "RenderScenario.h"
+
+/// Each level-0 node split in two: a red bar chart of open against date
+/// and a green one of close against date, each framed in black.
+class RenderScenario3 : public RenderScenario {
+public:
+    /// Named "Show open and close" and registered in renderScenarios().
+    RenderScenario3();
+    /// Adds the renderers and interactors to `map` (null: nothing happens).
+    void buildRenderers(RendererMap* map, TreeData* tree) override;
+};

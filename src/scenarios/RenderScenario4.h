@@ -1,0 +1,14 @@
+#pragma once
+// The render scenario "Open/close values/tuple".
+
+#include "RenderScenario.h"
+
+/// Per tuple: a red bar of open and a green bar of close with grids, and
+/// a border.
+class RenderScenario4 : public RenderScenario {
+public:
+    /// Named "Open/close values/tuple" and registered in renderScenarios().
+    RenderScenario4();
+    /// Adds the renderers and interactors to `map` (null: nothing happens).
+    void buildRenderers(RendererMap* map, TreeData* tree) override;
+};

@@ -1,0 +1,86 @@
+#include "RenderScenario6.h"
+
+#include "BlockRenderer.h"
+#include "ClusterValueInteractor.h"
+#include "CsmSelection.h"
+#include "CushionRenderer.h"
+#include "RendererMap.h"
+#include "ScenarioConstants.h"
+#include "SelectionInteractor.h"
+#include "TitleRenderer.h"
+#include "TreeData.h"
+#include "TreeNode.h"
+#include "TwoValCompareRenderer.h"
+
+RenderScenario6::RenderScenario6()
+    : RenderScenario6("Market treemap colored by day gains/losses") {}
+
+RenderScenario6::RenderScenario6(const std::string& name) : RenderScenario(name) {}
+
+void RenderScenario6::readDateRange(TreeData* tree) {
+    date_min.clear();
+    date_max.clear();
+    TreeNode* root = tree ? tree->getRoot() : nullptr;
+    CsmSelection* selection = root ? root->selection() : nullptr;
+    if (!selection || !selection->range("date", date_min, date_max)) {
+        date_min.clear();
+        date_max.clear();
+    }
+}
+
+Ref<TwoValCompareRenderer> RenderScenario6::makeCompareRenderer() const {
+    Ref<TwoValCompareRenderer> compare(new TwoValCompareRenderer);
+    compare->setFirstAttribute("open");
+    compare->setSecondAttribute("close");
+    compare->setDateAttribute("date");
+    compare->setMinDate(date_min);
+    compare->setMaxDate(date_max);
+    compare->setPercentRange(-0.5f, 0.5f);
+    return compare;
+}
+
+bool RenderScenario6::drawsWith(const RendererMap* map) const {
+    if (!map || !compare_renderer) return false;
+    for (const auto& level : map->getLevelRenderers())
+        for (const auto& entry : level.second.entries())
+            if (entry.renderer.get() == compare_renderer.get()) return true;
+    for (const auto& entry : map->getAttrRenderers())
+        if (entry.renderer.get() == compare_renderer.get()) return true;
+    return false;
+}
+
+void RenderScenario6::buildRenderers(RendererMap* map, TreeData* tree) {
+    if (!map) return;
+    readDateRange(tree);
+
+    cushion_renderer = new CushionRenderer;
+    cushion_renderer->setLighting(0.25f, 0.5f);
+    map->addDefaultRenderer(cushion_renderer.get());
+
+    compare_renderer = makeCompareRenderer();
+    map->addRenderer(compare_renderer.get(), 3, 0, kAnyCluster);
+
+    title_renderer = new TitleRenderer;
+    map->addRenderer(title_renderer.get(), -1, 0, kAnyCluster);
+
+    Ref<BlockRenderer> grey(new BlockRenderer(true));
+    grey->setParts(BlockRenderer::Border);
+    grey->setLineWidth(1);
+    grey->setColour(0, 0.5f, 0.5f, 0.5f);
+    map->addRenderer(grey.get(), -1, 0, kAnyCluster);
+
+    block_renderer = new BlockRenderer(true);
+    block_renderer->setParts(BlockRenderer::Border);
+    block_renderer->setLineWidth(4);
+    block_renderer->setColour(0, 1, 1, 0);
+    map->addRenderer(block_renderer.get(), 1, 0, kAnyCluster);
+
+    Ref<ClusterValueInteractor> values(new ClusterValueInteractor);
+    values->setAttributes({"category", "name", "date", "time"});
+    values->setCount(4);
+    map->addInteractor(values.get());
+    Ref<SelectionInteractor> outline(new SelectionInteractor);
+    outline->setColour(1, 1, 1);
+    outline->setLevel(-2);
+    map->addInteractor(outline.get());
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Applying scenarios to a view as the user asks for it (chooser, command
+// line): with a busy cursor and status messages, and with a progress dialog
+// when the clustering is expected to take a while, so the window never looks
+// frozen.
+
+class TreemapView;
+class ClusterAlgorithmStack;
+class LayoutScenario;
+class RenderScenario;
+class QuickSettingsScenario;
+class CompleteScenario;
+
+/// Which parts applyScenarioParts applies (flags, combinable).
+enum ScenarioPart {
+    ApplyCluster = 1,
+    ApplyLayout = 2,
+    ApplyRender = 4,
+    ApplyQuickSettings = 8,
+    ApplyAll = 15,
+};
+
+/// Tuples from which the clustering is expected to take about a second or
+/// more on this program's usual machines: above it a progress dialog is shown.
+constexpr int kLongClusteringTuples = 200000;
+
+/// On `view` (null: nothing happens), in this order and for the parts named
+/// in `parts`: setClusterScenario, setLayoutScenario, setRenderScenario,
+/// setQuickSettings (null scenarios are passed on as they are; the view
+/// ignores a null cluster, layout or render scenario and clears its quick
+/// settings on a null one), then redraws the view. Shows the busy cursor and
+/// "Applying scenario: ..." / "Scenario applied: ..." in the status line;
+/// when the view's tree has more than kLongClusteringTuples tuples and a
+/// clustering is applied, also a progress dialog naming the step running.
+void applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* cluster,
+                        LayoutScenario* layout, RenderScenario* render,
+                        QuickSettingsScenario* quick, const char* what);
+
+/// applyScenarioParts with every part of `scenario`, named after it.
+void applyScenarioWithFeedback(const CompleteScenario& scenario, TreemapView* view);

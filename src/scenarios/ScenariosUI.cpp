@@ -1,0 +1,204 @@
+#include "ScenariosUI.h"
+
+#include "AppBitmaps.h"
+#include "ClusterAlgorithmStack.h"
+#include "CompleteScenario.h"
+#include "LayoutScenario.h"
+#include "QuickSettingsScenario.h"
+#include "RenderScenario.h"
+#include "ScenarioApplying.h"
+#include "ScenarioLists.h"
+#include "TreemapView.h"
+
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+
+namespace {
+
+template <class List, class T> int positionIn(const List& list, const T* item) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == item) return static_cast<int>(i);
+    return wxNOT_FOUND;
+}
+
+/// A column: its button above its list.
+wxListBox* addColumn(wxWindow* parent, wxSizer* row, int buttonId, const char* label, int listId,
+                     wxButton** button = nullptr) {
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* b = new wxButton(parent, buttonId, label, wxDefaultPosition, wxSize(-1, 16));
+    column->Add(b, 0, wxALIGN_CENTER);
+    auto* list =
+        new wxListBox(parent, listId, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
+    column->Add(list, 1, wxEXPAND);
+    row->Add(column, 1, wxEXPAND);
+    if (button) *button = b;
+    return list;
+}
+
+template <class List, class Name> void fill(wxListBox* box, const List& list, Name name) {
+    wxArrayString names;
+    for (const auto& item : list)
+        names.Add(wxString::FromUTF8(name(*item)));
+    box->Set(names);
+    if (!names.IsEmpty()) box->SetSelection(0);
+}
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(ScenariosUI, wxDialog)
+    EVT_BUTTON(wxID_OK, ScenariosUI::OnApplyComplete)
+    EVT_BUTTON(ScenariosUI::ID_COMPLETE_BUTTON, ScenariosUI::OnApplyComplete)
+    EVT_BUTTON(ScenariosUI::ID_RENDER_BUTTON, ScenariosUI::OnApplyOne)
+    EVT_BUTTON(ScenariosUI::ID_CLUSTER_BUTTON, ScenariosUI::OnApplyOne)
+    EVT_BUTTON(ScenariosUI::ID_LAYOUT_BUTTON, ScenariosUI::OnApplyOne)
+    EVT_BUTTON(ScenariosUI::ID_QUICK_BUTTON, ScenariosUI::OnApplyOne)
+    EVT_LISTBOX(ScenariosUI::ID_COMPLETE_LIST, ScenariosUI::OnCompleteChosen)
+    EVT_LISTBOX(ScenariosUI::ID_RENDER_LIST, ScenariosUI::OnPartChosen)
+    EVT_LISTBOX(ScenariosUI::ID_CLUSTER_LIST, ScenariosUI::OnPartChosen)
+    EVT_LISTBOX(ScenariosUI::ID_LAYOUT_LIST, ScenariosUI::OnPartChosen)
+wxEND_EVENT_TABLE()
+
+ScenariosUI::ScenariosUI(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "Apply predefined scenario", wxDefaultPosition, wxSize(500, 400),
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX |
+                   wxRESIZE_BORDER | wxCLIP_CHILDREN) {
+    auto* top = new wxBoxSizer(wxVERTICAL);
+
+    auto* header = new wxBoxSizer(wxHORIZONTAL);
+    const wxBitmap picture = loadAppBitmap("bitmaps/wiztest.png");
+    if (picture.IsOk()) header->Add(new wxStaticBitmap(this, wxID_ANY, picture), 0);
+    header->Add(new wxStaticText(this, wxID_ANY,
+                                 "Use this window to select a given visualization scenario for "
+                                 "the current view. Select either a complete scenario from the "
+                                 "scenarios list or manually specify the clustering, layout, and "
+                                 "rendering scenarios",
+                                 wxDefaultPosition, wxSize(300, 60)),
+                0, wxALIGN_CENTER | wxTOP | wxBOTTOM, 30);
+    top->Add(header, 0, wxALL, 10);
+
+    auto* completeRow = new wxBoxSizer(wxHORIZONTAL);
+    m_completeList = addColumn(this, completeRow, ID_COMPLETE_BUTTON, "Complete scenarios",
+                               ID_COMPLETE_LIST, &m_completeButton);
+    top->Add(completeRow, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+
+    auto* parts = new wxBoxSizer(wxHORIZONTAL);
+    m_clusterList = addColumn(this, parts, ID_CLUSTER_BUTTON, "Cluster scenarios", ID_CLUSTER_LIST);
+    m_renderList = addColumn(this, parts, ID_RENDER_BUTTON, "Render scenarios", ID_RENDER_LIST);
+    m_layoutList = addColumn(this, parts, ID_LAYOUT_BUTTON, "Layout scenarios", ID_LAYOUT_LIST);
+    m_quickList = addColumn(this, parts, ID_QUICK_BUTTON, "Quickset scenarios", ID_QUICK_LIST);
+    top->Add(parts, 1, wxEXPAND);
+    // Follows the complete scenario chosen; never picked by hand.
+    m_quickList->Disable();
+
+    SetSizer(top);
+    Layout();
+    setView(nullptr);
+}
+
+void ScenariosUI::setView(TreemapView* view) {
+    m_view = view;
+    fill(m_clusterList, clusterScenarios(),
+         [](const ClusterAlgorithmStack& s) { return s.name(); });
+    fill(m_renderList, renderScenarios(), [](const RenderScenario& s) { return s.name; });
+    fill(m_layoutList, layoutScenarios(), [](const LayoutScenario& s) { return s.name; });
+    wxArrayString quick;
+    quick.Add("No settings");
+    for (const auto& s : quickSettingsScenarios())
+        quick.Add(wxString::FromUTF8(s->name));
+    m_quickList->Set(quick);
+    m_quickList->SetSelection(0);
+    fill(m_completeList, completeScenarios(), [](const CompleteScenario& s) { return s.name; });
+    if (!completeScenarios().empty()) chooseComplete(0);
+    m_completeButton->Enable(view && !clusterScenarios().empty() && !renderScenarios().empty() &&
+                             !layoutScenarios().empty());
+}
+
+void ScenariosUI::chooseComplete(int index) {
+    if (index == wxNOT_FOUND || index < 0 ||
+        index >= static_cast<int>(completeScenarios().size())) {
+        m_completeList->SetSelection(wxNOT_FOUND);
+        return;
+    }
+    m_completeList->SetSelection(index);
+    const CompleteScenario& c = *completeScenarios()[static_cast<size_t>(index)];
+    auto select = [](wxListBox* box, int position) {
+        if (position != wxNOT_FOUND) box->SetSelection(position);
+    };
+    select(m_clusterList, positionIn(clusterScenarios(), c.cluster_scenario));
+    select(m_renderList, positionIn(renderScenarios(), c.render_scenario));
+    select(m_layoutList, positionIn(layoutScenarios(), c.layout_scenario));
+    const int quick =
+        c.quick_settings ? positionIn(quickSettingsScenarios(), c.quick_settings) : wxNOT_FOUND;
+    m_quickList->SetSelection(quick == wxNOT_FOUND ? 0 : quick + 1);
+}
+
+void ScenariosUI::applySelection(int parts) {
+    if (!m_view) return;
+    // A view closed while the dialog pointed at it must never be touched.
+    if (!TreemapView::registry().count(m_view)) {
+        m_view = nullptr;
+        m_completeButton->Disable();
+        return;
+    }
+    auto pick = [](wxListBox* box, const auto& list) -> decltype(list[0].get()) {
+        const int i = box->GetSelection();
+        if (i == wxNOT_FOUND || i >= static_cast<int>(list.size())) return nullptr;
+        return list[static_cast<size_t>(i)].get();
+    };
+    ClusterAlgorithmStack* cluster = pick(m_clusterList, clusterScenarios());
+    RenderScenario* render = pick(m_renderList, renderScenarios());
+    LayoutScenario* layout = pick(m_layoutList, layoutScenarios());
+    QuickSettingsScenario* quick = nullptr;
+    const int q = m_quickList->GetSelection();
+    const bool quickChosen = q != wxNOT_FOUND;
+    if (q > 0 && q <= static_cast<int>(quickSettingsScenarios().size()))
+        quick = quickSettingsScenarios()[static_cast<size_t>(q - 1)].get();
+    // A kind whose list has no selection is left as it is.
+    if (!cluster) parts &= ~ApplyCluster;
+    if (!render) parts &= ~ApplyRender;
+    if (!layout) parts &= ~ApplyLayout;
+    if (!quickChosen) parts &= ~ApplyQuickSettings;
+    if (!parts) return;
+    const int complete = m_completeList->GetSelection();
+    const std::string name = complete != wxNOT_FOUND && parts == ApplyAll
+                                 ? completeScenarios()[static_cast<size_t>(complete)]->name
+                                 : std::string("your choice");
+    applyScenarioParts(m_view, parts, cluster, layout, render, quick, name.c_str());
+}
+
+void ScenariosUI::OnApplyComplete(wxCommandEvent&) {
+    applySelection(ApplyAll);
+}
+
+void ScenariosUI::OnApplyOne(wxCommandEvent& event) {
+    switch (event.GetId()) {
+    case ID_RENDER_BUTTON:
+        applySelection(ApplyRender);
+        break;
+    case ID_CLUSTER_BUTTON:
+        applySelection(ApplyCluster);
+        break;
+    case ID_LAYOUT_BUTTON:
+        applySelection(ApplyLayout);
+        break;
+    case ID_QUICK_BUTTON:
+        applySelection(ApplyQuickSettings);
+        break;
+    default:
+        break;
+    }
+}
+
+void ScenariosUI::OnCompleteChosen(wxCommandEvent&) {
+    chooseComplete(m_completeList->GetSelection());
+}
+
+void ScenariosUI::OnPartChosen(wxCommandEvent&) {
+    // The combination is now the user's own.
+    m_completeList->SetSelection(wxNOT_FOUND);
+}

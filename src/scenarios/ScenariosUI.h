@@ -1,0 +1,67 @@
+#pragma once
+// "Apply predefined scenario": the modeless dialog in which the user applies
+// scenarios to a graphical view, either a complete scenario or one cluster,
+// render, layout or quick-settings scenario alone. One instance, owned by the
+// main frame, is pointed at the active view by the graphical view windows.
+
+#include <wx/dialog.h>
+
+class TreemapView;
+class wxListBox;
+class wxButton;
+
+class ScenariosUI : public wxDialog {
+public:
+    /// Control ids of the lists and buttons.
+    enum {
+        ID_COMPLETE_LIST = 100,
+        ID_RENDER_LIST = 101,
+        ID_CLUSTER_LIST = 102,
+        ID_LAYOUT_LIST = 103,
+        ID_QUICK_LIST = 104,
+        ID_COMPLETE_BUTTON = 105,
+        ID_RENDER_BUTTON = 106,
+        ID_CLUSTER_BUTTON = 107,
+        ID_LAYOUT_BUTTON = 108,
+        ID_QUICK_BUTTON = 109,
+    };
+
+    /// Builds the dialog (hidden, 500 x 400) with every scenario of the
+    /// process-wide lists, pointed at no view.
+    explicit ScenariosUI(wxWindow* parent);
+
+    /// Points the dialog at `view` (null: none) and refills the lists from
+    /// the process-wide lists, the first complete scenario chosen. The
+    /// "Complete scenarios" button is enabled only with a view and non-empty
+    /// cluster, render and layout lists.
+    void setView(TreemapView* view);
+    /// The view scenarios are applied to, or null.
+    TreemapView* getView() const { return m_view; }
+
+    /// Applies the selected parts named by `parts` (ScenarioPart flags) to
+    /// the view as the buttons do. Nothing happens without a view, when the
+    /// view is no longer alive (it is then forgotten), or for a part whose
+    /// list has no selection.
+    void applySelection(int parts);
+
+    /// Selects complete scenario `index` (wxNOT_FOUND clears the selection)
+    /// and shows its parts in the other lists, as a click would.
+    void chooseComplete(int index);
+
+    wxListBox* m_completeList = nullptr;
+    wxListBox* m_renderList = nullptr;
+    wxListBox* m_clusterList = nullptr;
+    wxListBox* m_layoutList = nullptr;
+    wxListBox* m_quickList = nullptr; ///< "No settings", then the quick settings
+    wxButton* m_completeButton = nullptr;
+
+private:
+    void OnApplyComplete(wxCommandEvent& event);
+    void OnApplyOne(wxCommandEvent& event);
+    void OnCompleteChosen(wxCommandEvent& event);
+    void OnPartChosen(wxCommandEvent& event);
+
+    TreemapView* m_view = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,230 @@
+// The catalogue on a real view under the virtual X server: every complete
+// scenario draws its own picture of a small quotes table; the chooser's
+// selections and applying; the market map's quick settings.
+
+#include "ClusterAlgorithmStack.h"
+#include "CompleteScenario.h"
+#include "CsmSelection.h"
+#include "GLReadback.h"
+#include "GuiTestHelpers.h"
+#include "PredefinedScenarios.h"
+#include "QS_TreeMap01.h"
+#include "QuickSettingsScenario01.h"
+#include "RenderScenario6.h"
+#include "RendererMap.h"
+#include "ScenarioApplying.h"
+#include "ScenarioLists.h"
+#include "ScenariosUI.h"
+#include "SqlDatabase.h"
+#include "TestFiles.h"
+#include "TitleRenderer.h"
+#include "TreeData.h"
+#include "TreemapView.h"
+#include "TwoValCompareRenderer.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+/// 2 categories x 3 companies x 20 days (January to June 2005) x 2 times.
+std::string quotesSql() {
+    std::string sql = "CREATE TABLE quotes (category TEXT, name TEXT, date TEXT, time TEXT,"
+                      " open REAL, close REAL);\n";
+    const char* categories[] = {"Banking", "Energy"};
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < 3; ++n)
+            for (int d = 0; d < 20; ++d)
+                for (int t = 0; t < 2; ++t) {
+                    const double open = 1.3 + 0.01 * ((c * 7 + n * 5 + d * 3 + t) % 13);
+                    const double close = open * (1 + 0.004 * (((n + d + t) % 5) - 2));
+                    sql += "INSERT INTO quotes VALUES ('" + std::string(categories[c]) +
+                           "', 'Company " + std::to_string(c * 3 + n) + "', '05-" +
+                           std::to_string(1 + d * 6 / 20) + "-" + std::to_string(1 + d % 27) +
+                           "', '" + (t ? "14:00" : "10:00") + "', " + std::to_string(open) + ", " +
+                           std::to_string(close) + ");\n";
+                }
+    return sql;
+}
+
+class ScenarioView : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (completeScenarios().empty()) createPredefinedScenarios();
+    }
+
+    void SetUp() override {
+        const std::string file =
+            testfiles::writeDatabase(testing::TempDir() + "scenario_view_quotes.db", quotesSql());
+        std::string error;
+        db = openDatabase(file, &error);
+        ASSERT_TRUE(db) << error;
+        frame =
+            new wxFrame(nullptr, wxID_ANY, "scenario view test", wxPoint(0, 0), wxSize(420, 340));
+        view = new TreemapView(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
+        frame->Show();
+        ASSERT_TRUE(guitest::waitUntil([&] { return view->IsShownOnScreen(); }));
+        dropTable();
+    }
+
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        guitest::processPendingDeletes();
+        unloadAllDatabases();
+    }
+
+    /// A fresh flat tree of the table, as a drop gives it.
+    void dropTable() {
+        Ref<TreeData> tree(new TreeData(db->getTable("quotes")));
+        tree->expandTuples();
+        view->setTreeData(tree.get());
+    }
+
+    bool paint() {
+        const int before = view->GetPaintCount();
+        view->Redraw();
+        view->Update();
+        return guitest::waitUntil(
+            [&] { return view->GetPaintCount() > before && view->IsCacheValid(); });
+    }
+
+    SqlDatabase* db = nullptr;
+    wxFrame* frame = nullptr;
+    TreemapView* view = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScenarioView, EveryCompleteScenarioDrawsItsOwnPicture) {
+    std::set<std::vector<uint8_t>> pictures;
+    for (const auto& scenario : completeScenarios()) {
+        SCOPED_TRACE(scenario->name);
+        dropTable();
+        applyScenarioWithFeedback(*scenario, view);
+        ASSERT_NE(view->getRendererMap(), nullptr);
+        ASSERT_TRUE(paint());
+        const glreadback::Picture pic = glreadback::cachedPicture(*view);
+        ASSERT_FALSE(pic.empty());
+        // Drawn: more than a handful of distinct colours.
+        std::set<int> colours;
+        for (int y = 0; y < pic.height; y += 3)
+            for (int x = 0; x < pic.width; x += 3) {
+                const auto p = pic.at(x, y);
+                colours.insert(p.r << 16 | p.g << 8 | p.b);
+            }
+        EXPECT_GT(colours.size(), 3u);
+        pictures.insert(pic.rgb);
+    }
+    EXPECT_EQ(pictures.size(), completeScenarios().size()) << "two scenarios drew the same";
+}
+
+TEST_F(ScenarioView, ChooserSelectsTheCompleteScenariosParts) {
+    auto* chooser = new ScenariosUI(frame);
+    chooser->setView(nullptr);
+    EXPECT_FALSE(chooser->m_completeButton->IsEnabled());
+    chooser->applySelection(ApplyAll); // no view: nothing happens
+    EXPECT_EQ(view->getRendererMap(), nullptr);
+
+    chooser->setView(view);
+    EXPECT_TRUE(chooser->m_completeButton->IsEnabled());
+    EXPECT_EQ(chooser->m_clusterList->GetString(2), chooser->m_clusterList->GetString(4));
+    EXPECT_EQ(chooser->m_quickList->GetString(0), "No settings");
+    EXPECT_FALSE(chooser->m_quickList->IsEnabled());
+
+    chooser->chooseComplete(6); // "Market map scenario 1"
+    EXPECT_EQ(chooser->m_clusterList->GetStringSelection(),
+              "Cluster on category / companies / date");
+    EXPECT_EQ(chooser->m_renderList->GetStringSelection(),
+              "Market treemap colored by day gains/losses");
+    EXPECT_EQ(chooser->m_layoutList->GetStringSelection(), "Treemap,treemap,strip");
+    EXPECT_EQ(chooser->m_quickList->GetSelection(), 1);
+
+    // Another render scenario by hand: the combination is the user's own.
+    chooser->m_renderList->SetSelection(2);
+    wxCommandEvent pick(wxEVT_LISTBOX, ScenariosUI::ID_RENDER_LIST);
+    pick.SetEventObject(chooser->m_renderList);
+    pick.SetInt(2);
+    chooser->GetEventHandler()->ProcessEvent(pick);
+    EXPECT_EQ(chooser->m_completeList->GetSelection(), wxNOT_FOUND);
+    chooser->applySelection(ApplyAll);
+    EXPECT_EQ(view->getClusterScenario(), clusterScenarios()[3].get());
+    EXPECT_EQ(view->getQuickSettings(), quickSettingsScenarios()[0].get());
+    EXPECT_EQ(view->getTreeData()->getRoot()->childCount(), 2) << "clustered by category";
+
+    // "Classical open vs close graphing" has no quick settings.
+    chooser->chooseComplete(0);
+    EXPECT_EQ(chooser->m_quickList->GetSelection(), 0);
+    chooser->applySelection(ApplyAll);
+    EXPECT_EQ(view->getQuickSettings(), nullptr);
+
+    // A closed view is never touched, even when the chooser was not told.
+    auto* other = new TreemapView(frame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
+    chooser->setView(other);
+    delete other;
+    chooser->applySelection(ApplyAll);
+    EXPECT_EQ(chooser->getView(), nullptr);
+    chooser->Destroy();
+}
+
+TEST_F(ScenarioView, QuickSettingsTuneAndCancelRestores) {
+    CompleteScenario* market = findCompleteScenario("Market map scenario 1");
+    ASSERT_TRUE(market);
+    applyScenarioWithFeedback(*market, view);
+    auto* quick = dynamic_cast<QuickSettingsScenario01*>(view->getQuickSettings());
+    ASSERT_TRUE(quick);
+    RenderScenario6* render = quick->render_scenario;
+    TwoValCompareRenderer* compare = render->compare_renderer.get();
+    ASSERT_EQ(render->date_min.kind(), AttrValue::Date);
+
+    std::string upperText, fromText;
+    int fromAtOpen = -1, toAtOpen = -1, lowerAtOpen = -1;
+    QuickSettingsScenario01::dialogRunner() = [&](QS_TreeMap01& d) {
+        fromAtOpen = d.m_dateFromSlider->GetValue();
+        toAtOpen = d.m_dateToSlider->GetValue();
+        lowerAtOpen = d.m_lowerSlider->GetValue();
+        d.moveSlider(d.m_upperSlider, 20);
+        upperText = d.m_upperText->GetLabel().ToStdString();
+        EXPECT_FLOAT_EQ(compare->getUpperPercent(), 2.0f);
+        // Crossing the thresholds: lower 3 % below zero is -3, upper 2 %.
+        d.moveSlider(d.m_lowerSlider, 30);
+        d.moveSlider(d.m_dateFromSlider, 100);
+        fromText = d.m_dateFromText->GetLabel().ToStdString();
+        EXPECT_TRUE(compare->getMinDate().equals(render->date_max));
+        d.m_labelsBox->SetValue(false);
+        wxCommandEvent box(wxEVT_CHECKBOX, d.m_labelsBox->GetId());
+        box.SetEventObject(d.m_labelsBox);
+        box.SetInt(0);
+        d.GetEventHandler()->ProcessEvent(box);
+        EXPECT_FALSE(render->title_renderer->getEnabled());
+        return static_cast<int>(wxID_CANCEL);
+    };
+    EXPECT_EQ(quick->showSettings(view), wxID_CANCEL);
+    EXPECT_EQ(fromAtOpen, 0);
+    EXPECT_EQ(toAtOpen, 100);
+    EXPECT_EQ(lowerAtOpen, 5);
+    EXPECT_EQ(upperText, "+ 2.00 %");
+    EXPECT_EQ(fromText, render->date_max.format());
+    // Cancel puts back the thresholds (ascending) and the titles.
+    EXPECT_FLOAT_EQ(compare->getLowerPercent(), -0.5f);
+    EXPECT_FLOAT_EQ(compare->getUpperPercent(), 0.5f);
+    EXPECT_TRUE(render->title_renderer->getEnabled());
+
+    // Stale renderers: after another render scenario, no dialog at all.
+    bool shown = false;
+    QuickSettingsScenario01::dialogRunner() = [&](QS_TreeMap01&) {
+        shown = true;
+        return static_cast<int>(wxID_OK);
+    };
+    view->setRenderScenario(renderScenarios()[2].get());
+    EXPECT_EQ(quick->showSettings(view), wxID_CANCEL);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(quick->showSettings(nullptr), wxID_CANCEL);
+    QuickSettingsScenario01::dialogRunner() = [](QS_TreeMap01& d) { return d.ShowModal(); };
+}
