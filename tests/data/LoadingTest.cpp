@@ -154,18 +154,24 @@ TEST_F(Loading, LongScriptRunsWhole) {
 TEST_F(Loading, ScriptCannotReachOtherFiles) {
     std::string other = path("other.db");
     std::string out = path("out.db");
+    // A refused statement stops a script like any failing one: what came
+    // before it stays loaded; refused first, nothing loads and the reason says so.
     struct F {
         const char* name;
         std::string sql;
+        bool loads;
     } cases[] = {
-        {"attach.sql", "CREATE TABLE t(a); ATTACH '" + other + "' AS o; CREATE TABLE o.x(a);"},
-        {"attach-first.sql", "ATTACH '" + other + "' AS o; CREATE TABLE o.x(a);"},
-        {"vacuum.sql", "CREATE TABLE t(a); INSERT INTO t VALUES(1); VACUUM INTO '" + out + "';"},
-        {"ext.sql", "CREATE TABLE t(a); SELECT load_extension('" + path("libx") + "');"},
+        {"attach.sql", "CREATE TABLE t(a); ATTACH '" + other + "' AS o; CREATE TABLE o.x(a);",
+         true},
+        {"attach-first.sql", "ATTACH '" + other + "' AS o; CREATE TABLE o.x(a);", false},
+        {"vacuum.sql", "CREATE TABLE t(a); INSERT INTO t VALUES(1); VACUUM INTO '" + out + "';",
+         true},
+        {"ext.sql", "CREATE TABLE t(a); SELECT load_extension('" + path("libx") + "');", true},
     };
     for (const F& c : cases) {
         std::string err;
         SqlDatabase* db = openDatabase(makeFile(c.name, c.sql), &err);
+        ASSERT_EQ(db != nullptr, c.loads) << c.name << ": " << err;
         if (db) {
             EXPECT_EQ(db->tableNames(), std::vector<std::string>{"t"}) << c.name;
         } else {

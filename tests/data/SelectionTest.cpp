@@ -134,21 +134,25 @@ TEST_F(Selection, SortOrderTable) {
 }
 
 TEST_F(Selection, SortOfLargeSelectionMatchesSqlOrder) {
-    std::string sql = "CREATE TABLE big(k REAL, s TEXT);";
-    sqlite3_exec(db->connection(), sql.c_str(), nullptr, nullptr, nullptr);
+    ASSERT_EQ(sqlite3_exec(db->connection(), "CREATE TABLE big(k REAL, s TEXT);", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
     sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(db->connection(), "INSERT INTO big VALUES(?, ?)", -1, &ins, nullptr);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db->connection(), "INSERT INTO big VALUES(?, ?)", -1, &ins, nullptr),
+        SQLITE_OK);
     unsigned x = 12345;
     for (int i = 0; i < 5000; ++i) {
         x = x * 1103515245u + 12345u;
         sqlite3_bind_double(ins, 1, (x >> 16) % 97);
         std::string s = "s" + std::to_string((x >> 8) % 331);
         sqlite3_bind_text(ins, 2, s.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(ins);
+        ASSERT_EQ(sqlite3_step(ins), SQLITE_DONE);
         sqlite3_reset(ins);
     }
     sqlite3_finalize(ins);
     Ref<CsmSelection> s(new CsmSelection("big", db));
+    ASSERT_EQ(s->size(), 5000);
     long long before = dataQueryCount();
     s->sortByKeys({"k", "s"}, 1);
     EXPECT_LE(dataQueryCount() - before, 6); // bulk column loads, not a query per tuple
@@ -159,6 +163,7 @@ TEST_F(Selection, SortOfLargeSelectionMatchesSqlOrder) {
     while (sqlite3_step(q) == SQLITE_ROW)
         expected.push_back(sqlite3_column_int(q, 0));
     sqlite3_finalize(q);
+    ASSERT_EQ(expected.size(), 5000u);
     EXPECT_EQ(walk(s.get()), expected);
 }
 
@@ -446,14 +451,17 @@ TEST_F(Selection, ColumnLoadsMatchRowidsWithAndWithoutGaps) {
     // 2, a large table with a hole) must still give each row its own values.
     struct Case {
         int first, last, gap;
+        bool scrolled; // a row near the end is read before the column load
     };
     const Case cases[] = {
-        {1, 3000, 0}, {1, 3000, 0},  {1, 3000, 1500}, {1, 3000, 1500},   {0, 2999, -1},
-        {2, 3001, 0}, {1, 70000, 0}, {1, 70000, 0},   {1, 70001, 35000}, {1, 70001, 35000},
+        {1, 3000, 0, false},     {1, 3000, 0, true},   {1, 3000, 1500, false},
+        {1, 3000, 1500, true},   {0, 2999, -1, false}, {2, 3001, 0, true},
+        {1, 70000, 0, false},    {1, 70000, 0, true},  {1, 70001, 35000, false},
+        {1, 70001, 35000, true},
     };
     int made = 0;
     for (const Case& k : cases) {
-        const bool scrolled = made % 2 == 1;
+        const bool scrolled = k.scrolled;
         const int nearEnd = k.last - 1; // beyond the dense index of a large table
         SCOPED_TRACE(std::to_string(k.first) + ".." + std::to_string(k.last) + " without " +
                      std::to_string(k.gap) + (scrolled ? ", a row read near the end" : ""));
