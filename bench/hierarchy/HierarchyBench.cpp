@@ -1,14 +1,20 @@
 // Building the hierarchy "Cluster on category / companies / date" over the
 // demo quotes table, beside its floor measured in the same run: SQLite's
-// GROUP BY category, name, date plus an ORDER BY category, name, date, time
-// over all rows. Prints both times, their ratio, the node counts and the
-// memory the tree takes per tuple node on top of the cached table.
+// single ORDER BY category, name, date, time over all rows, which yields the
+// tuples already grouped as the tree groups them (each group a run of
+// consecutive rows), stepped to the end with the group boundaries found as
+// a client would find them. The older floor, a GROUP BY category, name, date
+// plus that ORDER BY (which sorts twice), is printed too. Prints the times,
+// their ratios, the node counts and the memory the tree takes per tuple node
+// on top of the cached table.
 //
-//   bench_hierarchy [DATABASE]   (default demo/market_1m.db)
+//   bench_hierarchy [DATABASE [ROUNDS]]   (default demo/market_1m.db, 3 rounds)
 //
-// Times are processor times, the best of a few repetitions; compare the
-// ratios, not the absolute times (machines are noisy).
+// Times are processor times, the best of the rounds, in which the floors and
+// our build take turns; compare the ratios, not the absolute times (machines
+// are noisy).
 
+#include "BenchFigure.h"
 #include "BenchMeasure.h"
 #include "ClusterAlgorithmStack.h"
 #include "CsmClusterAlgorithm_Attr.h"
@@ -22,6 +28,7 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +66,37 @@ void stepAll(sqlite3* db, const char* sql, long& rows) {
     sqlite3_finalize(s);
 }
 
+// Steps the ordered rows of `sql` (its first three columns the group keys,
+// the fourth the time) to the end, reading every key as the tree does and
+// counting the groups: a row starts a new group when one of its three keys
+// differs from the previous row's. Returns the number of groups.
+long stepGrouped(sqlite3* db, const char* sql, long& rows) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "floor query failed: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+    std::string previous[3];
+    long groups = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        bool same = rows > 0;
+        for (int c = 0; c < 3; ++c) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+            const size_t bytes = static_cast<size_t>(sqlite3_column_bytes(s, c));
+            if (same && previous[c].size() == bytes &&
+                !std::memcmp(previous[c].data(), text, bytes))
+                continue;
+            same = false;
+            previous[c].assign(text ? text : "", bytes);
+        }
+        sqlite3_column_text(s, 3);
+        if (!same) ++groups;
+        ++rows;
+    }
+    sqlite3_finalize(s);
+    return groups;
+}
+
 // The stack as the scenario catalogue builds it.
 Ref<ClusterAlgorithmStack> makeStack() {
     Ref<ClusterAlgorithmStack> stack(new ClusterAlgorithmStack);
@@ -75,7 +113,7 @@ Ref<ClusterAlgorithmStack> makeStack() {
 
 int main(int argc, char** argv) {
     std::string file = argc > 1 ? argv[1] : "demo/market_1m.db";
-    const int reps = 3;
+    const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
     SqlDatabase* db = nullptr;
     double load = seconds([&] { db = openDatabase(file); });
@@ -85,24 +123,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s: %d tuples, loaded in %.0f ms\n", file.c_str(), quotes->size(), load * 1e3);
-
-    // ---- floor: the same grouping and order from SQLite ----
-    long groups = 0, ordered = 0;
-    double floor = 1e30;
-    for (int i = 0; i < reps; ++i) {
-        groups = ordered = 0;
-        double t = seconds([&] {
-            stepAll(db->connection(),
-                    "SELECT category, name, date, count(*) FROM quotes "
-                    "GROUP BY category, name, date",
-                    groups);
-            stepAll(db->connection(),
-                    "SELECT category, name, date, time FROM quotes "
-                    "ORDER BY category, name, date, time",
-                    ordered);
-        });
-        floor = std::min(floor, t);
-    }
 
     Ref<ClusterAlgorithmStack> stack = makeStack();
     auto build = [&] {
@@ -119,9 +139,29 @@ int main(int argc, char** argv) {
     double coldFree = seconds([&] { tree.reset(); });
     size_t cacheFull = cache.memoryBytes();
 
-    // ---- warm: the table is cached, as for every later build ----
-    double warm = 1e30, warmFree = 1e30;
+    // ---- rounds: the floors and the warm build (the table is cached, as
+    // for every later build) take turns ----
+    long groups = 0, ordered = 0, floorGroups = 0, floorRows = 0;
+    double floor = 1e30, twoSorts = 1e30, warm = 1e30, warmFree = 1e30;
     for (int i = 0; i < reps; ++i) {
+        floorRows = 0;
+        floor = std::min(floor, seconds([&] {
+                             floorGroups = stepGrouped(db->connection(),
+                                                       "SELECT category, name, date, time FROM "
+                                                       "quotes ORDER BY category, name, date, time",
+                                                       floorRows);
+                         }));
+        groups = ordered = 0;
+        twoSorts = std::min(twoSorts, seconds([&] {
+                                stepAll(db->connection(),
+                                        "SELECT category, name, date, count(*) FROM quotes "
+                                        "GROUP BY category, name, date",
+                                        groups);
+                                stepAll(db->connection(),
+                                        "SELECT category, name, date, time FROM quotes "
+                                        "ORDER BY category, name, date, time",
+                                        ordered);
+                            }));
         warm = std::min(warm, seconds([&] { tree = build(); }));
         warmFree = std::min(warmFree, seconds([&] { tree.reset(); }));
     }
@@ -140,14 +180,17 @@ int main(int argc, char** argv) {
     double perNode = static_cast<double>(heapAfter - heapBefore) / tupleNodes;
     double peakPerNode = (peak - rssBefore) * 1024.0 / tupleNodes;
 
-    std::printf("\n%-44s %9.1f ms\n", "floor: GROUP BY + ORDER BY (SQLite)", floor * 1e3);
-    std::printf("%-44s %9.1f ms   ratio %5.2f   (goal <= 2)\n", "tree, table cached", warm * 1e3,
-                warm / floor);
+    std::printf("\n%-44s %9.1f ms\n", "floor: ORDER BY (SQLite)", floor * 1e3);
+    std::printf("%-44s %9.1f ms\n", "older floor: GROUP BY + ORDER BY (SQLite)", twoSorts * 1e3);
+    std::printf("%-44s %9.1f ms   ratio %5.2f   (goal <= 2)   %5.2f to the older floor\n",
+                "tree, table cached", warm * 1e3, warm / floor, warm / twoSorts);
     std::printf("%-44s %9.1f ms   ratio %5.2f\n", "tree, first build (fills the row cache)",
                 cold * 1e3, cold / floor);
     std::printf("%-44s %9.1f ms   (cold %.1f ms)\n", "releasing the tree", warmFree * 1e3,
                 coldFree * 1e3);
-    std::printf("\nfloor rows: %ld groups, %ld ordered tuples\n", groups, ordered);
+    std::printf("\nfloor rows: %ld ordered tuples in %ld groups (GROUP BY: %ld groups, %ld "
+                "ordered tuples)\n",
+                floorRows, floorGroups, groups, ordered);
     std::printf("tree nodes: %d inner, %d leaves, %d tuple nodes\n", inner, leaves, tupleNodes);
     std::printf("row cache: %.1f MB before the first build, %.1f MB after\n",
                 cacheEmpty / 1048576.0, cacheFull / 1048576.0);
@@ -157,6 +200,15 @@ int main(int argc, char** argv) {
                 "node   (goal <= 300)\n",
                 (peak - rssBefore) / 1024.0, peakPerNode);
     std::printf("peak RSS of the process: %.1f MB\n", peak / 1024.0);
+
+    bench::figureAtMost("cluster tree, table cached", warm * 1e3, floor * 1e3, "ms", 2);
+    bench::figureInfo("cluster tree, table cached, vs GROUP BY + ORDER BY", warm * 1e3,
+                      twoSorts * 1e3, "ms");
+    bench::figureInfo("cluster tree, first build", cold * 1e3, floor * 1e3, "ms");
+    bench::figure("cluster tree heap per tuple node", bench::withUnit(perNode, "B"), "-", NAN,
+                  "<= 300 B", perNode <= 300 ? "yes" : "no");
+    bench::figure("cluster tree peak memory per tuple node", bench::withUnit(peakPerNode, "B"), "-",
+                  NAN, "<= 300 B", peakPerNode <= 300 ? "yes" : "no");
     tree.reset();
     stack.reset();
     releaseClusterScenarios();

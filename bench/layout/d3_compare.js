@@ -1,13 +1,25 @@
 // Reference side of the layout benchmark: d3-hierarchy's treemaps in Node.js
 // over the same weights as layout_bench (same seeded generator, same sort).
 //
-// Usage: node d3_compare.js <folder holding node_modules/d3-hierarchy> [--quick]
-// Prints one figure per line: "<tiling> <groups>x<leaves> <figure> <value>";
-// --quick runs the 100 x 1,000 tree only.
+// Usage: node d3_compare.js <folder holding node_modules/d3-hierarchy>
+//
+// layout_bench starts this process once and drives it over stdin/stdout, one
+// request line and one answer line at a time, so that its own rounds and
+// this side's take turns in one run while both processes stay warm:
+//   version                        -> "d3-hierarchy <version>, node <version>"
+//   prepare <tiling> <groups> <leaves>
+//                                  -> "ok": builds the tree, lays it out once
+//   layout                         -> ms of one layout call on that tree
+//   total                          -> ms of building, sorting and laying out
+//                                     a fresh tree
+//   aspect                         -> "<mean> <worst> <count>" of the leaves
+// Tilings: squarified (ratio 1), sliceanddice. Times are wall-clock.
 'use strict';
 
 const path = require('path');
-const d3 = require(path.join(path.resolve(process.argv[2] || '.'), 'node_modules', 'd3-hierarchy'));
+const readline = require('readline');
+const folder = path.resolve(process.argv[2] || '.');
+const d3 = require(path.join(folder, 'node_modules', 'd3-hierarchy'));
 
 const WIDTH = 1280, HEIGHT = 1024, SEED = 20261216;
 
@@ -44,9 +56,6 @@ function build(data) {
 
 function ms(start) { return Number(process.hrtime.bigint() - start) / 1e6; }
 
-// Best of several runs, as layout_bench reports its own.
-function best(xs) { return Math.min(...xs); }
-
 function aspect(root) {
     let sum = 0, count = 0, worst = 0;
     for (const leaf of root.leaves()) {
@@ -65,32 +74,54 @@ const tilings = {
     sliceanddice: d3.treemapSliceDice,
 };
 
-const shapes = process.argv.includes('--quick') ? [[100, 1000]] : [[100, 1000], [1000, 1000]];
-for (const [groups, leaves] of shapes) {
-    const data = makeWeights(groups, leaves);
-    const shape = `${groups}x${leaves}`;
-    for (const [name, tile] of Object.entries(tilings)) {
+let current = null; // { data, root, treemap }
+
+function answer(words) {
+    switch (words[0]) {
+    case 'version': {
+        const version = require(path.join(folder, 'node_modules', 'd3-hierarchy', 'package.json')).version;
+        return `d3-hierarchy ${version}, node ${process.version}`;
+    }
+    case 'prepare': {
+        const tile = tilings[words[1]];
+        const groups = Number(words[2]), leaves = Number(words[3]);
+        if (!tile || !(groups > 0) || !(leaves > 0)) return 'error: bad prepare request';
+        current = null; // let the previous tree go before building the next
+        const data = makeWeights(groups, leaves);
         const treemap = d3.treemap().size([WIDTH, HEIGHT]).tile(tile);
         const root = build(data);
         treemap(root); // warm-up
-        const layoutTimes = [];
-        const layoutRuns = groups * leaves > 200000 ? 7 : 15;
-        for (let i = 0; i < layoutRuns; ++i) {
-            const start = process.hrtime.bigint();
-            treemap(root);
-            layoutTimes.push(ms(start));
-        }
-        const totalTimes = [];
-        for (let i = 0; i < 3; ++i) {
-            const start = process.hrtime.bigint();
-            treemap(build(data));
-            totalTimes.push(ms(start));
-        }
-        const a = aspect(root);
-        console.log(`${name} ${shape} layout_ms ${best(layoutTimes).toFixed(3)}`);
-        console.log(`${name} ${shape} total_ms ${best(totalTimes).toFixed(3)}`);
-        console.log(`${name} ${shape} mean_aspect ${a.mean.toFixed(4)}`);
-        console.log(`${name} ${shape} worst_aspect ${a.worst.toFixed(2)}`);
-        console.log(`${name} ${shape} leaves ${a.count}`);
+        current = { data, root, treemap };
+        return 'ok';
+    }
+    case 'layout': {
+        if (!current) return 'error: nothing prepared';
+        const start = process.hrtime.bigint();
+        current.treemap(current.root);
+        return ms(start).toFixed(4);
+    }
+    case 'total': {
+        if (!current) return 'error: nothing prepared';
+        const start = process.hrtime.bigint();
+        current.treemap(build(current.data));
+        return ms(start).toFixed(4);
+    }
+    case 'aspect': {
+        if (!current) return 'error: nothing prepared';
+        const a = aspect(current.root);
+        return `${a.mean.toFixed(6)} ${a.worst.toFixed(4)} ${a.count}`;
+    }
+    default:
+        return `error: unknown request "${words.join(' ')}"`;
     }
 }
+
+const lines = readline.createInterface({ input: process.stdin, terminal: false });
+lines.on('line', (line) => {
+    const words = line.trim().split(/\s+/);
+    if (words[0] === 'quit') {
+        lines.close();
+        return;
+    }
+    process.stdout.write(answer(words) + '\n');
+});

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Lays out the same random trees with our treemap layouts and with
-# d3-hierarchy's treemaps in Node.js, and prints both sides' figures with the
-# ratios. d3-hierarchy is installed into the git-ignored bench/.scratch/ on
-# first use, never into the product.
+# d3-hierarchy's treemaps in Node.js, rounds alternating between the two, and
+# prints both sides' figures with the ratios. d3-hierarchy is installed into
+# the git-ignored bench/.scratch/ on first use, never into the product.
 #
 # Usage: bench/layout/run_compare.sh [--quick]
 #   BUILD_DIR  the CMake build directory to use (default: build)
@@ -15,10 +15,12 @@ scratch=$repo/bench/.scratch
 
 if [ ! -f "$scratch/node_modules/d3-hierarchy/package.json" ]; then
     mkdir -p "$scratch"
-    npm install --silent --prefix "$scratch" d3-hierarchy
+    npm install --silent --no-audit --no-fund --prefix "$scratch" d3-hierarchy
 fi
-cmake --build "$build" --target layout_bench >/dev/null
+if [ -z "${BENCH_NO_BUILD:-}" ]; then
+    cmake --build "$build" --target layout_bench >/dev/null
+fi
 
-echo "Reference: d3-hierarchy $(node -p "require('$scratch/node_modules/d3-hierarchy/package.json').version"), node $(node --version)"
-node "$here/d3_compare.js" "$scratch" "$@" >"$scratch/d3_layout.txt"
-"$build/bench/layout/layout_bench" --reference "$scratch/d3_layout.txt" "$@"
+# The node process is started once by layout_bench and driven over pipes.
+exec "$build/bench/layout/layout_bench" \
+    --reference-command "exec node '$here/d3_compare.js' '$scratch'" "$@"

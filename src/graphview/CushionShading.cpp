@@ -67,44 +67,88 @@ Scratch& scratch() {
     return s;
 }
 
-// The row kernels: out[k] = the pixel's bytes trunc(I*R) | trunc(I*G) << 8 |
-// trunc(I*B) << 16 for k < n (n a multiple of kLanes), from the column terms
-// a[k] = nx*lx, b[k] = nx*nx and the row terms rowDot = ny*ly + lz, rowNorm =
-// ny*ny + 1. They use exactly the float operations of the reference, in the
-// same order and without fused multiply-adds: IEEE square root, division and
-// truncation are correctly rounded in every width, so the bytes match.
-// One node's worth of shading work. The column terms a[k] = nx*lx and b[k] =
-// nx*nx (k < padded, a multiple of kLanes; the extra lanes hold a flat normal)
-// and the row terms rowDot[j] = ny*ly + lz and rowNorm[j] = ny*ny + 1 are
-// computed beforehand; a kernel turns them into pixels row by row.
+// One node's worth of shading work. The column terms a[k] = (nx*lx)/2 and
+// b[k] = nx*nx and the row terms rowDot[j] = (ny*ly + lz)/2 and rowNorm[j] =
+// ny*ny + 1 are computed once per node (the 4-lane and plain kernels keep
+// the column terms in a[] and b[], padded to a multiple of kLanes with a flat
+// normal; the wider kernels compute them in registers, block by block); a
+// kernel turns them into pixels row by row.
 //
-// The kernels use exactly the float operations of the reference, in the same
-// order and without fused multiply-adds: IEEE square root, division and
-// truncation are correctly rounded in every width, so the bytes match.
+// Every kernel computes a pixel with these float operations (the compiler
+// may fuse a multiply and an add where the instruction set has it):
+//   y0 = estimate of 1/sqrt(norm2), y = y0*(3 - (norm2*y0)*y0),
+//   cosA = (dot/2)*y, I = ambient + diffuse*max(cosA, 0), clamped to 0..1.
+// y/2 is 1/sqrt(norm2) after one Newton step (the halves are exact), so this
+// is the reference's formula except for the division by the square root,
+// which was most of the cost of a pixel. The estimate after the step is
+// within a few units in the last place; a channel then differs from the
+// reference's by at most 1, and only where the exact value lies very close
+// to a whole number. max(cosA, 0) also maps a NaN cosA (an infinite norm) to
+// the ambient light, as the reference's test cosA > 0 does.
 struct NodeJob {
-    const float* a;
-    const float* b;
-    const float* rowDot;
-    const float* rowNorm;
+    float* a;
+    float* b;
+    float* rowDot;
+    float* rowNorm;
     uint32_t* rgb; // one row of packed pixels, `padded` long
     int n, padded, rows;
     uint8_t* firstRow; // the span's first pixel in its bottom row
     size_t stride;
     float ambient, diffuse, r, g, b_;
+    // What the terms are computed from.
+    const CushionSurface* surface;
+    const CushionLight* light;
+    int x0, y0;
+    float sx, sy;
 };
 
-constexpr int kLanes = 8;
+// Fill the column and the row terms. Inlined into each kernel so that the
+// compiler vectorises them for that kernel's instruction set: for the small
+// nodes that make up most of a treemap they cost as much as the pixels.
+__attribute__((always_inline)) inline void prepareColumns(const NodeJob& t) {
+    const CushionSurface& surface = *t.surface;
+    const CushionLight& l = *t.light;
+    float* __restrict a = t.a;
+    float* __restrict b = t.b;
+    for (int k = 0; k < t.n; ++k) {
+        const float nx = normalX(surface, pixelCentre(t.x0 + k, t.sx));
+        a[k] = 0.5f * (nx * l.x);
+        b[k] = nx * nx;
+    }
+    for (int k = t.n; k < t.padded; ++k)
+        a[k] = b[k] = 0;
+}
+
+__attribute__((always_inline)) inline void prepareRows(const NodeJob& t) {
+    const CushionSurface& surface = *t.surface;
+    const CushionLight& l = *t.light;
+    float* __restrict rowDot = t.rowDot;
+    float* __restrict rowNorm = t.rowNorm;
+    for (int j = 0; j < t.rows; ++j) {
+        const float ny = normalY(surface, pixelCentre(t.y0 + j, t.sy));
+        rowDot[j] = 0.5f * (ny * l.y + l.z);
+        rowNorm[j] = ny * ny + 1.0f;
+    }
+}
+
+constexpr int kLanes = 16;
+
+float kernelIntensity(float halfDot, float norm2, const NodeJob& t) {
+#if defined(__SSE2__)
+    const float y0 = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(norm2)));
+#else
+    const float y0 = 1.0f / std::sqrt(norm2); // no estimate here: start from the exact value
+#endif
+    const float y = y0 * (3.0f - norm2 * y0 * y0);
+    const float cosA = halfDot * y;
+    const float i = t.ambient + t.diffuse * (cosA > 0 ? cosA : 0.0f);
+    return std::max(std::min(i, 1.0f), 0.0f);
+}
 
 uint32_t packPixel(float i, const NodeJob& t) {
     return static_cast<uint32_t>(static_cast<int>(i * t.r)) |
            static_cast<uint32_t>(static_cast<int>(i * t.g)) << 8 |
            static_cast<uint32_t>(static_cast<int>(i * t.b_)) << 16;
-}
-
-float kernelIntensity(float dot, float norm2, const NodeJob& t) {
-    float cosA = dot / std::sqrt(norm2);
-    float i = cosA > 0 ? t.ambient + t.diffuse * cosA : t.ambient;
-    return std::max(std::min(i, 1.0f), 0.0f);
 }
 
 // Writes packed pixels k..n-1 of a row as RGB bytes: four-byte stores, each
@@ -122,7 +166,10 @@ inline void storeTail(const uint32_t* __restrict rgb, uint8_t* __restrict p, int
     }
 }
 
-[[maybe_unused]] void shadeScalar(const NodeJob& t) {
+[[maybe_unused]] void shadeScalar(const NodeJob& job) {
+    const NodeJob t = job; // a local copy: the pixel stores cannot alias it
+    prepareColumns(t);
+    prepareRows(t);
     uint8_t* p = t.firstRow;
     for (int j = 0; j < t.rows; ++j, p += t.stride) {
         for (int k = 0; k < t.n; ++k)
@@ -133,18 +180,30 @@ inline void storeTail(const uint32_t* __restrict rgb, uint8_t* __restrict p, int
 }
 
 #if defined(__SSE2__)
-// Four pixels per 16-byte store, squeezing the packed pixels' empty fourth
-// bytes out; each store spills 4 bytes that the next one rewrites, so it only
-// runs while the spill stays inside the span. Returns the pixels done.
-__attribute__((target("ssse3"))) inline int storeSqueezed(const uint32_t* __restrict rgb,
-                                                          uint8_t* __restrict p, int n) {
-    const __m128i squeeze = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    int k = 0;
-    for (; k + 6 <= n; k += 4) {
-        __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb + k));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 3 * k), _mm_shuffle_epi8(px, squeeze));
-    }
-    return k;
+// The kernels' constants, broadcast once per node.
+struct Lanes4 {
+    explicit Lanes4(const NodeJob& t)
+        : ambient(_mm_set1_ps(t.ambient)), diffuse(_mm_set1_ps(t.diffuse)), r(_mm_set1_ps(t.r)),
+          g(_mm_set1_ps(t.g)), b(_mm_set1_ps(t.b_)) {}
+    __m128 ambient, diffuse, r, g, b;
+};
+
+// Pixels k..k+3 of the row with terms vDot, vNorm, packed as in packPixel.
+__attribute__((always_inline)) inline __m128i pixels4(const NodeJob& t, int k, __m128 vDot,
+                                                      __m128 vNorm, const Lanes4& c) {
+    const __m128 dot = _mm_add_ps(_mm_loadu_ps(t.a + k), vDot);
+    const __m128 norm2 = _mm_add_ps(_mm_loadu_ps(t.b + k), vNorm);
+    const __m128 y0 = _mm_rsqrt_ps(norm2);
+    const __m128 y =
+        _mm_mul_ps(y0, _mm_sub_ps(_mm_set1_ps(3.0f), _mm_mul_ps(_mm_mul_ps(norm2, y0), y0)));
+    // max returns its second operand when the first is NaN.
+    const __m128 facing = _mm_max_ps(_mm_mul_ps(dot, y), _mm_setzero_ps());
+    __m128 i = _mm_add_ps(c.ambient, _mm_mul_ps(c.diffuse, facing));
+    i = _mm_max_ps(_mm_min_ps(i, _mm_set1_ps(1.0f)), _mm_setzero_ps());
+    const __m128i r = _mm_cvttps_epi32(_mm_mul_ps(i, c.r));
+    const __m128i g = _mm_cvttps_epi32(_mm_mul_ps(i, c.g));
+    const __m128i b = _mm_cvttps_epi32(_mm_mul_ps(i, c.b));
+    return _mm_or_si128(r, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(b, 16)));
 }
 
 bool haveSsse3() {
@@ -152,56 +211,191 @@ bool haveSsse3() {
     return have;
 }
 
-void shadeSse2(const NodeJob& t) {
-    const __m128 vAmbient = _mm_set1_ps(t.ambient), vDiffuse = _mm_set1_ps(t.diffuse);
-    const __m128 vZero = _mm_setzero_ps(), vOne = _mm_set1_ps(1.0f);
-    const __m128 vR = _mm_set1_ps(t.r), vG = _mm_set1_ps(t.g), vB = _mm_set1_ps(t.b_);
-    const bool squeeze = haveSsse3();
+// Processors without SSSE3 have no byte shuffle: the row goes through the
+// scratch row and storeTail.
+void shadeSse2(const NodeJob& job) {
+    const NodeJob t = job; // a local copy: the pixel stores cannot alias it
+    prepareColumns(t);
+    prepareRows(t);
+    const Lanes4 c(t);
     uint8_t* p = t.firstRow;
     for (int j = 0; j < t.rows; ++j, p += t.stride) {
         const __m128 vDot = _mm_set1_ps(t.rowDot[j]), vNorm = _mm_set1_ps(t.rowNorm[j]);
-        for (int k = 0; k < t.padded; k += 4) {
-            __m128 dot = _mm_add_ps(_mm_loadu_ps(t.a + k), vDot);
-            __m128 norm2 = _mm_add_ps(_mm_loadu_ps(t.b + k), vNorm);
-            __m128 cosA = _mm_div_ps(dot, _mm_sqrt_ps(norm2));
-            __m128 lit = _mm_add_ps(vAmbient, _mm_mul_ps(vDiffuse, cosA));
-            __m128 facing = _mm_cmpgt_ps(cosA, vZero);
-            __m128 i = _mm_or_ps(_mm_and_ps(facing, lit), _mm_andnot_ps(facing, vAmbient));
-            // min then max: for non-NaN values the same as std::min/std::max.
-            i = _mm_max_ps(_mm_min_ps(i, vOne), vZero);
-            __m128i r = _mm_cvttps_epi32(_mm_mul_ps(i, vR));
-            __m128i g = _mm_cvttps_epi32(_mm_mul_ps(i, vG));
-            __m128i b = _mm_cvttps_epi32(_mm_mul_ps(i, vB));
-            __m128i px = _mm_or_si128(r, _mm_or_si128(_mm_slli_epi32(g, 8), _mm_slli_epi32(b, 16)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(t.rgb + k), px);
-        }
-        storeTail(t.rgb, p, squeeze ? storeSqueezed(t.rgb, p, t.n) : 0, t.n);
+        for (int k = 0; k < t.n; k += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(t.rgb + k), pixels4(t, k, vDot, vNorm, c));
+        storeTail(t.rgb, p, 0, t.n);
     }
 }
 
-__attribute__((target("avx2"))) void shadeAvx2(const NodeJob& t) {
-    const __m256 vAmbient = _mm256_set1_ps(t.ambient), vDiffuse = _mm256_set1_ps(t.diffuse);
-    const __m256 vZero = _mm256_setzero_ps(), vOne = _mm256_set1_ps(1.0f);
-    const __m256 vR = _mm256_set1_ps(t.r), vG = _mm256_set1_ps(t.g), vB = _mm256_set1_ps(t.b_);
+// Four pixels to 12 bytes of RGB, written as 8 + 4 bytes so that nothing
+// past the fourth pixel is touched.
+__attribute__((target("ssse3"), always_inline)) inline void storeRgb4(uint8_t* p, __m128i px) {
+    const __m128i squeeze = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    px = _mm_shuffle_epi8(px, squeeze);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), px);
+    const int last = _mm_cvtsi128_si32(_mm_srli_si128(px, 8));
+    std::memcpy(p + 8, &last, 4);
+}
+
+// Four pixels per step stored straight into the image. A row of 4 pixels or
+// more ends with the four pixels that end the span, which may overlap the
+// step before (the same bytes written twice); shorter rows go through the
+// scratch row.
+__attribute__((target("ssse3"))) void shadeSsse3(const NodeJob& job) {
+    const NodeJob t = job; // a local copy: the pixel stores cannot alias it
+    prepareColumns(t);
+    prepareRows(t);
+    const Lanes4 c(t);
     uint8_t* p = t.firstRow;
     for (int j = 0; j < t.rows; ++j, p += t.stride) {
-        const __m256 vDot = _mm256_set1_ps(t.rowDot[j]), vNorm = _mm256_set1_ps(t.rowNorm[j]);
-        for (int k = 0; k < t.padded; k += 8) {
-            __m256 dot = _mm256_add_ps(_mm256_loadu_ps(t.a + k), vDot);
-            __m256 norm2 = _mm256_add_ps(_mm256_loadu_ps(t.b + k), vNorm);
-            __m256 cosA = _mm256_div_ps(dot, _mm256_sqrt_ps(norm2));
-            __m256 lit = _mm256_add_ps(vAmbient, _mm256_mul_ps(vDiffuse, cosA));
-            __m256 facing = _mm256_cmp_ps(cosA, vZero, _CMP_GT_OQ);
-            __m256 i = _mm256_blendv_ps(vAmbient, lit, facing);
-            i = _mm256_max_ps(_mm256_min_ps(i, vOne), vZero);
-            __m256i r = _mm256_cvttps_epi32(_mm256_mul_ps(i, vR));
-            __m256i g = _mm256_cvttps_epi32(_mm256_mul_ps(i, vG));
-            __m256i b = _mm256_cvttps_epi32(_mm256_mul_ps(i, vB));
-            __m256i px = _mm256_or_si256(
-                r, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(b, 16)));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(t.rgb + k), px);
+        const __m128 vDot = _mm_set1_ps(t.rowDot[j]), vNorm = _mm_set1_ps(t.rowNorm[j]);
+        if (t.n < 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(t.rgb), pixels4(t, 0, vDot, vNorm, c));
+            storeTail(t.rgb, p, 0, t.n);
+            continue;
         }
-        storeTail(t.rgb, p, storeSqueezed(t.rgb, p, t.n), t.n);
+        for (int k = 0; k + 4 < t.n; k += 4)
+            storeRgb4(p + 3 * k, pixels4(t, k, vDot, vNorm, c));
+        storeRgb4(p + 3 * (t.n - 4), pixels4(t, t.n - 4, vDot, vNorm, c));
+    }
+}
+
+// Eight pixels per step as shadeSsse3 does four, but with the column terms of
+// each block of 8 columns computed in registers and the block's rows done
+// before the next block: writing the terms to memory and loading them back
+// as one wide vector stalls the load behind the narrower stores. A row of 8
+// pixels or more ends with the block of the last 8 columns, which may
+// overlap the one before (the same bytes written twice); narrower nodes go
+// through the scratch row.
+__attribute__((target("avx2"))) void shadeAvx2(const NodeJob& job) {
+    const NodeJob t = job; // a local copy: the pixel stores cannot alias it
+    prepareRows(t);
+    const __m256 ambient = _mm256_set1_ps(t.ambient), diffuse = _mm256_set1_ps(t.diffuse);
+    const __m256 vr = _mm256_set1_ps(t.r), vg = _mm256_set1_ps(t.g), vb = _mm256_set1_ps(t.b_);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f),
+                 three = _mm256_set1_ps(3.0f);
+    const __m256i squeeze =
+        _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, //
+                         0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    // Columns as in normalX(pixelCentre(i)), four doubles at a time.
+    const __m256d quadratic = _mm256_set1_pd(2.0 * t.surface->quadratic_x),
+                  linear = _mm256_set1_pd(t.surface->linear_x), scale = _mm256_set1_pd(t.sx),
+                  minus = _mm256_set1_pd(-0.0);
+    const __m256d lanes = _mm256_setr_pd(0.5, 1.5, 2.5, 3.5), four = _mm256_set1_pd(4.0);
+    const __m256 lx = _mm256_set1_ps(t.light->x), half = _mm256_set1_ps(0.5f);
+    const bool narrow = t.n < 8;
+    for (int k = 0; k < t.n; k += 8) {
+        if (!narrow && k + 8 > t.n) k = t.n - 8; // the last block ends at the span's end
+        const __m256d first = _mm256_add_pd(lanes, _mm256_set1_pd(double(t.x0 + k)));
+        const __m256d xLow = _mm256_div_pd(first, scale);
+        const __m256d xHigh = _mm256_div_pd(_mm256_add_pd(first, four), scale);
+        const __m128 nxLow = _mm256_cvtpd_ps(
+            _mm256_xor_pd(_mm256_add_pd(_mm256_mul_pd(quadratic, xLow), linear), minus));
+        const __m128 nxHigh = _mm256_cvtpd_ps(
+            _mm256_xor_pd(_mm256_add_pd(_mm256_mul_pd(quadratic, xHigh), linear), minus));
+        const __m256 nx = _mm256_insertf128_ps(_mm256_castps128_ps256(nxLow), nxHigh, 1);
+        const __m256 a = _mm256_mul_ps(half, _mm256_mul_ps(nx, lx)), b = _mm256_mul_ps(nx, nx);
+
+        uint8_t* p = t.firstRow + 3 * k;
+        for (int j = 0; j < t.rows; ++j, p += t.stride) {
+            const __m256 dot = _mm256_add_ps(a, _mm256_set1_ps(t.rowDot[j]));
+            const __m256 norm2 = _mm256_add_ps(b, _mm256_set1_ps(t.rowNorm[j]));
+            const __m256 y0 = _mm256_rsqrt_ps(norm2);
+            const __m256 y = _mm256_mul_ps(
+                y0, _mm256_sub_ps(three, _mm256_mul_ps(_mm256_mul_ps(norm2, y0), y0)));
+            const __m256 facing = _mm256_max_ps(_mm256_mul_ps(dot, y), zero);
+            __m256 i = _mm256_add_ps(ambient, _mm256_mul_ps(diffuse, facing));
+            i = _mm256_max_ps(_mm256_min_ps(i, one), zero);
+            const __m256i r = _mm256_cvttps_epi32(_mm256_mul_ps(i, vr));
+            const __m256i g = _mm256_cvttps_epi32(_mm256_mul_ps(i, vg));
+            const __m256i bl = _mm256_cvttps_epi32(_mm256_mul_ps(i, vb));
+            __m256i px = _mm256_or_si256(
+                r, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(bl, 16)));
+            if (narrow) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(t.rgb), px);
+                storeTail(t.rgb, p, 0, t.n);
+                continue;
+            }
+            // Each 128-bit half squeezed to its 12 bytes, the halves joined,
+            // then written as 16 + 8 bytes: nothing past the block changes.
+            px = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(px, squeeze), join);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(px));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm256_extracti128_si256(px, 1));
+        }
+    }
+}
+
+#define BRANDOLIN_AVX512 "avx512f,avx512bw,avx512vbmi"
+
+// Byte j of 16 squeezed RGB pixels is byte j % 3 of packed pixel j / 3.
+alignas(64) constexpr uint8_t kSqueeze16[64] = {
+    0,  1,  2,  4,  5,  6,  8,  9,  10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28, 29, 30,
+    32, 33, 34, 36, 37, 38, 40, 41, 42, 44, 45, 46, 48, 49, 50, 52, 53, 54, 56, 57, 58, 60, 61, 62};
+
+bool haveAvx512() {
+    static const bool have = __builtin_cpu_supports("avx512f") &&
+                             __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vbmi");
+    return have;
+}
+
+// Sixteen pixels per step: squeezed to RGB with one byte permutation and
+// written with a byte-masked store that ends exactly at the span's end, so
+// no row needs a scratch pass. The column terms of a block of 16 columns are
+// computed in registers, and the block's rows done before the next block:
+// writing them to memory and loading them back as one wide vector stalls
+// the load behind the narrower stores.
+__attribute__((target(BRANDOLIN_AVX512))) void shadeAvx512(const NodeJob& job) {
+    const NodeJob t = job; // a local copy: the pixel stores cannot alias it
+    prepareRows(t);
+    // The arithmetic is written with the vector operators and the masked
+    // forms of the intrinsics (all lanes set): GCC 12's plain 512-bit
+    // intrinsics trip its own -Wmaybe-uninitialized.
+    const __mmask16 all = 0xFFFF;
+    const __m512 ambient = _mm512_set1_ps(t.ambient), diffuse = _mm512_set1_ps(t.diffuse);
+    const __m512 vr = _mm512_set1_ps(t.r), vg = _mm512_set1_ps(t.g), vb = _mm512_set1_ps(t.b_);
+    const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f),
+                 three = _mm512_set1_ps(3.0f);
+    const __m512i squeeze = _mm512_load_si512(kSqueeze16);
+    // Columns as in normalX(pixelCentre(i)), eight doubles at a time.
+    const __m512d quadratic = _mm512_set1_pd(2.0 * t.surface->quadratic_x),
+                  linear = _mm512_set1_pd(t.surface->linear_x), scale = _mm512_set1_pd(t.sx);
+    const __m512d lanes = _mm512_setr_pd(0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5);
+    const __m512 lx = _mm512_set1_ps(t.light->x), half = _mm512_set1_ps(0.5f);
+    for (int k = 0; k < t.n; k += 16) {
+        const __m512d first = lanes + _mm512_set1_pd(double(t.x0 + k));
+        const __m512d xLow = first / scale, xHigh = (first + _mm512_set1_pd(8.0)) / scale;
+        const __m256 nxLow = _mm512_maskz_cvtpd_ps(0xFF, -(quadratic * xLow + linear));
+        const __m256 nxHigh = _mm512_maskz_cvtpd_ps(0xFF, -(quadratic * xHigh + linear));
+        const __m512 nx = _mm512_castpd_ps(_mm512_maskz_insertf64x4(
+            0xFF, _mm512_castpd256_pd512(_mm256_castps_pd(nxLow)), _mm256_castps_pd(nxHigh), 1));
+        const __m512 a = half * (nx * lx), b = nx * nx;
+
+        const int count = std::min(16, t.n - k);
+        const __mmask64 bytes =
+            count == 16 ? (__mmask64(1) << 48) - 1 : (__mmask64(1) << (3 * count)) - 1;
+        uint8_t* p = t.firstRow + 3 * k;
+        for (int j = 0; j < t.rows; ++j, p += t.stride) {
+            const __m512 dot = a + _mm512_set1_ps(t.rowDot[j]);
+            const __m512 norm2 = b + _mm512_set1_ps(t.rowNorm[j]);
+            // A 14-bit estimate rather than the 12 bits of the narrower
+            // kernels: after the Newton step both are within a few units in
+            // the last place, though not always the same ones.
+            const __m512 y0 = _mm512_maskz_rsqrt14_ps(all, norm2);
+            const __m512 y = y0 * (three - norm2 * y0 * y0);
+            const __m512 facing = _mm512_maskz_max_ps(all, dot * y, zero);
+            __m512 i = ambient + diffuse * facing;
+            i = _mm512_maskz_max_ps(all, _mm512_maskz_min_ps(all, i, one), zero);
+            const __m512i r = _mm512_maskz_cvttps_epi32(all, i * vr);
+            const __m512i g = _mm512_maskz_cvttps_epi32(all, i * vg);
+            const __m512i b = _mm512_maskz_cvttps_epi32(all, i * vb);
+            const __m512i px =
+                _mm512_or_si512(r, _mm512_or_si512(_mm512_maskz_slli_epi32(all, g, 8),
+                                                   _mm512_maskz_slli_epi32(all, b, 16)));
+            _mm512_mask_storeu_epi8(p, bytes,
+                                    _mm512_maskz_permutexvar_epi8(~__mmask64(0), squeeze, px));
+        }
     }
 }
 #endif
@@ -210,7 +404,9 @@ using NodeKernel = void (*)(const NodeJob&);
 
 NodeKernel widestKernel() {
 #if defined(__SSE2__)
-    return __builtin_cpu_supports("avx2") ? shadeAvx2 : shadeSse2;
+    if (haveAvx512()) return shadeAvx512;
+    if (__builtin_cpu_supports("avx2")) return shadeAvx2;
+    return haveSsse3() ? shadeSsse3 : shadeSse2;
 #else
     return shadeScalar;
 #endif
@@ -276,32 +472,11 @@ void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurfac
         s.rowDot.resize(rows);
         s.rowNorm.resize(rows);
     }
-    float* __restrict nxl = s.nxl.data();
-    float* __restrict nx2 = s.nx2.data();
-    float* __restrict rowDot = s.rowDot.data();
-    float* __restrict rowNorm = s.rowNorm.data();
-    const CushionLight& l = shade.light;
-
-    // The x terms are the same on every row and the y terms on every column:
-    // each is computed once per node, in loops the compiler vectorises.
-    for (int k = 0; k < n; ++k) {
-        const float nx = normalX(surface, pixelCentre(span.x0 + k, sx));
-        nxl[k] = nx * l.x;
-        nx2[k] = nx * nx;
-    }
-    for (int k = n; k < padded; ++k)
-        nxl[k] = nx2[k] = 0;
-    for (int j = 0; j < rows; ++j) {
-        const float ny = normalY(surface, pixelCentre(span.y0 + j, sy));
-        rowDot[j] = ny * l.y + l.z;
-        rowNorm[j] = ny * ny + 1.0f;
-    }
-
     NodeJob job;
-    job.a = nxl;
-    job.b = nx2;
-    job.rowDot = rowDot;
-    job.rowNorm = rowNorm;
+    job.a = s.nxl.data();
+    job.b = s.nx2.data();
+    job.rowDot = s.rowDot.data();
+    job.rowNorm = s.rowNorm.data();
     job.rgb = s.rgb.data();
     job.n = n;
     job.padded = padded;
@@ -313,6 +488,12 @@ void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurfac
     job.r = clampColour(shade.red);
     job.g = clampColour(shade.green);
     job.b_ = clampColour(shade.blue);
+    job.surface = &surface;
+    job.light = &shade.light;
+    job.x0 = span.x0;
+    job.y0 = span.y0;
+    job.sx = sx;
+    job.sy = sy;
     nodeKernel()(job);
 }
 
@@ -327,11 +508,15 @@ bool setCushionVectorWidth(int lanes) {
         return true;
 #if defined(__SSE2__)
     case 4:
-        kernel = shadeSse2;
+        kernel = haveSsse3() ? shadeSsse3 : shadeSse2;
         return true;
     case 8:
         if (!__builtin_cpu_supports("avx2")) return false;
         kernel = shadeAvx2;
+        return true;
+    case 16:
+        if (!haveAvx512()) return false;
+        kernel = shadeAvx512;
         return true;
 #endif
     default:

@@ -58,10 +58,14 @@ float cushionIntensity(const CushionSurface& surface, double x, double y,
 /// Shades the pixels of `span` (already clipped, see cushionPixelSpan) of
 /// `image` from `surface` at scales sx, sy. Does nothing when the image has
 /// no pixels or the span is empty. Writes nothing outside the span; does not
-/// set image.written. The span must lie inside the image. Runs 8 or 4 pixels
-/// at a time (AVX2 or SSE2, chosen at run time) with the per-row and
-/// per-column terms computed once per node, yet gives byte for byte what
-/// shadeCushionReference gives. Uses a per-thread scratch row.
+/// set image.written. The span must lie inside the image. Runs 16, 8 or 4
+/// pixels at a time (AVX-512, AVX2 or SSE2, chosen at run time) with the
+/// per-row and per-column terms computed once per node, and takes 1/sqrt
+/// from the processor's estimate refined by one Newton step instead of a
+/// square root and a division: each channel is within 1 of what
+/// shadeCushionReference gives, and differs at all only where the exact value
+/// lies very close to a whole number (about one channel in 100,000). Uses a
+/// per-thread scratch row.
 void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,
                   float sx, float sy, const CushionShade& shade);
 
@@ -71,7 +75,8 @@ void shadeCushionReference(CanvasImage& image, const PixelSpan& span, const Cush
                            float sx, float sy, const CushionShade& shade);
 
 /// Chooses the vector width of shadeCushion's row kernel: 0 the widest the
-/// processor offers (the default), 8 (AVX2), 4 (SSE2) or 1 (plain code).
-/// Every width gives the same bytes; tests use this to check each one.
+/// processor offers (the default), 16 (AVX-512 with byte permutes), 8 (AVX2),
+/// 4 (SSE2) or 1 (plain code). Every width keeps within 1 of the reference;
+/// tests use this to check each one.
 /// Returns false, changing nothing, when the width is not available here.
 bool setCushionVectorWidth(int lanes);

@@ -52,14 +52,13 @@ void TreemapView::setTreeData(TreeData* tree) {
 void TreemapView::setRenderScenario(RenderScenario* scenario) {
     if (!treeData || !scenario) return;
     ::Ref<RendererMap> map(new RendererMap);
-    scenario->tree = treeData.get();
-    scenario->buildRenderers(map.get());
+    scenario->buildRenderers(map.get(), treeData.get());
     rendererMap = map;
 }
 
 void TreemapView::setLayoutScenario(LayoutScenario* scenario) {
     if (!scenario) return;
-    layout = ::Ref<TreeDataLayout>::adopt(scenario->createLayout(treeData.get()));
+    layout = scenario->createLayout(treeData.get());
 }
 
 void TreemapView::setQuickSettings(QuickSettingsScenario* scenario) {

@@ -2,6 +2,7 @@
 // A predefined way of laying out a tree (treemap, strips, tables, ...).
 
 #include "RefCount.h"
+#include "TreeDataLayout.h"
 
 #include <string>
 
@@ -17,9 +18,8 @@ public:
     ~LayoutScenario() override;
 
     /// A new layout for `tree` (which may be null: the layout then computes
-    /// what it needs on first use). The caller takes the only reference
-    /// (hold it with Ref<TreeDataLayout>::adopt).
-    virtual TreeDataLayout* createLayout(TreeData* tree) = 0;
+    /// what it needs on first use), held only by the returned reference.
+    virtual Ref<TreeDataLayout> createLayout(TreeData* tree) = 0;
 
     /// The name shown in the scenario chooser.
     std::string name;

@@ -16,14 +16,14 @@ public:
     explicit RenderScenario(const std::string& name);
     ~RenderScenario() override;
 
-    /// Adds renderers and interactors to `map` (new and empty) for the tree in
-    /// `tree`, which the view sets just before the call.
-    virtual void buildRenderers(RendererMap* map) = 0;
+    /// Adds renderers and interactors to `map` (new and empty) for `tree`, the
+    /// tree of the view being set up (may be null; only valid during the call:
+    /// a scenario that keeps it must count it). Scenarios are shared by every
+    /// view, so they keep nothing of one view's tree between calls.
+    virtual void buildRenderers(RendererMap* map, TreeData* tree) = 0;
 
     /// The name shown in the scenario chooser.
     std::string name;
-    /// The tree to build for; not counted, only valid during buildRenderers.
-    TreeData* tree = nullptr;
 
 protected:
     struct Unlisted {};

@@ -20,16 +20,16 @@ namespace {
 
 struct TestLayoutScenario : LayoutScenario {
     using LayoutScenario::LayoutScenario;
-    TreeDataLayout* createLayout(TreeData* tree) override {
+    Ref<TreeDataLayout> createLayout(TreeData* tree) override {
         return defaultLayoutScenario()->createLayout(tree);
     }
 };
 
 struct TestRenderScenario : RenderScenario {
     using RenderScenario::RenderScenario;
-    void buildRenderers(RendererMap* map) override {
+    void buildRenderers(RendererMap* map, TreeData* tree) override {
         seenTree = tree;
-        defaultRenderScenario()->buildRenderers(map);
+        defaultRenderScenario()->buildRenderers(map, tree);
     }
     TreeData* seenTree = nullptr;
 };

@@ -1,15 +1,22 @@
 // Cushion shading of a flat treemap of 10,000 tuples into a 1920 x 1080
 // image, side by side with filling the same buffer (memset, the floor), in
 // one run. Prints ns per pixel for each and the ratio to the floor; the goal
-// for the shading is at most 10x the fill. The scalar reference is timed too,
-// to show what the vectorised path buys.
+// for the shading is at most 10x the fill.
 //
-// Usage: cushion_bench [repetitions]   (default 15; the best run counts)
+// The fill is timed two ways: back to back with itself (the buffer as warm as
+// a fill of this size can be: the floor the goal is judged against), and once
+// right after the other contenders' work has pushed the buffer out of the
+// caches (as the shading meets it in a drawing). The narrower kernels (8
+// lanes, the widest on processors without AVX-512, and 4) and the scalar
+// reference are timed too, to show what each step of vectorisation buys.
+//
+// Usage: cushion_bench [rounds]   (default 15; the best round counts)
+#include "BenchFigure.h"
+#include "BenchMeasure.h"
 #include "CushionShading.h"
 #include "LayoutGeometry.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,13 +55,6 @@ std::vector<Tuple> flatTreemap() {
     return tuples;
 }
 
-template <class F> double seconds(F run) {
-    auto t0 = std::chrono::steady_clock::now();
-    run();
-    auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double>(t1 - t0).count();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,13 +85,26 @@ int main(int argc, char** argv) {
     };
 
     // The contenders take turns within each round, so a change of machine
-    // load hits them alike; the best round of each counts.
+    // load hits them alike; the best round of each counts. Processor time,
+    // not wall time: on a shared machine wall time mostly measures the
+    // neighbours.
+    using bench::seconds;
     const bool haveSse2 = setCushionVectorWidth(4);
+    const bool haveAvx2 = setCushionVectorWidth(8);
     setCushionVectorWidth(0);
-    double fill = 1e30, fast = 1e30, sse2 = 1e30, scalar = 1e30;
+    double coldFill = 1e30, hotFill = 1e30, fast = 1e30, avx2 = 1e30, sse2 = 1e30, scalar = 1e30;
     for (int i = 0; i < reps; ++i) {
-        fill = std::min(fill, seconds([&] { fillOnce(i); }));
+        // The first fill meets the buffer as the previous round's shading
+        // left it; the next ones follow it at once.
+        coldFill = std::min(coldFill, seconds([&] { fillOnce(i); }));
+        for (int k = 1; k <= 3; ++k)
+            hotFill = std::min(hotFill, seconds([&] { fillOnce(i + k); }));
         fast = std::min(fast, seconds([&] { shadeOnce(false); }));
+        if (haveAvx2) {
+            setCushionVectorWidth(8);
+            avx2 = std::min(avx2, seconds([&] { shadeOnce(false); }));
+            setCushionVectorWidth(0);
+        }
         if (haveSse2) {
             setCushionVectorWidth(4);
             sse2 = std::min(sse2, seconds([&] { shadeOnce(false); }));
@@ -100,16 +113,31 @@ int main(int argc, char** argv) {
         scalar = std::min(scalar, seconds([&] { shadeOnce(true); }));
     }
 
-    const double floorNs = fill * 1e9 / pixels;
-    std::printf("cushion shading, flat treemap of %d tuples into %d x %d (best of %d runs)\n",
+    auto ns = [&](double s) { return s * 1e9 / pixels; };
+    std::printf("cushion shading, flat treemap of %d tuples into %d x %d (best of %d rounds)\n",
                 kColumns * kRows, kWidth, kHeight, reps);
-    std::printf("  %-28s %8.3f ns/pixel  (floor)\n", "fill (memset)", floorNs);
-    std::printf("  %-28s %8.3f ns/pixel  %6.1fx floor  (goal <= 10x)\n", "shading (widest vectors)",
-                fast * 1e9 / pixels, fast / fill);
+    std::printf("  %-34s %8.3f ns/pixel  (floor)\n", "fill (memset), back to back", ns(hotFill));
+    std::printf("  %-34s %8.3f ns/pixel\n", "fill (memset), after other work", ns(coldFill));
+    std::printf("  %-34s %8.3f ns/pixel  %6.1fx floor  (goal <= 10x)\n", "shading (widest vectors)",
+                ns(fast), fast / hotFill);
+    if (haveAvx2)
+        std::printf("  %-34s %8.3f ns/pixel  %6.1fx floor\n", "shading (8 lanes, AVX2)", ns(avx2),
+                    avx2 / hotFill);
     if (haveSse2)
-        std::printf("  %-28s %8.3f ns/pixel  %6.1fx floor\n", "shading (4 lanes, SSE2)",
-                    sse2 * 1e9 / pixels, sse2 / fill);
-    std::printf("  %-28s %8.3f ns/pixel  %6.1fx floor\n", "shading (scalar reference)",
-                scalar * 1e9 / pixels, scalar / fill);
+        std::printf("  %-34s %8.3f ns/pixel  %6.1fx floor\n", "shading (4 lanes, SSE2)", ns(sse2),
+                    sse2 / hotFill);
+    std::printf("  %-34s %8.3f ns/pixel  %6.1fx floor\n", "shading (scalar reference)", ns(scalar),
+                scalar / hotFill);
+
+    bench::figureAtMost("cushion shading vs fill", ns(fast), ns(hotFill), "ns/px", 10);
+    bench::figureInfo("cushion shading vs fill after other work", ns(fast), ns(coldFill), "ns/px");
+    if (haveAvx2)
+        bench::figureInfo("cushion shading, 8 lanes (AVX2), vs fill", ns(avx2), ns(hotFill),
+                          "ns/px");
+    if (haveSse2)
+        bench::figureInfo("cushion shading, 4 lanes (SSE2), vs fill", ns(sse2), ns(hotFill),
+                          "ns/px");
+    bench::figureInfo("cushion shading, scalar reference, vs fill", ns(scalar), ns(hotFill),
+                      "ns/px");
     return 0;
 }

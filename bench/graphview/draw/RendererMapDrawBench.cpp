@@ -6,9 +6,13 @@
 // image buffer (what any picture costs) and walking the tree with only the
 // pixel extent test (what visiting the nodes costs).
 //
-// Usage: bench_renderer_map_draw [database.db [table [width height]]]
+// Usage: bench_renderer_map_draw [DATABASE [TABLE [WIDTH HEIGHT]]]
+//   DATABASE  default demo/market_1m.db
+//   TABLE     the table whose tuples are drawn, default quotes
+//   WIDTH HEIGHT  of the view in pixels, default 1200 900
 // Needs an X display (OpenGL context through the canvas).
 
+#include "BenchFigure.h"
 #include "CanvasImage.h"
 #include "CsmSelection.h"
 #include "DefaultScenarios.h"
@@ -53,9 +57,14 @@ long walkVisible(const TreeNode* node, float sx, float sy) {
     return n;
 }
 
+const char* const kUsage = "usage: %s [DATABASE [TABLE [WIDTH HEIGHT]]]\n"
+                           "  DATABASE      default demo/market_1m.db\n"
+                           "  TABLE         the table whose tuples are drawn, default quotes\n"
+                           "  WIDTH HEIGHT  of the view in pixels, default 1200 900\n";
+
 int run(int argc, char** argv) {
     const std::string file = argc > 1 ? argv[1] : "demo/market_1m.db";
-    const std::string table = argc > 2 ? argv[2] : "";
+    const std::string table = argc > 2 ? argv[2] : "quotes";
     const int width = argc > 4 ? std::atoi(argv[3]) : 1200;
     const int height = argc > 4 ? std::atoi(argv[4]) : 900;
 
@@ -68,7 +77,8 @@ int run(int argc, char** argv) {
     }
     CsmSelection* selection = db->getTable(table);
     if (!selection) {
-        std::fprintf(stderr, "no table %s in %s\n", table.c_str(), file.c_str());
+        std::fprintf(stderr, "no table \"%s\" in %s\n", table.c_str(), file.c_str());
+        std::fprintf(stderr, kUsage, argv[0]);
         return 1;
     }
     const double loadMs = msSince(t0);
@@ -89,8 +99,11 @@ int run(int argc, char** argv) {
     view->setTreeData(tree.get());
 
     t0 = Clock::now();
-    applyDefaultScenarios(view); // weights + renderers
-    view->Redraw();              // lays the tree out for the client size
+    // The default scenarios without their grouping of stock tables: the flat
+    // tree of one node per tuple is what is measured.
+    view->setLayoutScenario(defaultLayoutScenario()); // weights
+    view->setRenderScenario(defaultRenderScenario());
+    view->Redraw(); // lays the tree out for the client size
     const double layoutMs = msSince(t0);
     pump(200);
 
@@ -152,6 +165,9 @@ int run(int argc, char** argv) {
     std::printf("  floor: walk visible nodes  %8.2f ms  -> draw / walk = %.1fx\n", walkMs,
                 drawMs / walkMs);
 
+    bench::figureInfo("RendererMap::draw vs fill", drawMs, fillMs, "ms");
+    bench::figureInfo("RendererMap::draw vs walking the visible nodes", drawMs, walkMs, "ms");
+
     view->setTreeData(nullptr);
     frame->Destroy();
     return 0;
@@ -160,6 +176,11 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 || argc > 5 || (argc > 1 && argv[1][0] == '-') ||
+        (argc == 5 && (std::atoi(argv[3]) <= 0 || std::atoi(argv[4]) <= 0))) {
+        std::fprintf(stderr, kUsage, argv[0]);
+        return 2;
+    }
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "needs an X display (run it through xvfb-run)\n");
         return 1;

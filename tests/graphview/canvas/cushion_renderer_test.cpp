@@ -100,10 +100,11 @@ protected:
         return glreadback::cachedPicture(*canvas);
     }
 
-    /// Shades `rect` with surface `s` into the expected picture.
+    /// Shades `rect` with surface `s` into the expected picture, through the
+    /// same shading function the renderer uses (cushion_shading_test checks
+    /// that one against the exact formula).
     void expect(const NodeRect& rect, const CushionSurface& s) {
-        shadeCushionReference(expectedImage, cushionPixelSpan(rect, 1, 1, kWidth, kHeight), s, 1, 1,
-                              shade);
+        shadeCushion(expectedImage, cushionPixelSpan(rect, 1, 1, kWidth, kHeight), s, 1, 1, shade);
     }
 
     void comparePictures(const glreadback::Picture& pic) {

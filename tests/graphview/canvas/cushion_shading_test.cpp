@@ -1,12 +1,13 @@
 // Cushion shading of known pixels against the lighting formula, the pixel
-// range with its clipping, and the fast path against the reference, byte for
-// byte.
+// range with its clipping, and the fast path against the reference: within
+// one per channel, rarely off at all, and byte for byte outside the span.
 #include "CushionShading.h"
 #include "LayoutGeometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -65,6 +66,30 @@ CushionShade shadeOf(float r, float g, float b) {
     shade.green = g;
     shade.blue = b;
     return shade;
+}
+
+// Compares a fast-path image with the reference image of the same span:
+// outside the span (other pixels, row padding, guards) byte for byte; inside
+// it each channel within 1. Adds the number of channels that differ at all to
+// `differing` and the number compared to `compared`.
+void expectWithinOne(const TestImage& fast, const TestImage& ref, const PixelSpan& span,
+                     long& differing, long& compared) {
+    const CanvasImage& im = ref.image;
+    for (size_t i = 0; i < ref.bytes.size(); ++i) {
+        const long offset = static_cast<long>(i) - static_cast<long>(TestImage::kGuard);
+        const long y = offset >= 0 ? offset / im.stride : -1;
+        const long x = offset >= 0 ? offset % im.stride / 3 : -1;
+        const bool inside = offset >= 0 && y < im.height && offset % im.stride < 3L * im.width &&
+                            x >= span.x0 && x <= span.x1 && y >= span.y0 && y <= span.y1;
+        if (!inside) {
+            ASSERT_EQ(fast.bytes[i], ref.bytes[i]) << "byte " << offset << " outside the span";
+            continue;
+        }
+        const int d = int(fast.bytes[i]) - int(ref.bytes[i]);
+        ASSERT_LE(std::abs(d), 1) << "pixel " << x << "," << y << " channel " << offset % 3;
+        differing += d != 0;
+        ++compared;
+    }
 }
 
 } // namespace
@@ -204,12 +229,18 @@ TEST(CushionShadingTest, PixelSpanRoundsInwardsAndClipsToTheImage) {
     EXPECT_GT(img.at(99, 49)[0], 0);
 }
 
-TEST(CushionShadingTest, FastPathGivesTheReferenceBytes) {
-    for (int lanes : {8, 4, 1}) {
+TEST(CushionShadingTest, FastPathStaysWithinOneOfTheReference) {
+    // The fast path takes 1/sqrt from the processor's estimate and one Newton
+    // step. A channel may then land one below or above the exact formula's
+    // where that lies very close to a whole number, which no eye can see; a
+    // real fault (wrong term, row, channel or rounding) shows as larger
+    // differences or as many of them.
+    for (int lanes : {16, 8, 4, 1}) {
         if (!setCushionVectorWidth(lanes)) continue;
         SCOPED_TRACE(lanes);
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> coord(-20, 220), unit(0, 1);
+        long differing = 0, compared = 0;
         for (int trial = 0; trial < 300; ++trial) {
             NodeRect r;
             r.x0 = coord(rng);
@@ -231,8 +262,37 @@ TEST(CushionShadingTest, FastPathGivesTheReferenceBytes) {
             const PixelSpan span = cushionPixelSpan(r, sx, sy, w, h);
             shadeCushion(fast.image, span, s, sx, sy, shade);
             shadeCushionReference(ref.image, span, s, sx, sy, shade);
-            ASSERT_EQ(fast.bytes, ref.bytes) << "trial " << trial;
-            ASSERT_TRUE(fast.guardsIntact());
+            ASSERT_NO_FATAL_FAILURE(expectWithinOne(fast, ref, span, differing, compared))
+                << "trial " << trial;
+        }
+        // None of these 369,000 channels differed on the machine this was
+        // written on; the bound leaves room for other processors' estimates.
+        EXPECT_LE(differing * 1000, compared) << differing << " of " << compared;
+    }
+    setCushionVectorWidth(0);
+}
+
+TEST(CushionShadingTest, ExtremeSlopesShadeAsTheReferenceDoes) {
+    // Slopes so steep that the squared normal overflows: the reference's
+    // cosine is 0 or NaN there (ambient light), and so must the fast path's
+    // be, in every width and in every lane of a row.
+    struct Case {
+        const char* what;
+        CushionSurface s; // linear_x, quadratic_x, linear_y, quadratic_y
+    } cases[] = {
+        {"steep x", {1e30f, 0, 0, 0}},         {"steep y", {0, 0, -1e30f, 0}},
+        {"steep both", {-3e38f, 0, 3e38f, 0}}, {"steep quadratic", {0, 1e36f, 0, -1e36f}},
+        {"infinite", {INFINITY, 0, 0, 0}},
+    };
+    for (int lanes : {16, 8, 4, 1}) {
+        if (!setCushionVectorWidth(lanes)) continue;
+        for (const Case& c : cases) {
+            TestImage fast(37, 5), ref(37, 5);
+            const PixelSpan span{0, 36, 0, 4};
+            const CushionShade shade = shadeOf(200, 100, 40);
+            shadeCushion(fast.image, span, c.s, 1, 1, shade);
+            shadeCushionReference(ref.image, span, c.s, 1, 1, shade);
+            EXPECT_EQ(fast.bytes, ref.bytes) << c.what << ", " << lanes << " lanes";
         }
     }
     setCushionVectorWidth(0);

@@ -55,8 +55,8 @@ struct PickedRenderer : NodeRenderer {
 // notices being picked, and a recording interactor.
 struct RecordingScenario : RenderScenario {
     RecordingScenario() : RenderScenario("recording", Unlisted{}) {}
-    void buildRenderers(RendererMap* map) override {
-        defaultRenderScenario()->buildRenderers(map);
+    void buildRenderers(RendererMap* map, TreeData* tree) override {
+        defaultRenderScenario()->buildRenderers(map, tree);
         map->addAttrRenderer(picker.get(), nullptr);
         map->addInteractor(interactor.get());
     }

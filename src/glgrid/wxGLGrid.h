@@ -1,0 +1,446 @@
+#pragma once
+// A spreadsheet control whose cell area is drawn with OpenGL and whose rows
+// share one height that may be fractional, down to far below a pixel, so a
+// table of many thousands of rows can be drawn whole and redrawn on every
+// zoom step.
+//
+// The control follows the toolkit's generic grid in structure and behaviour
+// (string table, attributes, selection, events, keyboard navigation, column
+// resizing, batches, table messages), with these differences: there are no
+// row labels and no corner label, cells are never edited in place, rows are
+// not sized one by one, and one renderer (SetGridRenderer) draws every cell,
+// column by column.
+//
+// Row geometry: every row is m_defaultRowHeight layout pixels high (at least
+// m_minAcceptableRowHeight); the displayed height m_floatRowHeight may be
+// smaller, and the cell area is then drawn under the vertical scale
+// m_rowScale. Pixel positions in the window are layout positions times
+// m_rowScale.
+//
+// The implementation is split by concern: wxGLGrid.cpp (construction, table,
+// geometry, batches, attributes), wxGLGridInput.cpp (mouse, keyboard, cursor,
+// selection) and wxGLGridDraw.cpp (painting and measuring cells).
+
+#include "GLCellContext.h"
+#include "wxGLGridCellAttr.h"
+#include "wxGLGridCellCoords.h"
+#include "wxGLGridCellRenderer.h"
+#include "wxGLGridEvent.h"
+#include "wxGLGridRangeSelectEvent.h"
+#include "wxGLGridSelection.h"
+#include "wxGLGridSizeEvent.h"
+#include "wxGLGridTableBase.h"
+
+#include <wx/dc.h>
+#include <wx/dynarray.h>
+#include <wx/object.h>
+#include <wx/scrolwin.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class wxGLGridWindow;
+class wxGLGridColLabelWindow;
+class GLFont;
+
+/// The shared cell font of every grid (created on the first paint with
+/// the grid's context current; never destroyed, so that it outlives every
+/// grid). Null before the first paint.
+GLFont* wxGLGridFont();
+
+class wxGLGrid : public wxScrolledWindow {
+public:
+    /// Mouse modes of the cell and label windows.
+    enum CursorMode {
+        WXGRID_CURSOR_SELECT_CELL,
+        WXGRID_CURSOR_RESIZE_COL,
+        WXGRID_CURSOR_SELECT_COL
+    };
+
+    /// Creates the grid (style gets wxWANTS_CHARS), its default attribute,
+    /// the column label window and the OpenGL cell window. The grid has no
+    /// table and no renderer yet.
+    wxGLGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+             const wxSize& size = wxDefaultSize, long style = wxWANTS_CHARS,
+             const wxString& name = "wxGLGrid");
+    /// Releases the default attribute, the renderer, the table when owned and
+    /// the selection.
+    ~wxGLGrid() override;
+
+    // ---- drawing hooks (in this order for subclasses) ----
+
+    /// Draws rows [firstRow, lastRow) of column `col` through the grid
+    /// renderer, one Draw per row, with context.y = row * m_defaultRowHeight
+    /// and height = m_defaultRowHeight (minus 1 with grid lines). Called
+    /// during the paint with the column translated to x = 0, the row scale
+    /// applied and a scissor box around the column. When rows are thinner
+    /// than a pixel and row sampling is on, only the rows that hold a pixel
+    /// centre are drawn (the others could not show with filled cells), one
+    /// per pixel row, with context.y and context.height stretched over that
+    /// pixel row; the cost then follows the window's height, not the row
+    /// count.
+    virtual void DrawColumnCells(GLCellContext& context, int firstRow, int lastRow, int col);
+    /// The pointer moved over a cell; pos in cell-window client pixels.
+    /// Does nothing here.
+    virtual void OnCellMotion(const wxPoint& pos);
+    /// Outlines the current cell (attr: the cell's attribute, for its
+    /// read-only flag; may be null). Called during the paint under the row
+    /// scale.
+    virtual void DrawCellHighlight(const wxGLGridCellAttr* attr);
+    /// Draws the labels of the listed columns (DrawColLabel each).
+    virtual void DrawColLabels(wxDC& dc, const wxArrayInt& cols);
+    /// Draws one column label: 3-D border lines, the label text in the label
+    /// font and colour, aligned and clipped to the label less 2 pixels each
+    /// side. dc's origin is the unscrolled label strip.
+    virtual void DrawColLabel(wxDC& dc, int col);
+    /// Sets the displayed row height in pixels (nothing without rows):
+    /// heights above 1 are truncated to whole pixels; a height that would
+    /// not fill the window is raised to the fit height; the integer row
+    /// height becomes max(minimum, trunc(height)); the row at the middle of
+    /// the window stays there. A call that would give no positive height
+    /// (window without height) leaves the height unchanged.
+    virtual void SetFloatRowHeight(float height);
+
+    // ---- table ----
+
+    /// Makes a string table of numRows x numCols owned by the grid. False
+    /// when the grid already has a table.
+    bool CreateGrid(int numRows, int numCols, wxGLGridSelectionModes selmode = wxGLGridSelectCells);
+    /// Shows `table` (owned by the grid when takeOwnership). False when the
+    /// grid already has a table.
+    bool SetTable(wxGLGridTableBase* table, bool takeOwnership = false,
+                  wxGLGridSelectionModes selmode = wxGLGridSelectCells);
+    wxGLGridTableBase* GetTable() const { return m_table; }
+    /// Reacts to a shape change of the table; false for unknown messages or
+    /// another table's messages.
+    bool ProcessTableMessage(const wxGLGridTableMessage& message);
+    int GetNumberRows() const { return m_numRows; }
+    int GetNumberCols() const { return m_numCols; }
+    /// The table's text of the cell ("" without a table).
+    std::string GetCellValue(int row, int col) const;
+    void SetCellValue(int row, int col, const std::string& value);
+    /// The table's label of the column ("" without a table).
+    std::string GetColLabelValue(int col) const;
+    void SetColLabelValue(int col, const std::string& label);
+
+    // ---- batches ----
+
+    /// While a batch is open, geometry changes do not recompute the
+    /// scrollbars nor repaint; closing the last one does both.
+    void BeginBatch() { ++m_batchCount; }
+    void EndBatch();
+    int GetBatchCount() const { return m_batchCount; }
+    /// Recomputes the dimensions and repaints everything.
+    void ForceRefresh();
+    /// Repaints both sub-windows unless a batch is open.
+    void Refresh(bool eraseb = true, const wxRect* rect = nullptr) override;
+
+    // ---- geometry ----
+
+    /// Recomputes the scrollbars from the columns, the rows and the row
+    /// scale for the cell window's current size, keeping the view start
+    /// where it still fits, and lays out the sub-windows.
+    void CalcDimensions();
+    /// Places the label strip and the cell window in the client area.
+    void CalcWindowSizes();
+    /// Extra space right of the last column and below the last row (layout
+    /// pixels).
+    void SetMargins(int extraWidth, int extraHeight);
+
+    int GetColSize(int col) const;
+    /// Sets a column's width in pixels (negative values are ignored; the
+    /// caller keeps it above the minimum where that matters, as dragging a
+    /// border does).
+    void SetColSize(int col, int width);
+    int GetDefaultColSize() const { return m_defaultColWidth; }
+    void SetDefaultColSize(int width, bool resizeExistingCols = false);
+    /// Left and right (exclusive) edge of the column in unscrolled pixels.
+    int GetColLeft(int col) const;
+    int GetColRight(int col) const;
+    int GetColMinimalAcceptableWidth() const { return m_minAcceptableColWidth; }
+    void SetColMinimalAcceptableWidth(int width);
+    /// A minimum for one column (used by resizing and auto-sizing).
+    void SetColMinimalWidth(int col, int width);
+    int GetColMinimalWidth(int col) const;
+
+    /// Integer row height in layout pixels.
+    int GetDefaultRowSize() const { return m_defaultRowHeight; }
+    /// Displayed (fractional) row height in window pixels.
+    float GetFloatRowHeight() const { return m_floatRowHeight; }
+    /// Vertical scale of the cell drawing (1 unless rows are compressed).
+    float GetRowScale() const { return m_rowScale; }
+    int GetRowMinimalAcceptableHeight() const { return m_minAcceptableRowHeight; }
+    /// Lower bound of the integer row height; values below 1 are ignored (a
+    /// zero height could never be stepped over).
+    void SetRowMinimalAcceptableHeight(int height);
+    /// Row height below which horizontal grid lines fade: 6.
+    int GetFadeRowHeight() const { return 6; }
+    /// A value the cell renderers read (alpha of decorations); 1 initially.
+    void SetCellZoom(float zoom) { m_cellZoom = zoom; }
+    float GetCellZoom() const { return m_cellZoom; }
+    /// Derives m_rowScale for a cell area of w x h pixels (only h matters).
+    void UpdateRowScale(int w, int h);
+
+    int GetColLabelSize() const { return m_colLabelHeight; }
+    /// Height of the column label strip; 0 hides it.
+    void SetColLabelSize(int height);
+
+    /// The cell at unscrolled cell-window pixel (x, y), or
+    /// wxGLGridNoCellCoords outside every cell.
+    wxGLGridCellCoords XYToCell(int x, int y) const;
+    /// Column at unscrolled x, or -1.
+    int XToCol(int x) const;
+    /// Row at unscrolled pixel y (row scale applied), or -1.
+    int YToRow(int y) const;
+    /// The column whose right border is within 2 pixels of x, or -1.
+    int XToEdgeOfCol(int x) const;
+    /// The row whose bottom border is within 2 pixels of y, or -1 (never
+    /// when rows are 4 pixels high or less on screen).
+    int YToEdgeOfRow(int y) const;
+    /// The cell's rectangle in unscrolled layout pixels (unscaled rows).
+    wxRect CellToRect(int row, int col) const;
+    /// Top of the row in window pixels, unscrolled (row scale applied).
+    double RowTopPixel(int row) const;
+
+    /// Scales every column so that together they fill the cell window's
+    /// width.
+    void FitColumnsToWidth();
+    /// Widths from the content: the label (in the label font) and the
+    /// cells' text (measured by the grid renderer in the cell font) plus 10
+    /// pixels. On a table of many rows only an evenly spread sample of rows
+    /// is measured (autoSizeSampleRows), so the call never takes long.
+    /// setAsMin records the width as the column's minimum when it exceeds
+    /// the minimal acceptable width.
+    void AutoSizeColumns(bool setAsMin = true);
+    void AutoSizeColumn(int col, bool setAsMin = true);
+    /// Largest number of rows AutoSizeColumn measures per column.
+    static constexpr int autoSizeSampleRows = 2000;
+
+    // ---- cursor, selection and navigation ----
+
+    void SetGridCursor(int row, int col);
+    int GetGridCursorRow() const { return m_currentCellCoords.GetRow(); }
+    int GetGridCursorCol() const { return m_currentCellCoords.GetCol(); }
+    /// Each moves the current cell (or, with expandSelection, the corner of
+    /// the block being selected); false when it cannot move.
+    bool MoveCursorUp(bool expandSelection);
+    bool MoveCursorDown(bool expandSelection);
+    bool MoveCursorLeft(bool expandSelection);
+    bool MoveCursorRight(bool expandSelection);
+    /// Ctrl+arrow moves: to the edge of the next block of non-empty cells.
+    bool MoveCursorUpBlock(bool expandSelection);
+    bool MoveCursorDownBlock(bool expandSelection);
+    bool MoveCursorLeftBlock(bool expandSelection);
+    bool MoveCursorRightBlock(bool expandSelection);
+    /// Moves by the number of rows the window shows.
+    bool MovePageUp();
+    bool MovePageDown();
+    /// Scrolls so that the cell is visible.
+    void MakeCellVisible(int row, int col);
+    bool IsVisible(int row, int col, bool wholeCellVisible = true) const;
+
+    void SelectRow(int row, bool addToSelected = false);
+    void SelectCol(int col, bool addToSelected = false);
+    void SelectBlock(int topRow, int leftCol, int bottomRow, int rightCol,
+                     bool addToSelected = false);
+    void SelectAll();
+    void ClearSelection();
+    bool IsSelection() const;
+    /// In the selection, or inside the block being selected with the mouse
+    /// or Shift+arrows.
+    bool IsInSelection(int row, int col) const;
+    void SetSelectionMode(wxGLGridSelectionModes selmode);
+    wxGLGridSelectionModes GetSelectionMode() const;
+    /// The selection object (owned by the grid; null before a table is set).
+    wxGLGridSelection* GetSelection() const { return m_selection; }
+    /// Blocks of the selection as corners (inclusive).
+    std::vector<wxGLGridCellCoords> GetSelectionBlockTopLeft() const;
+    std::vector<wxGLGridCellCoords> GetSelectionBlockBottomRight() const;
+
+    /// Whether a left drag from a cell sends a begin-drag event (instead of
+    /// selecting a block). Off initially.
+    void EnableDragCell(bool enable = true) { m_canDragCell = enable; }
+    bool CanDragCell() const { return m_canDragCell; }
+    void EnableDragColSize(bool enable = true) { m_canDragColSize = enable; }
+    bool CanDragColSize() const { return m_canDragColSize; }
+
+    // ---- attributes and colours ----
+
+    /// The cell's attribute with a reference for the caller (DecRef it):
+    /// the table's, linked to the default attribute, or the default one.
+    wxGLGridCellAttr* GetCellAttr(int row, int col) const;
+    /// The default attribute (not counted for the caller).
+    wxGLGridCellAttr* GetDefaultCellAttr() const { return m_defaultCellAttr; }
+    /// Store attributes in the table (taking over the caller's reference).
+    void SetAttr(int row, int col, wxGLGridCellAttr* attr);
+    void SetRowAttr(int row, wxGLGridCellAttr* attr);
+    void SetColAttr(int col, wxGLGridCellAttr* attr);
+
+    wxColour GetDefaultCellBackgroundColour() const;
+    void SetDefaultCellBackgroundColour(const wxColour& colour);
+    wxColour GetDefaultCellTextColour() const;
+    void SetDefaultCellTextColour(const wxColour& colour);
+    wxFont GetDefaultCellFont() const;
+    void SetDefaultCellFont(const wxFont& font);
+    void SetDefaultCellAlignment(int hAlign, int vAlign);
+
+    wxColour GetLabelBackgroundColour() const { return m_labelBackgroundColour; }
+    void SetLabelBackgroundColour(const wxColour& colour);
+    wxColour GetLabelTextColour() const { return m_labelTextColour; }
+    void SetLabelTextColour(const wxColour& colour);
+    wxFont GetLabelFont() const { return m_labelFont; }
+    void SetLabelFont(const wxFont& font);
+    void GetColLabelAlignment(int* hAlign, int* vAlign) const;
+    void SetColLabelAlignment(int hAlign, int vAlign);
+    int GetColLabelTextOrientation() const { return m_colLabelTextOrient; }
+    void SetColLabelTextOrientation(int orientation);
+
+    wxColour GetGridLineColour() const { return m_gridLineColour; }
+    void SetGridLineColour(const wxColour& colour);
+    void EnableGridLines(bool enable = true);
+    bool GridLinesEnabled() const { return m_gridLinesEnabled; }
+    wxColour GetCellHighlightColour() const { return m_cellHighlightColour; }
+    void SetCellHighlightColour(const wxColour& colour);
+    int GetCellHighlightPenWidth() const { return m_cellHighlightPenWidth; }
+    void SetCellHighlightPenWidth(int width);
+    int GetCellHighlightROPenWidth() const { return m_cellHighlightROPenWidth; }
+    void SetCellHighlightROPenWidth(int width);
+    wxColour GetSelectionBackground() const { return m_selectionBackground; }
+    void SetSelectionBackground(const wxColour& colour);
+    wxColour GetSelectionForeground() const { return m_selectionForeground; }
+    void SetSelectionForeground(const wxColour& colour);
+
+    int GetScrollLineX() const { return m_scrollLineX; }
+    int GetScrollLineY() const { return m_scrollLineY; }
+    void SetScrollLineX(int x);
+    void SetScrollLineY(int y);
+
+    // ---- renderer and drawing ----
+
+    /// Makes `renderer` draw every cell: the grid adds a reference and
+    /// releases the one it held (null removes the renderer; cells are then
+    /// not drawn).
+    void SetGridRenderer(wxGLGridCellRenderer* renderer);
+    /// The renderer (not counted for the caller), or null.
+    wxGLGridCellRenderer* GetGridRenderer() const { return m_gridRenderer; }
+    /// Repaints with only column `col` drawn again.
+    void RefreshColumn(int col);
+    /// Whether sub-pixel rows that hold no pixel centre are skipped (on
+    /// initially; see DrawColumnCells).
+    void SetRowSampling(bool enable) { m_rowSampling = enable; }
+    bool GetRowSampling() const { return m_rowSampling; }
+
+    /// The OpenGL cell window and the column label window (owned by the
+    /// grid as child windows).
+    wxGLGridWindow* GetGridWindow() const { return m_gridWin; }
+    wxGLGridColLabelWindow* GetGridColLabelWindow() const { return m_colLabelWin; }
+
+    /// Draws the cell area with the cell window's context current: called by
+    /// the cell window's paint with its client size and the translation of
+    /// the grid origin (negated scroll offsets plus the device origin).
+    void DrawCellWindow(int width, int height, int tx, int ty);
+
+    /// Mouse handling of the sub-windows (they call these).
+    void ProcessGridCellMouseEvent(wxMouseEvent& event);
+    void ProcessColLabelMouseEvent(wxMouseEvent& event);
+
+protected:
+    /// Sends a grid event; returns -1 when vetoed, 1 when a handler
+    /// processed it without skipping, else 0 (the grid then does its own
+    /// reaction).
+    int SendEvent(wxEventType type, int row, int col, const wxMouseEvent& mouse);
+    int SendEvent(wxEventType type, int row, int col);
+    /// Makes `coords` the current cell (unless the select-cell event is
+    /// vetoed).
+    void SetCurrentCell(const wxGLGridCellCoords& coords);
+    /// Marks the block being selected (drawn as selected until committed).
+    void HighlightBlock(const wxGLGridCellCoords& a, const wxGLGridCellCoords& b);
+    void ChangeCursorMode(CursorMode mode, wxWindow* win);
+
+    // Row geometry (see the file comment).
+    int m_defaultRowHeight = 15;
+    int m_minAcceptableRowHeight = 15;
+    float m_floatRowHeight = 15.0f;
+    float m_rowScale = 1.0f;
+    /// Column marked as the only one to draw (-1: all).
+    int m_onlyCol = -1;
+    /// The renderer of every cell (one reference held), or null.
+    wxGLGridCellRenderer* m_gridRenderer = nullptr;
+    float m_cellZoom = 1.0f;
+
+    wxGLGridTableBase* m_table = nullptr;
+    bool m_ownTable = false;
+    int m_numRows = 0;
+    int m_numCols = 0;
+    wxGLGridCellCoords m_currentCellCoords;
+    wxGLGridCellCoords m_selectingTopLeft;
+    wxGLGridCellCoords m_selectingBottomRight;
+    wxGLGridCellCoords m_selectingKeyboard;
+
+private:
+    void OnSize(wxSizeEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
+
+    void InitColWidths();
+    void SetColSizeNoRefresh(int col, int width);
+    void DrawGridCellArea(int width, int height, int tx, int ty);
+    void DrawAllGridLines(int width, int height, int tx, int ty);
+    void DrawGridSpace(int width, int height, int tx, int ty);
+    void DrawHighlight();
+    void PrepareGridFont();
+    void EndColResize(int x);
+    void ReleaseAttrCache() const;
+    void HoverCell(const wxGLGridCellCoords& coords, const wxPoint& pos);
+    int ColAt(int x, bool clip) const;
+
+    wxGLGridWindow* m_gridWin = nullptr;
+    wxGLGridColLabelWindow* m_colLabelWin = nullptr;
+    wxGLGridSelection* m_selection = nullptr;
+    wxGLGridSelectionModes m_selectionMode = wxGLGridSelectCells;
+    wxGLGridCellAttr* m_defaultCellAttr = nullptr;
+    // One-entry attribute cache (one reference held while filled).
+    mutable int m_attrCacheRow = -1;
+    mutable int m_attrCacheCol = -1;
+    mutable wxGLGridCellAttr* m_attrCacheAttr = nullptr;
+
+    int m_defaultColWidth = 80;
+    int m_minAcceptableColWidth = 15;
+    std::vector<int> m_colWidths;
+    std::vector<int> m_colRights;
+    std::map<int, int> m_colMinWidths;
+    int m_extraWidth = 0;
+    int m_extraHeight = 0;
+    int m_colLabelHeight = 32;
+    int m_batchCount = 0;
+    int m_scrollLineX = 15;
+    int m_scrollLineY = 15;
+
+    wxColour m_labelBackgroundColour;
+    wxColour m_labelTextColour;
+    wxFont m_labelFont;
+    int m_colLabelHorizAlign = wxALIGN_CENTRE;
+    int m_colLabelVertAlign = wxALIGN_CENTRE;
+    int m_colLabelTextOrient = wxHORIZONTAL;
+    wxColour m_gridLineColour;
+    bool m_gridLinesEnabled = true;
+    wxColour m_cellHighlightColour;
+    int m_cellHighlightPenWidth = 2;
+    int m_cellHighlightROPenWidth = 1;
+    wxColour m_selectionBackground;
+    wxColour m_selectionForeground;
+    bool m_rowSampling = true;
+
+    CursorMode m_cursorMode = WXGRID_CURSOR_SELECT_CELL;
+    bool m_canDragCell = false;
+    bool m_canDragColSize = true;
+    bool m_isDragging = false;
+    wxPoint m_startDragPos = wxDefaultPosition;
+    int m_dragRowOrCol = -1;
+    int m_dragLastPos = -1;
+    bool m_labelDragging = false;
+
+    wxDECLARE_EVENT_TABLE();
+};

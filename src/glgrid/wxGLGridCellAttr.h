@@ -1,0 +1,103 @@
+#pragma once
+// Display attributes of grid cells: colours, font, alignment, size and
+// overflow, read-only flag and renderer. An attribute that does not set a
+// value takes it from the grid's default attribute (its "default link").
+
+#include "wxGLGridCellRenderer.h"
+
+#include <wx/clntdata.h>
+#include <wx/colour.h>
+#include <wx/font.h>
+#include <wx/object.h>
+
+/// A reference-counted attribute, created with a count of 1 owned by the
+/// creator (hold it through wxObjectDataPtr). The cells of a grid share one
+/// default attribute that defines every value; other attributes override some
+/// of them. There is no editor: the grid is never edited in place.
+class wxGLGridCellAttr : public wxClientDataContainer {
+public:
+    /// Where an attribute comes from.
+    enum wxAttrKind { Any, Default, Cell, Row, Col, Merged };
+
+    /// An attribute that sets nothing; `defAttr` (not counted here, may be
+    /// null) supplies the missing values.
+    explicit wxGLGridCellAttr(wxGLGridCellAttr* defAttr = nullptr);
+    wxGLGridCellAttr(const wxGLGridCellAttr&) = delete;
+    wxGLGridCellAttr& operator=(const wxGLGridCellAttr&) = delete;
+
+    /// A copy of the values this attribute sets (count 1, owned by the
+    /// caller); the renderer is shared.
+    wxGLGridCellAttr* Clone() const;
+    /// Takes every value that `other` sets and this one does not.
+    void MergeWith(const wxGLGridCellAttr* other);
+
+    void IncRef() { ++m_nRef; }
+    /// Drops a reference; deletes the attribute when none is left.
+    void DecRef() {
+        if (--m_nRef <= 0) delete this;
+    }
+
+    void SetTextColour(const wxColour& colour) { m_colText = colour; }
+    void SetBackgroundColour(const wxColour& colour) { m_colBack = colour; }
+    void SetFont(const wxFont& font) { m_font = font; }
+    /// Horizontal and vertical alignment (wxALIGN_* values); -1 leaves a
+    /// direction unset.
+    void SetAlignment(int hAlign, int vAlign) {
+        m_hAlign = hAlign;
+        m_vAlign = vAlign;
+    }
+    void SetSize(int numRows, int numCols) {
+        m_sizeRows = numRows;
+        m_sizeCols = numCols;
+    }
+    void SetOverflow(bool allow = true) { m_overflow = allow ? Overflow : SingleCell; }
+    void SetReadOnly(bool isReadOnly = true) { m_isReadOnly = isReadOnly ? ReadOnly : ReadWrite; }
+    /// Keeps `renderer` (takes over the caller's reference; null clears).
+    void SetRenderer(wxGLGridCellRenderer* renderer);
+    void SetKind(wxAttrKind kind) { m_attrkind = kind; }
+    wxAttrKind GetKind() const { return m_attrkind; }
+
+    bool HasTextColour() const { return m_colText.IsOk(); }
+    bool HasBackgroundColour() const { return m_colBack.IsOk(); }
+    bool HasFont() const { return m_font.IsOk(); }
+    bool HasAlignment() const { return m_hAlign != -1 || m_vAlign != -1; }
+    bool HasRenderer() const { return m_renderer != nullptr; }
+    bool HasReadWriteMode() const { return m_isReadOnly != Unset; }
+    bool HasOverflowMode() const { return m_overflow != UnsetOverflow; }
+
+    /// The value, from this attribute or else its default link (the
+    /// toolkit's neutral value when neither sets it).
+    wxColour GetTextColour() const;
+    wxColour GetBackgroundColour() const;
+    wxFont GetFont() const;
+    void GetAlignment(int* hAlign, int* vAlign) const;
+    void GetSize(int* numRows, int* numCols) const;
+    bool GetOverflow() const;
+    /// The renderer (not counted for the caller), or the default link's.
+    wxGLGridCellRenderer* GetRenderer() const;
+    bool IsReadOnly() const { return m_isReadOnly == ReadOnly; }
+
+    /// The attribute that supplies unset values (not counted; may be null).
+    void SetDefAttr(wxGLGridCellAttr* defAttr) { m_defGridAttr = defAttr; }
+    wxGLGridCellAttr* GetDefAttr() const { return m_defGridAttr; }
+
+private:
+    ~wxGLGridCellAttr();
+
+    enum ReadMode { Unset = -1, ReadWrite, ReadOnly };
+    enum OverflowMode { UnsetOverflow = -1, SingleCell, Overflow };
+
+    int m_nRef = 1;
+    wxColour m_colText;
+    wxColour m_colBack;
+    wxFont m_font;
+    int m_hAlign = -1;
+    int m_vAlign = -1;
+    int m_sizeRows = 1;
+    int m_sizeCols = 1;
+    OverflowMode m_overflow = UnsetOverflow;
+    wxGLGridCellRenderer* m_renderer = nullptr;
+    wxGLGridCellAttr* m_defGridAttr = nullptr;
+    ReadMode m_isReadOnly = Unset;
+    wxAttrKind m_attrkind = Cell;
+};

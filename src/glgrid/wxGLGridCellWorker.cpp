@@ -1,0 +1,5 @@
+#include "wxGLGridCellWorker.h"
+
+wxGLGridCellWorker::~wxGLGridCellWorker() = default;
+
+void wxGLGridCellWorker::SetParameters(const wxString&) {}

@@ -1,0 +1,3 @@
+#include "AttrSetRenderer.h"
+
+AttrSetRenderer::~AttrSetRenderer() = default;

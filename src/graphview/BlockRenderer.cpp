@@ -1,0 +1,73 @@
+#include "BlockRenderer.h"
+
+#include "RendererMaths.h"
+#include "TreeNode.h"
+
+#include <GL/gl.h>
+
+BlockRenderer::BlockRenderer(bool fixedStyle) : fixedStyle(fixedStyle) {}
+BlockRenderer::~BlockRenderer() = default;
+
+std::string BlockRenderer::KindName() const {
+    return "Block";
+}
+
+void BlockRenderer::setColour(int index, float r, float g, float b) {
+    float* c = index == 0   ? borderColour
+               : index == 1 ? colourAtY0
+               : index == 2 ? colourAtY1
+                            : nullptr;
+    if (!c) return;
+    c[0] = r;
+    c[1] = g;
+    c[2] = b;
+}
+
+const float* BlockRenderer::getColour(int index) const {
+    return index == 0 ? borderColour : index == 1 ? colourAtY0 : index == 2 ? colourAtY1 : nullptr;
+}
+
+void BlockRenderer::Render(TreeNode* node, RenderContext*) {
+    if (!node || node->level() > maxLevel || parts == 0) return;
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
+
+    Rgb border{borderColour[0], borderColour[1], borderColour[2]};
+    float alpha = fixedAlpha;
+    int width = lineWidth;
+    if (!fixedStyle) {
+        const LevelStyle style = levelStyle(node->level(), maxLevel);
+        border = style.colour;
+        alpha = style.alpha;
+        width = levelLineWidth(widthFactor, node->level(), maxLevel);
+    }
+    colourAtY0[3] = alpha;
+    colourAtY1[3] = alpha;
+
+    const NodeRect& r = node->rect();
+    if (parts & Gradient) {
+        glShadeModel(GL_SMOOTH);
+        glBegin(GL_QUADS);
+        glColor4fv(colourAtY0);
+        glVertex2f(r.x0, r.y0);
+        glVertex2f(r.x1, r.y0);
+        glColor4fv(colourAtY1);
+        glVertex2f(r.x1, r.y1);
+        glVertex2f(r.x0, r.y1);
+        glEnd();
+    }
+    if (parts & Border) {
+        glColor4f(border.r, border.g, border.b, alpha);
+        GLint polygonMode[2];
+        glGetIntegerv(GL_POLYGON_MODE, polygonMode);
+        GLfloat savedWidth = 1;
+        glGetFloatv(GL_LINE_WIDTH, &savedWidth);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glLineWidth(float(width));
+        glRectf(r.x0, r.y0, r.x1, r.y1);
+        glPolygonMode(GL_FRONT, GLenum(polygonMode[0]));
+        glPolygonMode(GL_BACK, GLenum(polygonMode[1]));
+        glLineWidth(savedWidth);
+    }
+    glColor4fv(saved);
+}

@@ -1,0 +1,183 @@
+#pragma once
+// The decisions of the colour, shape and attribute renderers that are plain
+// arithmetic: the compare colour of a node, the level style of blocks and
+// titles, the split of a collection, the bar chart geometry and the grid of
+// the table renderer. No OpenGL here, so all of it is tested without a
+// display; the renderers only turn the results into drawing calls.
+//
+// Sections: colours | level style and titles | collection split | bar chart |
+// table grid.
+
+#include "AttrValue.h"
+#include "GLFont.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct NodeRect;
+
+// ---- colours ----
+
+/// An RGB colour, components 0 to 1.
+struct Rgb {
+    float r = 0, g = 0, b = 0;
+};
+
+/// What a compare renderer knows besides the node: its thresholds (percent),
+/// its date window and its colours.
+struct CompareSettings {
+    float lowerPercent = -3.0f;
+    float upperPercent = 3.0f;
+    /// Dates outside [minDate, maxDate] are shown grey. An empty bound is no
+    /// bound.
+    AttrValue minDate;
+    AttrValue maxDate;
+    bool neutralGrey = false;
+    Rgb downColour{1, 0, 0};
+    Rgb upColour{0, 1, 0};
+    Rgb zeroColour{0, 0, 1};
+};
+
+/// What a compare renderer read from a node's selection: the number of
+/// tuples, whether the first and the last tuple could be read, the first
+/// value (first tuple), the second value (last tuple) and the date (first
+/// tuple; empty when the renderer has no date attribute).
+struct CompareInputs {
+    int tupleCount = 0;
+    bool firstRead = false;
+    bool lastRead = false;
+    AttrValue first;
+    AttrValue second;
+    AttrValue date;
+};
+
+/// The colour of a node compared by its first and second value: grey 0.4 for
+/// no tuples or a date outside the window, light blue (0.7, 0.7, 1) when
+/// either value is not a real number (or is not a number at all), else by the
+/// change f = (B - A) / A x 100 percent: below lowerPercent the down colour,
+/// above upperPercent the up colour, in between flat grey 0.9 with
+/// neutralGrey, else the down or up colour scaled by f / (2 x threshold) plus
+/// 0.5, and the zero colour for no change. A first value of 0 gives the zero
+/// colour when the second is 0 too, else the up or down colour by the sign of
+/// the second. Returns false (out untouched) when the colour is to be left as
+/// it is: a tuple that cannot be read, or thresholds that do not enclose 0.
+bool compareColour(const CompareSettings& settings, const CompareInputs& inputs, Rgb& out);
+
+// ---- level style and titles ----
+
+/// The level colour table shared by blocks and titles: row 0 white, row 1
+/// yellow, row 2 green (0.1, 0.7, 0.1).
+Rgb levelColour(int row);
+/// Number of rows of the level colour table.
+constexpr int kLevelColourRows = 3;
+
+/// Colour and opacity of a node of depth `level` drawn by a block or title
+/// renderer with maximum level `maxLevel`: row maxLevel - level of the level
+/// colour table (clamped to the table: deeper rows take the last entry) and
+/// alpha level / maxLevel (1 when maxLevel <= 0).
+struct LevelStyle {
+    Rgb colour;
+    float alpha = 1;
+};
+LevelStyle levelStyle(int level, int maxLevel);
+
+/// Border width in pixels of a block that follows the level style:
+/// trunc(widthFactor x (maxLevel - level)), or 1 when that is below 1.
+int levelLineWidth(float widthFactor, int level, int maxLevel);
+
+/// How a title of a node is written when the renderer follows the level
+/// style: level 1 right-aligned hanging from the top, others centred in both
+/// directions; (maxLevel - level + 1) x baseSize pixels high.
+struct TitleStyle {
+    TextAlign hAlign = AlignLeft;
+    TextAlign vAlign = AlignBaseline;
+    int fontSize = 15;
+    LevelStyle look;
+};
+TitleStyle titleStyle(int level, int maxLevel, int baseSize);
+
+/// Anchor of a title in `rect` (model units, y up): x at the centre for
+/// AlignCentre, 10 left of the right edge for AlignRight, else 10 right of
+/// the left edge; y 10 below the top for AlignTop, at the centre for
+/// AlignMiddle, else 10 above the bottom.
+void titleAnchor(const NodeRect& rect, TextAlign hAlign, TextAlign vAlign, float& x, float& y);
+
+// ---- collection split ----
+
+/// Part k of the interval [a, b] cut into `count` equal parts: [a + k x step,
+/// a + (k + 1) x step] with step = (b - a) / count, and step 0 (the point a)
+/// when count <= 0.
+void splitInterval(float a, float b, int count, int k, float& lo, float& hi);
+
+// ---- bar chart ----
+
+/// The value range of a chart: lowest value and span (never 0).
+struct BarRange {
+    double lo = 0;
+    double span = 1;
+};
+
+/// The range of `values` (only entries whose `valid` flag is set and that are
+/// not empty count): with a fixed width (rangeWidth != 0) it is rangeMin and
+/// rangeWidth; otherwise the minimum and the maximum of the values as
+/// numbers (AttrValue::toReal: dates and times in seconds), span 1 when they
+/// are equal or when no value counts.
+BarRange barRange(const std::vector<AttrValue>& values, const std::vector<bool>& valid,
+                  float rangeMin, float rangeWidth);
+
+/// Where a value lies in its range: |value - lo| / span.
+double barFraction(const AttrValue& value, const BarRange& range);
+
+/// One bar (or polyline vertex) of tuple t in the unit square of the node:
+/// from (x, y) with extent (w, h). `pos` is the tuple's place along the
+/// position axis (0 to 1), `v` its value fraction; n the number of tuples.
+/// Vertical charts put pos on x and let the bar grow in y by v; horizontal
+/// ones the other way round.
+struct UnitRect {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+UnitRect barCell(double pos, double v, int n, bool vertical);
+
+/// Number of grid lines (and labels) across `extentPixels`, one per
+/// `cellPixels` started: trunc(extentPixels / cellPixels), 0 for a
+/// non-positive extent or cell.
+int barGridCount(float extentPixels, float cellPixels);
+
+/// The tuple whose value labels grid line j of m over n tuples:
+/// trunc(n x j / m), clamped to n - 1 (and -1 when there are no tuples or no
+/// lines).
+int barLabelTuple(int j, int m, int n);
+
+/// Label of vertical grid line j of m on a chart with only a value attribute:
+/// the fraction j / m written "%+5.2f".
+std::string barFractionLabel(int j, int m);
+
+// ---- table grid ----
+
+/// How a table renderer arranges n tuples of k attributes in a node W x H:
+/// cols = ceil(sqrt(n W / (cellAspect H))), rows = ceil(n / cols), each tuple
+/// a block of blockWidth x rowHeight, each attribute a cell of cellWidth.
+/// Empty (cols 0) when there is nothing to draw: no tuples, no attributes, a
+/// node without width or height, or a cell aspect that is not positive.
+struct TableGrid {
+    int cols = 0;
+    int rows = 0;
+    float blockWidth = 0;
+    float rowHeight = 0;
+    float cellWidth = 0;
+    bool empty() const { return cols <= 0 || rows <= 0; }
+};
+TableGrid tableGrid(int n, int k, float width, float height, float cellAspect);
+
+/// Lower-left corner of the cell of attribute i of tuple t in `rect`: tuples
+/// fill the top row from the left first (y grows upwards), then the next row
+/// down.
+void tableCellOrigin(const TableGrid& grid, const NodeRect& rect, int t, int i, float& x, float& y);
+
+/// The left and right colours of a table cell holding a value of `kind`
+/// (AttrValue::Kind), or of a value that could not be read (`readOk` false).
+struct CellColours {
+    Rgb left, right;
+};
+CellColours tableCellColours(int kind, bool readOk);

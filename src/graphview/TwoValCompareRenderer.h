@@ -1,0 +1,84 @@
+#pragma once
+// Colours a node by how much a value changed across its tuples: the first
+// attribute of the node's first tuple against the second attribute of its
+// last tuple (for stock quotes: the opening price of the first quote against
+// the closing price of the last). Losses beyond the lower threshold get the
+// down colour, gains beyond the upper one the up colour, smaller changes a
+// blend towards mid grey. The colour holds for the node's subtree until the
+// node is finished, like a MaterialRenderer's.
+
+#include "NodeRenderer.h"
+#include "RendererMaths.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class TwoValCompareRenderer : public NodeRenderer {
+public:
+    /// No attributes, thresholds -3 and +3 percent, dates 1900-01-01 to
+    /// 3000-01-01, red down, green up, blue for no change, no neutral grey.
+    TwoValCompareRenderer();
+    ~TwoValCompareRenderer() override;
+
+    /// Saves the current colour and sets the compare colour of the node's
+    /// selection (see compareColour in RendererMaths.h); a node without a
+    /// selection counts as one without tuples. Reads the database.
+    void Render(TreeNode* node, RenderContext* context) override;
+    /// Puts back the colour saved by the matching Render (saved per nesting
+    /// depth, as MaterialRenderer does).
+    void Finish(TreeNode* node) override;
+
+    /// Attribute read from the first tuple (the base value A).
+    void setFirstAttribute(const std::string& name) { firstAttribute = name; }
+    const std::string& getFirstAttribute() const { return firstAttribute; }
+    /// Attribute read from the last tuple (the new value B).
+    void setSecondAttribute(const std::string& name) { secondAttribute = name; }
+    const std::string& getSecondAttribute() const { return secondAttribute; }
+    /// Date attribute read from the first tuple; nodes dated outside the date
+    /// range are grey. Empty: no date check.
+    void setDateAttribute(const std::string& name) { dateAttribute = name; }
+    const std::string& getDateAttribute() const { return dateAttribute; }
+
+    /// Changes below this percentage are "down"; raises the upper threshold
+    /// to x when it was below.
+    void setLowerPercent(float x);
+    /// Changes above this percentage are "up"; lowers the lower threshold to
+    /// x when it was above.
+    void setUpperPercent(float x);
+    /// Both thresholds at once, in either order.
+    void setPercentRange(float a, float b);
+    float getLowerPercent() const { return settings.lowerPercent; }
+    float getUpperPercent() const { return settings.upperPercent; }
+
+    /// Earliest and latest date shown in colour (date values; an empty value
+    /// is no bound). setMinDate raises maxDate to d when it was earlier,
+    /// setMaxDate lowers minDate likewise; setDateRange takes either order.
+    void setMinDate(const AttrValue& d);
+    void setMaxDate(const AttrValue& d);
+    void setDateRange(const AttrValue& a, const AttrValue& b);
+    const AttrValue& getMinDate() const { return settings.minDate; }
+    const AttrValue& getMaxDate() const { return settings.maxDate; }
+
+    /// Show changes within the thresholds as flat light grey.
+    void setNeutralGrey(bool on) { settings.neutralGrey = on; }
+    bool getNeutralGrey() const { return settings.neutralGrey; }
+
+    void setDownColour(float r, float g, float b) { settings.downColour = Rgb{r, g, b}; }
+    void setUpColour(float r, float g, float b) { settings.upColour = Rgb{r, g, b}; }
+    /// Colour of exactly no change.
+    void setZeroColour(float r, float g, float b) { settings.zeroColour = Rgb{r, g, b}; }
+    Rgb getDownColour() const { return settings.downColour; }
+    Rgb getUpColour() const { return settings.upColour; }
+    Rgb getZeroColour() const { return settings.zeroColour; }
+
+    /// Thresholds, date range, neutral grey and colours together.
+    const CompareSettings& getSettings() const { return settings; }
+
+private:
+    std::string firstAttribute;
+    std::string secondAttribute;
+    std::string dateAttribute;
+    CompareSettings settings;
+    std::vector<std::array<float, 4>> savedColours;
+};

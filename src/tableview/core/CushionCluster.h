@@ -1,0 +1,42 @@
+#pragma once
+// One cluster of a column's one-dimensional clustering (see CushionTree): a
+// contiguous range of rows in display order whose values are close.
+//
+// Clusters are plain records stored by value in their tree's one array and
+// linked by index, not heap nodes: a tree over a column of n rows holds up to
+// 2n - 1 of them, and the table view keeps one tree per column of tables of a
+// million rows, so a cluster is kept at 28 bytes.
+
+#include <cstdint>
+
+struct CushionCluster {
+    /// Marks a cluster without children (left and right).
+    static constexpr int32_t NoChild = -1;
+
+    /// First and last row covered (row indices in display order, inclusive).
+    int32_t first = 0;
+    int32_t last = -1;
+    /// The cluster's value normalised to the column's range, (value - minimum)
+    /// / range, clamped to 0..1; 0 for a missing value and for a column whose
+    /// values are all equal. A merged group holds the count-weighted mean of
+    /// its two children.
+    float mean = 0;
+    /// Estimate of the mean distance of the members to `mean`; 0 for a leaf.
+    /// Distances to a missing value count as the tree's missing-value penalty
+    /// (in the column's own units), so a group mixing missing and defined
+    /// values has a large spread.
+    float spread = 0;
+    /// Indices in the tree's cluster array of the two children of a merged
+    /// group (left covers the lower rows); NoChild for a leaf.
+    int32_t left = NoChild;
+    int32_t right = NoChild;
+    /// Every tuple covered has a value in the column.
+    bool valid = true;
+
+    /// A run of equal adjacent values, not a merged group.
+    bool IsLeaf() const { return left == NoChild; }
+    /// Number of tuples (rows) covered.
+    int count() const { return last - first + 1; }
+};
+
+static_assert(sizeof(CushionCluster) == 28, "clusters are kept small: two per row at most");

@@ -1,0 +1,29 @@
+#include "CushionCutIterator.h"
+
+CushionCutIterator::CushionCutIterator(const CushionTree& tree, int first, int last)
+    : m_tree(tree), m_first(first), m_last(last) {
+    if (tree.root.count() > 0 && first <= last) m_stack.push_back(Root);
+}
+
+void CushionCutIterator::pushIfOverlapping(int32_t index) {
+    const CushionCluster& c = m_tree.cluster(index);
+    if (c.first <= m_last && c.last >= m_first) m_stack.push_back(index);
+}
+
+const CushionCluster* CushionCutIterator::next() {
+    while (!m_stack.empty()) {
+        int32_t index = m_stack.back();
+        m_stack.pop_back();
+        if (index == Root) {
+            if (stopsAt(m_tree.root)) return &m_tree.root;
+            for (int32_t child : m_tree.root.children)
+                pushIfOverlapping(child);
+            continue;
+        }
+        const CushionCluster& c = m_tree.cluster(index);
+        if (c.IsLeaf() || stopsAt(c)) return &c;
+        pushIfOverlapping(c.left);
+        pushIfOverlapping(c.right);
+    }
+    return nullptr;
+}

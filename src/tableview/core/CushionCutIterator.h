@@ -1,0 +1,43 @@
+#pragma once
+// A cut through a CushionTree: walks down from the root and yields the first
+// clusters, on each path, that satisfy the cut's stop rule (or leaves), among
+// those overlapping a row range. Subclasses give the rule: SizeCutIterator by
+// tuple count, SpreadCutIterator by spread.
+//
+// The walk keeps a stack: a cluster that does not stop pushes its children in
+// row order, and the stack is popped from the end, so clusters come out right
+// to left (highest rows first). The iterator reads the tree without holding
+// it: the tree must stay alive and unchanged while the iterator is used.
+// Yielded pointers stay valid as long as the tree does; they identify a
+// cluster (the table view remembers its picked cluster by pointer).
+
+#include "CushionTree.h"
+
+#include <cstdint>
+#include <vector>
+
+class CushionCutIterator {
+public:
+    virtual ~CushionCutIterator() = default;
+
+    /// The next cluster of the cut, or null at the end. A tree without rows
+    /// yields nothing.
+    const CushionCluster* next();
+
+protected:
+    /// Walks tree for the rows first .. last (inclusive; an empty range
+    /// yields nothing).
+    CushionCutIterator(const CushionTree& tree, int first, int last);
+    /// Whether the walk stops at a cluster that is not a leaf.
+    virtual bool stopsAt(const CushionCluster& cluster) const = 0;
+
+private:
+    // The root is not in the cluster array; it is marked on the stack as -1.
+    static constexpr int32_t Root = -1;
+    void pushIfOverlapping(int32_t index);
+
+    const CushionTree& m_tree;
+    int m_first;
+    int m_last;
+    std::vector<int32_t> m_stack;
+};

@@ -1,0 +1,134 @@
+#pragma once
+// A one-dimensional hierarchical clustering of one column of a table view, in
+// display order. Runs of equal adjacent values are the leaves; then the two
+// adjacent clusters whose values are closest are merged, again and again, into
+// a binary tree. Drawing a column whose rows are smaller than a pixel walks the
+// tree only as deep as the screen resolution asks (SizeCutIterator), and the
+// cushions of a sorted column show its groups by spread (SpreadCutIterator).
+//
+// Storage: every cluster is a 28-byte record in one array (`clusters`): the
+// leaves first, in row order, then the merged groups in merge order; children
+// are array indices. The root is a separate group listing the top-level
+// clusters. Building is linear in the rows; the merge keeps the distances of
+// adjacent clusters in a binary heap, so merging all the way costs
+// O(n log n) for n leaves. After a full merge the tree holds at most 2n - 1
+// clusters and nothing else.
+//
+// Usage: build (BuildFromRows or BuildFromNodes), then MergeTo(1). Each tree
+// keeps its own merge state, so trees can be built independently (and on
+// different threads).
+
+#include "CushionCluster.h"
+#include "CushionClusterGroup.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AttrValue;
+class CsmSelection;
+class TreeNode;
+
+class CushionTree {
+public:
+    CushionTree() = default;
+    CushionTree(const CushionTree&) = delete;
+    CushionTree& operator=(const CushionTree&) = delete;
+    CushionTree(CushionTree&&) = default;
+    CushionTree& operator=(CushionTree&&) = default;
+
+    /// Covers every row; its top-level clusters are listed in root.children.
+    /// Its mean is the count-weighted mean of the top-level clusters and it is
+    /// valid when they all are, so a cut that stops at the root still draws a
+    /// defined value.
+    CushionClusterGroup root;
+    /// 1 for a tree built from rows; the tuple count of the largest node for a
+    /// tree built from nodes (0 when there were none).
+    int sizeUnit = 1;
+    /// The largest spread of a merged group whose values are all defined (0
+    /// before any merge), in units of the column's range. Groups holding
+    /// missing values are left out: their spreads count the missing-value
+    /// penalty in the column's own units.
+    float maxSpread = 0;
+    /// Number of leaf clusters after building.
+    int leafCount = 0;
+    /// Every cluster of the tree except the root: leaves (indices 0 ..
+    /// leafCount - 1, in row order) then merged groups.
+    std::vector<CushionCluster> clusters;
+
+    /// Builds the leaves from the values of column for the tuples rows (rowids
+    /// of selection's table, in display order; row i is rows[i]). The values
+    /// are normalised by the selection's range of the column. A value that
+    /// cannot be read (unknown column, missing row, SQL NULL) is missing.
+    /// Returns false, leaving a tree without rows, when selection is null.
+    bool BuildFromRows(CsmSelection* selection, const std::vector<int>& rows,
+                       const std::string& column);
+    /// Builds the leaves from the nodes at depth level below node (breadth
+    /// first, left to right), each standing for the rows of its tuples: node k
+    /// covers the rows after those of nodes 0 .. k-1. A node's value is the
+    /// column value of the first tuple of its selection (in tuple order);
+    /// nodes without tuples cover no rows and are skipped. Returns false,
+    /// leaving a tree without rows, when node is null.
+    bool BuildFromNodes(TreeNode* node, int level, const std::string& column);
+    /// Builds the leaves from values already read: values[i] is row i's value
+    /// (null or empty for a missing one), normalised by minimum and maximum.
+    /// The two builds above end here; tests and benchmarks use it directly.
+    void BuildFromValues(const AttrValue* const* values, size_t count, const AttrValue& minimum,
+                         const AttrValue& maximum);
+
+    /// Merges the closest adjacent top-level clusters until at most n remain
+    /// (nothing when there are already at most n). Among equal distances the
+    /// pair queued first merges first (the pairs of leaves are queued in row
+    /// order, then each merge queues its new pairs, left one first). The merge
+    /// state is released once the tree is merged down to one cluster.
+    void MergeTo(int n);
+
+    /// |mean - v| when the cluster and v are both defined, the missing-value
+    /// penalty when exactly one of them is, 0 when neither is.
+    float ClusterDistance(const CushionCluster& cluster, float v, bool defined) const;
+    /// Distance of a missing value from a defined one: the column's range in
+    /// its own units, or 1 when the range is 0 or not finite (so missing
+    /// values never merge into defined ones at distance 0).
+    float missingPenalty() const { return m_missingPenalty; }
+
+    /// The cluster at index i of `clusters`.
+    const CushionCluster& cluster(int i) const { return clusters[static_cast<size_t>(i)]; }
+    /// Heap bytes held by the tree (clusters, root list and any build state).
+    size_t memoryBytes() const;
+
+private:
+    void reset();
+    void buildUnits(const AttrValue* const* values, const int* sizes, size_t count,
+                    const AttrValue& minimum, const AttrValue& maximum);
+    void startMerge();
+    void queue(int32_t left);
+    void releaseMergeState();
+    void setRootFromChildren();
+
+    float m_missingPenalty = 1;
+    // Merge state, made by the first MergeTo and released after a full merge.
+    // The queue holds, for top-level clusters, the distance to the right-hand
+    // neighbour, keyed by (distance, sequence number of the entry) with the
+    // smallest on top. A merge does not search the queue: each cluster's
+    // TopLink names its live entry, and entries a merge made stale are
+    // skipped when they come up. TopLink also links the top-level clusters in
+    // row order (-1 at the ends); one record per cluster keeps what a merge
+    // reads about a cluster in one place in memory.
+    static constexpr uint32_t NoEntry = 0xffffffffu;
+    struct QueueEntry {
+        uint64_t key;
+        int32_t left;
+    };
+    struct TopLink {
+        int32_t prev = -1;
+        int32_t next = -1;
+        uint32_t entry = NoEntry;
+    };
+    bool m_merging = false;
+    std::vector<QueueEntry> m_queue;
+    uint32_t m_nextSeq = 0;
+    std::vector<TopLink> m_top;
+    int m_topCount = 0;
+    int32_t m_head = -1;
+};

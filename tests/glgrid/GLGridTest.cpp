@@ -1,0 +1,512 @@
+// The GL grid on a real OpenGL window: zoom and row scale, the scroll range
+// after a zoom, the cell under the pointer, keyboard navigation and
+// selection, column resizing by dragging, the hover message, what a grid
+// without renderer paints, sub-pixel row sampling, bounded auto-sizing and a
+// database table fitted into one window and zoomed back.
+#include "GuiTestHelpers.h"
+#include "SelectionGridTable.h"
+#include "SqlDatabase.h"
+#include "StatusLog.h"
+#include "wxGLGrid.h"
+#include "wxGLGridColLabelWindow.h"
+#include "wxGLGridStringTable.h"
+#include "wxGLGridWindow.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <wx/uiaction.h>
+#include <wx/wx.h>
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A frame holding one grid whose cell window is 500 pixels high.
+class GridTest : public ::testing::Test {
+protected:
+    static constexpr int kCellHeight = 500;
+
+    void SetUp() override {
+        frame = new wxFrame(nullptr, wxID_ANY, "grid", wxPoint(0, 0), wxSize(600, 700));
+        grid = new wxGLGrid(frame, wxID_ANY, wxPoint(0, 0), wxSize(600, 700));
+        frame->Show();
+        guitest::pumpEvents(50);
+    }
+    void TearDown() override {
+        frame->Destroy();
+        guitest::processPendingDeletes();
+    }
+
+    // Gives the grid a string table and sizes the cell window to
+    // kCellHeight pixels (plus the label strip).
+    void makeGrid(int rows, int cols) {
+        ASSERT_TRUE(grid->CreateGrid(rows, cols));
+        fitCellHeight(kCellHeight);
+    }
+    void fitCellHeight(int height) {
+        int cw = 0, ch = 0;
+        grid->GetClientSize(&cw, &ch);
+        const wxSize frameSize = frame->GetClientSize();
+        grid->SetSize(frameSize.x, frameSize.y - ch + height + grid->GetColLabelSize());
+        guitest::waitUntil([&] {
+            int w = 0, h = 0;
+            grid->GetGridWindow()->GetClientSize(&w, &h);
+            return h == height;
+        });
+        int w = 0, h = 0;
+        grid->GetGridWindow()->GetClientSize(&w, &h);
+        ASSERT_EQ(h, height);
+    }
+    int cellHeight() const {
+        int w = 0, h = 0;
+        grid->GetGridWindow()->GetClientSize(&w, &h);
+        return h;
+    }
+    int scrollY() const {
+        int x = 0, y = 0;
+        grid->CalcUnscrolledPosition(0, 0, &x, &y);
+        return y;
+    }
+
+    wxFrame* frame = nullptr;
+    wxGLGrid* grid = nullptr;
+};
+
+// A renderer that fills each cell with a colour made from its band of 5000
+// rows, so that pictures show which rows reached each pixel.
+class RowColourRenderer : public wxGLGridCellRenderer {
+public:
+    void Draw(GLCellContext& c) override {
+        const unsigned v = static_cast<unsigned>(c.row / 5000 + 1) * 2654435761u;
+        glColor3ub(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
+        glRecti(c.x, c.y, c.x + c.width, c.y + c.height);
+        ++calls;
+    }
+    long calls = 0;
+};
+
+// A string-free table that counts the values asked for.
+class CountingTable : public wxGLGridTableBase {
+public:
+    CountingTable(int rows, int cols) : m_rows(rows), m_cols(cols) {}
+    int GetNumberRows() override { return m_rows; }
+    int GetNumberCols() override { return m_cols; }
+    bool IsEmptyCell(int, int) override { return false; }
+    std::string GetValue(int row, int) override {
+        ++reads;
+        return row == m_rows - 1 ? "a much wider value than the others" : "v";
+    }
+    void SetValue(int, int, const std::string&) override {}
+    long reads = 0;
+
+private:
+    int m_rows;
+    int m_cols;
+};
+
+wxGLGridWindow* win(wxGLGrid* g) {
+    return g->GetGridWindow();
+}
+
+// The kept picture's pixel (x from the left, y from the TOP of the window).
+struct Picture {
+    std::vector<uint8_t> rgb;
+    int width = 0;
+    int height = 0;
+    wxColour at(int x, int y) const {
+        const int stride = (3 * width + 3) / 4 * 4;
+        const uint8_t* p = rgb.data() + static_cast<size_t>(height - 1 - y) * stride + 3 * x;
+        return wxColour(p[0], p[1], p[2]);
+    }
+};
+
+Picture render(wxGLGrid* g) {
+    win(g)->SetKeepPicture(true);
+    EXPECT_TRUE(win(g)->Render());
+    Picture pic;
+    pic.rgb = win(g)->GetPicture(&pic.width, &pic.height);
+    return pic;
+}
+
+} // namespace
+
+TEST_F(GridTest, FitHeightIntegerHeightAndScaleOfTheZoomExamples) {
+    makeGrid(10000, 3);
+    grid->SetRowMinimalAcceptableHeight(2);
+    grid->SetFloatRowHeight(0.01f);
+    EXPECT_FLOAT_EQ(grid->GetFloatRowHeight(), 0.05f);
+    EXPECT_EQ(grid->GetDefaultRowSize(), 2);
+    EXPECT_FLOAT_EQ(grid->GetRowScale(), 0.025f);
+    // Every row is visible: the last pixel row holds the last rows.
+    EXPECT_GE(grid->YToRow(kCellHeight - 1), 9980);
+    EXPECT_EQ(grid->YToRow(kCellHeight), -1);
+    EXPECT_EQ(grid->XYToCell(10, 1), wxGLGridCellCoords(20, 0));
+    // The scroll range comes from the new scale at once (no paint between).
+    EXPECT_LE(win(grid)->GetVirtualSize().y, kCellHeight + 1);
+
+    grid->SetFloatRowHeight(7.8f);
+    EXPECT_FLOAT_EQ(grid->GetFloatRowHeight(), 7.0f);
+    EXPECT_EQ(grid->GetDefaultRowSize(), 7);
+    EXPECT_FLOAT_EQ(grid->GetRowScale(), 1.0f);
+    EXPECT_NEAR(win(grid)->GetVirtualSize().y, 10000 * 7 + 1, 2);
+
+    grid->SetRowMinimalAcceptableHeight(15);
+    grid->SetFloatRowHeight(7.8f);
+    EXPECT_EQ(grid->GetDefaultRowSize(), 15);
+    EXPECT_FLOAT_EQ(grid->GetRowScale(), 7.0f / 15.0f);
+    EXPECT_EQ(grid->GetScrollLineY(), 1);
+}
+
+TEST_F(GridTest, MinimumRowHeightBelowOneIsIgnoredAndEmptyGridsKeepScaleOne) {
+    grid->SetRowMinimalAcceptableHeight(0);
+    EXPECT_EQ(grid->GetRowMinimalAcceptableHeight(), 15);
+    grid->SetRowMinimalAcceptableHeight(-4);
+    EXPECT_EQ(grid->GetRowMinimalAcceptableHeight(), 15);
+    grid->UpdateRowScale(100, 100); // no rows: no division by zero
+    EXPECT_FLOAT_EQ(grid->GetRowScale(), 1.0f);
+    const float before = grid->GetFloatRowHeight();
+    grid->SetFloatRowHeight(0.0f); // no rows: nothing changes
+    EXPECT_FLOAT_EQ(grid->GetFloatRowHeight(), before);
+}
+
+TEST_F(GridTest, ZoomKeepsTheMiddleRowInTheMiddle) {
+    makeGrid(100000, 2);
+    grid->SetRowMinimalAcceptableHeight(2);
+    grid->SetFloatRowHeight(20.0f);
+    grid->Scroll(-1, 40000 * 20 - kCellHeight / 2);
+    const int middle = grid->YToRow(scrollY() + kCellHeight / 2);
+    ASSERT_NEAR(middle, 40000, 1);
+    for (float height : {10.0f, 3.0f, 0.5f, 0.02f, 20.0f}) {
+        grid->SetFloatRowHeight(height);
+        EXPECT_NEAR(grid->YToRow(scrollY() + kCellHeight / 2), 40000,
+                    1 + 1.0 / grid->GetFloatRowHeight())
+            << "height " << height;
+    }
+}
+
+TEST_F(GridTest, KeyboardMovesTheCursor) {
+    makeGrid(200, 5);
+    grid->SetFloatRowHeight(20.0f); // 25 rows per page
+    struct Case {
+        int key;
+        bool ctrl;
+        bool shift;
+        int fromRow, fromCol;
+        int row, col;
+    };
+    const Case cases[] = {
+        {WXK_UP, false, false, 5, 2, 4, 2},
+        {WXK_DOWN, false, false, 5, 2, 6, 2},
+        {WXK_LEFT, false, false, 5, 2, 5, 1},
+        {WXK_RIGHT, false, false, 5, 2, 5, 3},
+        {WXK_RETURN, false, false, 5, 2, 6, 2},
+        {WXK_NUMPAD_ENTER, false, false, 5, 2, 6, 2},
+        {WXK_RETURN, false, false, 199, 2, 199, 2}, // last row: stays
+        {WXK_TAB, false, false, 5, 2, 5, 3},
+        {WXK_TAB, false, true, 5, 2, 5, 1},
+        {WXK_TAB, false, false, 5, 4, 5, 4}, // right edge: stays
+        {WXK_TAB, false, true, 5, 0, 5, 0},  // left edge: stays
+        {WXK_SPACE, false, false, 5, 2, 5, 3},
+        {WXK_HOME, true, false, 50, 3, 0, 0},
+        {WXK_END, true, false, 5, 2, 199, 4},
+        {WXK_PAGEDOWN, false, false, 5, 2, 30, 2},
+        {WXK_PAGEUP, false, false, 100, 2, 75, 2},
+        {WXK_PAGEUP, false, false, 5, 2, 0, 2},
+        {WXK_UP, false, false, 0, 2, 0, 2},
+        {WXK_DOWN, true, false, 5, 2, 199, 2}, // empty cells: to the end
+        {WXK_LEFT, true, false, 5, 2, 5, 0},
+    };
+    for (const Case& c : cases) {
+        grid->SetGridCursor(c.fromRow, c.fromCol);
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = c.key;
+        key.SetControlDown(c.ctrl);
+        key.SetShiftDown(c.shift);
+        key.SetEventObject(grid);
+        grid->GetEventHandler()->ProcessEvent(key);
+        EXPECT_EQ(grid->GetGridCursorRow(), c.row) << "key " << c.key << " from " << c.fromRow;
+        EXPECT_EQ(grid->GetGridCursorCol(), c.col) << "key " << c.key << " from " << c.fromCol;
+    }
+}
+
+TEST_F(GridTest, KeyboardSelection) {
+    makeGrid(50, 5);
+    std::vector<std::pair<wxGLGridCellCoords, wxGLGridCellCoords>> ranges;
+    grid->Bind(wxEVT_GLGRID_RANGE_SELECT, [&](wxGLGridRangeSelectEvent& e) {
+        if (e.Selecting()) ranges.emplace_back(e.GetTopLeftCoords(), e.GetBottomRightCoords());
+        e.Skip();
+    });
+    auto press = [&](int code, bool ctrl, bool shift, wxEventType type = wxEVT_KEY_DOWN) {
+        wxKeyEvent key(type);
+        key.m_keyCode = code;
+        key.SetControlDown(ctrl);
+        key.SetShiftDown(shift);
+        key.SetEventObject(grid);
+        grid->GetEventHandler()->ProcessEvent(key);
+    };
+    grid->SetGridCursor(5, 2);
+    press(WXK_DOWN, false, true);
+    press(WXK_DOWN, false, true);
+    press(WXK_RIGHT, false, true);
+    EXPECT_TRUE(grid->IsInSelection(7, 3)); // the block being made shows as selected
+    press(WXK_SHIFT, false, false, wxEVT_KEY_UP);
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].first, wxGLGridCellCoords(5, 2));
+    EXPECT_EQ(ranges[0].second, wxGLGridCellCoords(7, 3));
+    EXPECT_EQ(grid->GetGridCursorRow(), 5); // the cursor stays at the anchor
+    EXPECT_TRUE(grid->IsInSelection(6, 3));
+    EXPECT_FALSE(grid->IsInSelection(8, 3));
+
+    press(WXK_ESCAPE, false, false);
+    EXPECT_FALSE(grid->IsSelection());
+
+    press(WXK_SPACE, true, false); // Ctrl+Space toggles the current cell
+    EXPECT_TRUE(grid->IsInSelection(5, 2));
+    EXPECT_EQ(grid->GetGridCursorCol(), 2);
+    press(WXK_SPACE, true, false);
+    EXPECT_FALSE(grid->IsInSelection(5, 2));
+
+    // Taking one cell out of a block keeps the rest of it.
+    grid->SelectBlock(0, 0, 4, 4);
+    grid->SetGridCursor(2, 2);
+    press(WXK_SPACE, true, false);
+    EXPECT_FALSE(grid->IsInSelection(2, 2));
+    EXPECT_TRUE(grid->IsInSelection(2, 1));
+    EXPECT_TRUE(grid->IsInSelection(1, 2));
+    EXPECT_TRUE(grid->IsInSelection(3, 3));
+}
+
+TEST_F(GridTest, ColumnResizeByDraggingTheLabelBorder) {
+    makeGrid(20, 4);
+    int sizedCol = -2;
+    grid->Bind(wxEVT_GLGRID_COL_SIZE, [&](wxGLGridSizeEvent& e) { sizedCol = e.GetRowOrCol(); });
+    wxGLGridColLabelWindow* labels = grid->GetGridColLabelWindow();
+    const int border = grid->GetColRight(1) - 1; // right border of column 1
+    const wxPoint start = labels->ClientToScreen(wxPoint(border, 10));
+    wxUIActionSimulator sim;
+    sim.MouseMove(start.x - 20, start.y);
+    guitest::pumpEvents(50);
+    for (int dx = -5; dx <= 0; ++dx) {
+        sim.MouseMove(start.x + dx, start.y);
+        guitest::pumpEvents(10);
+    }
+    sim.MouseDown();
+    guitest::pumpEvents(30);
+    for (int dx = 5; dx <= 60; dx += 5) {
+        sim.MouseMove(start.x + dx, start.y);
+        guitest::pumpEvents(10);
+    }
+    sim.MouseUp();
+    ASSERT_TRUE(guitest::waitUntil([&] { return sizedCol == 1; }));
+    EXPECT_NEAR(grid->GetColSize(1), 80 + 60, 2);
+    EXPECT_EQ(grid->GetColSize(0), 80);
+    EXPECT_EQ(grid->GetColLeft(2), 80 + grid->GetColSize(1));
+}
+
+TEST_F(GridTest, LabelClicksSendLabelEvents) {
+    makeGrid(20, 4);
+    int leftCol = -2, rightCol = -2;
+    grid->Bind(wxEVT_GLGRID_LABEL_LEFT_CLICK, [&](wxGLGridEvent& e) {
+        leftCol = e.GetCol();
+        EXPECT_EQ(e.GetRow(), -1);
+    });
+    grid->Bind(wxEVT_GLGRID_LABEL_RIGHT_CLICK, [&](wxGLGridEvent& e) { rightCol = e.GetCol(); });
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(wxPoint(200, 10));
+    down.SetEventObject(grid->GetGridColLabelWindow());
+    grid->ProcessColLabelMouseEvent(down);
+    wxMouseEvent right(wxEVT_RIGHT_DOWN);
+    right.SetPosition(wxPoint(20, 10));
+    grid->ProcessColLabelMouseEvent(right);
+    EXPECT_EQ(leftCol, 2);
+    EXPECT_EQ(rightCol, 0);
+    // The handler did not skip: the grid's own column selection did not happen.
+    EXPECT_FALSE(grid->IsSelection());
+}
+
+TEST_F(GridTest, HoverMessageNamesTheCellAndSkipsBorders) {
+    makeGrid(20, 4);
+    grid->SetColLabelValue(1, "pct");
+    grid->SetCellValue(2, 1, "5%s%d");
+    auto hover = [&](int x, int y) {
+        setStatusSink(StatusSink());
+        statusLog("-");
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(wxPoint(x, y));
+        motion.SetEventObject(win(grid));
+        grid->ProcessGridCellMouseEvent(motion);
+        return lastStatusMessage();
+    };
+    const int rowHeight = grid->GetDefaultRowSize();
+    EXPECT_EQ(hover(100, 2 * rowHeight + rowHeight / 2), "Row: 2, column: pct, value: 5%s%d");
+    EXPECT_EQ(hover(20, rowHeight / 2), "Row: 0, column: A, value: <no value>");
+    EXPECT_EQ(hover(grid->GetColRight(0) - 1, rowHeight + rowHeight / 2), "-"); // a border
+    EXPECT_EQ(hover(100, 21 * rowHeight), "-"); // below the last row
+
+    grid->SetCellValue(3, 0, std::string(600, 'w'));
+    const std::string cut = hover(20, 3 * rowHeight + rowHeight / 2);
+    EXPECT_EQ(cut.size(), 199u);
+    EXPECT_EQ(cut.rfind("Row: 3, column: A, value: www", 0), 0u);
+}
+
+TEST_F(GridTest, WithoutRendererOnlyBackgroundLinesSpaceAndHighlight) {
+    makeGrid(10, 3); // rows of the character height: space below the table
+    grid->SetDefaultCellBackgroundColour(wxColour(10, 200, 30));
+    setStatusSink(StatusSink());
+    statusLog("-");
+    const Picture pic = render(grid);
+    ASSERT_EQ(pic.height, kCellHeight);
+    EXPECT_EQ(lastStatusMessage(), "-"); // no cells drawn, no drawing time
+    const int h = grid->GetDefaultRowSize();
+    const wxColour white(255, 255, 255), line(192, 192, 192), space(10, 200, 30);
+    auto expectAt = [&](int x, int y, const wxColour& c) {
+        EXPECT_EQ(pic.at(x, y).GetAsString(), c.GetAsString()) << "at " << x << ", " << y;
+    };
+    expectAt(100, 2 * h + h / 2, white); // inside cell (2, 1)
+    expectAt(100, 3 * h - 1, line);      // bottom line of row 2
+    expectAt(159, 2 * h + h / 2, line);  // right line of column 1
+    expectAt(300, 2 * h + h / 2, space); // right of the last column
+    expectAt(100, 10 * h + 20, space);   // below the last row
+    expectAt(40, 0, *wxBLACK);           // highlight of the first cell
+    expectAt(0, h / 2, *wxBLACK);
+
+    // With a renderer the cells are drawn and the drawing time is reported.
+    auto* renderer = new wxGLGridCellRenderer;
+    grid->SetGridRenderer(renderer);
+    renderer->DecRef();
+    grid->SetBackgroundColour(wxColour(250, 240, 10));
+    render(grid);
+    EXPECT_EQ(lastStatusMessage().rfind("Time ", 0), 0u) << lastStatusMessage();
+    EXPECT_EQ(render(grid).at(100, 2 * h + h / 2).GetAsString(),
+              wxColour(250, 240, 10).GetAsString());
+}
+
+TEST_F(GridTest, SubPixelRowsDrawOnePerPixelRowWithTheSamePicture) {
+    makeGrid(200000, 2);
+    grid->SetRowMinimalAcceptableHeight(2);
+    grid->EnableGridLines(false);
+    auto* renderer = new RowColourRenderer;
+    grid->SetGridRenderer(renderer);
+    renderer->DecRef();
+    grid->SetFloatRowHeight(0.0f); // fit: 400 rows per pixel row
+
+    grid->SetRowSampling(true);
+    renderer->calls = 0;
+    const Picture sampled = render(grid);
+    EXPECT_LE(renderer->calls, 2 * kCellHeight);
+    grid->SetRowSampling(false);
+    renderer->calls = 0;
+    const Picture every = render(grid);
+    EXPECT_EQ(renderer->calls, 2 * 200000);
+
+    // The rasteriser snaps vertices to a sub-pixel grid coarser than these
+    // rows, so the row it keeps for a pixel may be a neighbour of the one
+    // holding the centre: pictures may differ only where the band changes
+    // (40 bands), never elsewhere.
+    EXPECT_NE(sampled.at(40, 250), wxColour(255, 255, 255));
+    int differingRows = 0;
+    for (int y = 0; y < kCellHeight; ++y)
+        differingRows +=
+            sampled.at(40, y) != every.at(40, y) || sampled.at(120, y) != every.at(120, y);
+    EXPECT_LE(differingRows, 40);
+}
+
+TEST_F(GridTest, DrawingTimeIsReportedInSeconds) {
+    makeGrid(300000, 6);
+    grid->SetRowMinimalAcceptableHeight(2);
+    auto* renderer = new wxGLGridCellRenderer;
+    grid->SetGridRenderer(renderer);
+    renderer->DecRef();
+    grid->SetFloatRowHeight(0.0f);
+    grid->SetRowSampling(false); // slow enough to measure
+    win(grid)->SetKeepPicture(false);
+    const std::clock_t start = std::clock();
+    ASSERT_TRUE(win(grid)->Render());
+    const double measured = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    double reported = -1;
+    ASSERT_EQ(std::sscanf(lastStatusMessage().c_str(), "Time %lf secs", &reported), 1);
+    EXPECT_GT(reported, 0.0);
+    EXPECT_LE(reported, measured + 0.01);
+}
+
+TEST_F(GridTest, AutoSizeMeasuresABoundedSampleOfALargeTable) {
+    auto* table = new CountingTable(500000, 2);
+    ASSERT_TRUE(grid->SetTable(table, true));
+    auto* renderer = new wxGLGridCellRenderer;
+    grid->SetGridRenderer(renderer);
+    renderer->DecRef();
+    grid->AutoSizeColumns(true);
+    EXPECT_LE(table->reads, 2L * wxGLGrid::autoSizeSampleRows);
+    // The sample includes the last row, whose value is the widest.
+    EXPECT_GT(grid->GetColSize(0), 100);
+    EXPECT_EQ(grid->GetColMinimalWidth(0), grid->GetColSize(0));
+
+    grid->FitColumnsToWidth();
+    int w = 0, h = 0;
+    win(grid)->GetClientSize(&w, &h);
+    EXPECT_NEAR(grid->GetColRight(1), w, 2);
+}
+
+TEST_F(GridTest, GridWindowsShareOneContext) {
+    auto* second = new wxGLGrid(frame, wxID_ANY, wxPoint(0, 0), wxSize(200, 200));
+    EXPECT_NE(win(grid)->GetContext(), nullptr);
+    EXPECT_EQ(win(second)->GetContext(), win(grid)->GetContext());
+    EXPECT_EQ(wxGLGridWindow::Registry().count(win(second)), 1u);
+    wxGLGridWindow* gone = win(second);
+    second->Destroy();
+    guitest::processPendingDeletes();
+    EXPECT_EQ(wxGLGridWindow::Registry().count(gone), 0u);
+}
+
+TEST_F(GridTest, TableOfADatabaseFitsOneWindowAndZoomsBack) {
+    char dir[] = "/tmp/brandolin-glgrid-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/quotes.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE quotes(category TEXT, name TEXT, open REAL, close REAL);"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < 60000) INSERT INTO quotes SELECT 'c' || (i % 7), "
+                           "'n' || i, i * 0.5, i * 0.25 FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    SqlDatabase* database = openDatabase(path);
+    ASSERT_NE(database, nullptr);
+    auto* table = new SelectionGridTable(database->getTable("quotes"));
+    ASSERT_TRUE(grid->SetTable(table, true));
+    fitCellHeight(kCellHeight);
+    ASSERT_EQ(grid->GetNumberRows(), 60000);
+    EXPECT_EQ(grid->GetColLabelValue(3), "close");
+    EXPECT_EQ(grid->GetCellValue(1, 1), "n2");
+    auto* renderer = new wxGLGridCellRenderer;
+    grid->SetGridRenderer(renderer);
+    renderer->DecRef();
+    grid->SetRowMinimalAcceptableHeight(2);
+
+    grid->SetFloatRowHeight(20.0f);
+    EXPECT_EQ(grid->YToRow(kCellHeight - 1), 24);
+    grid->SetFloatRowHeight(0.0f); // the whole table in the window
+    EXPECT_EQ(grid->YToRow(0), 0);
+    EXPECT_EQ(grid->YToRow(kCellHeight - 1), 59880);
+    EXPECT_EQ(scrollY(), 0);
+    EXPECT_TRUE(render(grid).width > 0);
+    grid->SetFloatRowHeight(20.0f); // and back to 20 pixels per row
+    EXPECT_EQ(grid->GetDefaultRowSize(), 20);
+    EXPECT_FLOAT_EQ(grid->GetRowScale(), 1.0f);
+    EXPECT_NEAR(grid->YToRow(scrollY() + kCellHeight / 2), 30000, 130);
+
+    frame->Destroy();
+    guitest::processPendingDeletes();
+    frame = new wxFrame(nullptr, wxID_ANY, "empty");
+    unloadAllDatabases();
+    std::system((std::string("rm -rf ") + dir).c_str());
+}

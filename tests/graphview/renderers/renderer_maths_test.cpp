@@ -1,0 +1,356 @@
+// The renderers' arithmetic without a display: compare colours, level styles
+// and title anchors, collection splits, bar chart geometry, the table grid,
+// the interactors' texts and the highlight area.
+
+#include "InteractorTexts.h"
+#include "RendererMaths.h"
+#include "TreeNode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+AttrValue real(double v) {
+    return AttrValue::makeReal(v);
+}
+
+AttrValue date(const char* text) {
+    AttrValue d;
+    d.setFromText(text, AttrValue::Date);
+    return d;
+}
+
+CompareInputs quote(AttrValue a, AttrValue b, AttrValue d = AttrValue()) {
+    CompareInputs in;
+    in.tupleCount = 3;
+    in.firstRead = in.lastRead = true;
+    in.first = std::move(a);
+    in.second = std::move(b);
+    in.date = std::move(d);
+    return in;
+}
+
+} // namespace
+
+TEST(CompareColour, TableOfCases) {
+    CompareSettings standard; // -3 % .. +3 %
+    CompareSettings grey;
+    grey.neutralGrey = true;
+    CompareSettings dated;
+    dated.minDate = date("2005-01-01");
+    dated.maxDate = date("2005-06-30");
+    CompareSettings openEnded; // no upper date bound
+    openEnded.minDate = date("2005-01-01");
+    CompareSettings aboveZero;
+    aboveZero.lowerPercent = 1;
+    aboveZero.upperPercent = 5;
+    CompareSettings zeroThresholds;
+    zeroThresholds.lowerPercent = 0;
+    zeroThresholds.upperPercent = 0;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    struct Case {
+        const char* what;
+        const CompareSettings& settings;
+        CompareInputs in;
+        bool set;
+        Rgb colour;
+    };
+    CompareInputs none;
+    CompareInputs unreadFirst = quote(real(1), real(2));
+    unreadFirst.firstRead = false;
+    CompareInputs unreadLast = quote(real(1), real(2));
+    unreadLast.lastRead = false;
+    const Case cases[] = {
+        {"f = -10 %: down", standard, quote(real(100), real(90)), true, {1, 0, 0}},
+        {"f = +10 %: up", standard, quote(real(100), real(110)), true, {0, 1, 0}},
+        {"f = +1 %: towards up",
+         standard,
+         quote(real(100), real(101)),
+         true,
+         {0.5f, 0.5f + 1.0f / 6.0f, 0.5f}},
+        {"f = -2 %: towards down",
+         standard,
+         quote(real(100), real(98)),
+         true,
+         {0.5f + 1.0f / 3.0f, 0.5f, 0.5f}},
+        {"no change: zero colour", standard, quote(real(100), real(100)), true, {0, 0, 1}},
+        {"small change, neutral grey", grey, quote(real(100), real(101)), true, {0.9f, 0.9f, 0.9f}},
+        {"large change beats neutral grey", grey, quote(real(100), real(80)), true, {1, 0, 0}},
+        {"text values",
+         standard,
+         quote(AttrValue::makeString("a"), real(2)),
+         true,
+         {0.7f, 0.7f, 1}},
+        {"integer values are not reals",
+         standard,
+         quote(AttrValue::makeInt(100), AttrValue::makeInt(90)),
+         true,
+         {0.7f, 0.7f, 1}},
+        {"a NaN value", standard, quote(real(nan), real(2)), true, {0.7f, 0.7f, 1}},
+        {"no tuples", standard, none, true, {0.4f, 0.4f, 0.4f}},
+        {"first tuple unread", standard, unreadFirst, false, {}},
+        {"last tuple unread", standard, unreadLast, false, {}},
+        {"date before the window",
+         dated,
+         quote(real(100), real(90), date("2004-12-31")),
+         true,
+         {0.4f, 0.4f, 0.4f}},
+        {"date after the window",
+         dated,
+         quote(real(100), real(90), date("2005-07-01")),
+         true,
+         {0.4f, 0.4f, 0.4f}},
+        {"date on the window's edge",
+         dated,
+         quote(real(100), real(90), date("2005-06-30")),
+         true,
+         {1, 0, 0}},
+        {"no date read", dated, quote(real(100), real(90)), true, {1, 0, 0}},
+        {"empty bound is no bound",
+         openEnded,
+         quote(real(100), real(90), date("2999-01-01")),
+         true,
+         {1, 0, 0}},
+        {"thresholds above 0 leave the colour", aboveZero, quote(real(100), real(103)), false, {}},
+        {"zero thresholds: any rise is up",
+         zeroThresholds,
+         quote(real(100), real(100.5)),
+         true,
+         {0, 1, 0}},
+        {"zero base and zero", standard, quote(real(0), real(0)), true, {0, 0, 1}},
+        {"zero base, rise", standard, quote(real(0), real(0.01)), true, {0, 1, 0}},
+        {"zero base, fall", standard, quote(real(0), real(-2)), true, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rgb out{-1, -1, -1};
+        EXPECT_EQ(compareColour(c.settings, c.in, out), c.set);
+        if (!c.set) {
+            EXPECT_EQ(out.r, -1.0f) << "left untouched";
+            continue;
+        }
+        EXPECT_FALSE(std::isnan(out.r) || std::isnan(out.g) || std::isnan(out.b));
+        EXPECT_NEAR(out.r, c.colour.r, 1e-5);
+        EXPECT_NEAR(out.g, c.colour.g, 1e-5);
+        EXPECT_NEAR(out.b, c.colour.b, 1e-5);
+    }
+}
+
+TEST(LevelStyle, RowsAlphasAndClamping) {
+    // Maximum level 2: the root green and transparent, level 1 yellow at half
+    // opacity, level 2 white and opaque.
+    LevelStyle s = levelStyle(0, 2);
+    EXPECT_FLOAT_EQ(s.colour.r, 0.1f);
+    EXPECT_FLOAT_EQ(s.colour.g, 0.7f);
+    EXPECT_FLOAT_EQ(s.alpha, 0.0f);
+    s = levelStyle(1, 2);
+    EXPECT_FLOAT_EQ(s.colour.b, 0.0f);
+    EXPECT_FLOAT_EQ(s.colour.r, 1.0f);
+    EXPECT_FLOAT_EQ(s.alpha, 0.5f) << "a ratio of levels, not integer division";
+    s = levelStyle(2, 2);
+    EXPECT_FLOAT_EQ(s.colour.b, 1.0f);
+    EXPECT_FLOAT_EQ(s.alpha, 1.0f);
+    // A maximum level beyond the table: shallow nodes take the last row.
+    s = levelStyle(1, 5);
+    EXPECT_FLOAT_EQ(s.colour.g, 0.7f);
+    EXPECT_FLOAT_EQ(s.alpha, 0.2f);
+    s = levelStyle(0, 0);
+    EXPECT_FLOAT_EQ(s.alpha, 1.0f) << "no division by a zero maximum";
+    EXPECT_FLOAT_EQ(levelColour(-3).r, 1.0f);
+
+    EXPECT_EQ(levelLineWidth(3, 0, 2), 6);
+    EXPECT_EQ(levelLineWidth(3, 1, 2), 3);
+    EXPECT_EQ(levelLineWidth(3, 2, 2), 1) << "a zero width becomes 1";
+    EXPECT_EQ(levelLineWidth(0.4f, 0, 2), 1);
+}
+
+TEST(TitleStyle, SizesAlignmentsAndAnchors) {
+    const TitleStyle one = titleStyle(1, 2, 15);
+    EXPECT_EQ(one.fontSize, 30);
+    EXPECT_EQ(one.hAlign, AlignRight);
+    EXPECT_EQ(one.vAlign, AlignTop);
+    EXPECT_FLOAT_EQ(one.look.alpha, 0.5f);
+    const TitleStyle two = titleStyle(2, 2, 15);
+    EXPECT_EQ(two.fontSize, 15);
+    EXPECT_EQ(two.hAlign, AlignCentre);
+    EXPECT_EQ(two.vAlign, AlignMiddle);
+
+    const NodeRect r{20, 120, 40, 240}; // y0, y1, x0, x1
+    float x = 0, y = 0;
+    titleAnchor(r, AlignRight, AlignTop, x, y);
+    EXPECT_FLOAT_EQ(x, 230);
+    EXPECT_FLOAT_EQ(y, 110);
+    titleAnchor(r, AlignCentre, AlignMiddle, x, y);
+    EXPECT_FLOAT_EQ(x, 140);
+    EXPECT_FLOAT_EQ(y, 70);
+    titleAnchor(r, AlignLeft, AlignBaseline, x, y);
+    EXPECT_FLOAT_EQ(x, 50);
+    EXPECT_FLOAT_EQ(y, 30);
+}
+
+TEST(CollectionSplit, EqualPartsOfTheAxis) {
+    float lo = 0, hi = 0;
+    splitInterval(10, 70, 2, 0, lo, hi);
+    EXPECT_FLOAT_EQ(lo, 10);
+    EXPECT_FLOAT_EQ(hi, 40);
+    splitInterval(10, 70, 2, 1, lo, hi);
+    EXPECT_FLOAT_EQ(lo, 40);
+    EXPECT_FLOAT_EQ(hi, 70);
+    splitInterval(0, 90, 3, 2, lo, hi);
+    EXPECT_FLOAT_EQ(lo, 60);
+    EXPECT_FLOAT_EQ(hi, 90);
+    splitInterval(10, 70, 0, 0, lo, hi);
+    EXPECT_FLOAT_EQ(lo, 10) << "no shape renderers: a zero step";
+    EXPECT_FLOAT_EQ(hi, 10);
+}
+
+TEST(BarGeometry, RangesFractionsCellsGridAndLabels) {
+    // A constant attribute: span 1, every bar at height 0.
+    std::vector<AttrValue> flat{real(5), real(5), real(5)};
+    std::vector<bool> all{true, true, true};
+    BarRange range = barRange(flat, all, 0, 0);
+    EXPECT_DOUBLE_EQ(range.lo, 5);
+    EXPECT_DOUBLE_EQ(range.span, 1);
+    EXPECT_DOUBLE_EQ(barFraction(flat[1], range), 0);
+
+    // Unread and empty values do not count.
+    std::vector<AttrValue> some{real(2), real(100), AttrValue(), real(6)};
+    range = barRange(some, {true, false, true, true}, 0, 0);
+    EXPECT_DOUBLE_EQ(range.lo, 2);
+    EXPECT_DOUBLE_EQ(range.span, 4);
+    EXPECT_DOUBLE_EQ(barFraction(some[3], range), 1);
+    // A fixed range wins; nothing readable gives the unit span.
+    range = barRange(some, {true, true, true, true}, -10, 20);
+    EXPECT_DOUBLE_EQ(range.lo, -10);
+    EXPECT_DOUBLE_EQ(range.span, 20);
+    range = barRange(some, {false, false, false, false}, 0, 0);
+    EXPECT_DOUBLE_EQ(range.span, 1);
+    // Dates range in seconds.
+    range = barRange({date("2005-01-01"), date("2005-01-03")}, {true, true}, 0, 0);
+    EXPECT_NEAR(range.span, 2 * 86400, 200);
+
+    // One attribute and 4 tuples: bars a quarter wide, side by side.
+    UnitRect cell = barCell(1.0 / 4, 0.5, 4, true);
+    EXPECT_DOUBLE_EQ(cell.x, 0.25);
+    EXPECT_DOUBLE_EQ(cell.y, 0);
+    EXPECT_DOUBLE_EQ(cell.w, 0.25);
+    EXPECT_DOUBLE_EQ(cell.h, 0.5);
+    cell = barCell(0.75, 0.5, 4, false);
+    EXPECT_DOUBLE_EQ(cell.x, 0);
+    EXPECT_DOUBLE_EQ(cell.y, 0.75);
+    EXPECT_DOUBLE_EQ(cell.w, 0.5);
+    EXPECT_DOUBLE_EQ(cell.h, 0.25);
+
+    EXPECT_EQ(barGridCount(90, 45), 2);
+    EXPECT_EQ(barGridCount(44, 45), 0);
+    EXPECT_EQ(barGridCount(0, 45), 0);
+    EXPECT_EQ(barGridCount(200, 45), 4);
+
+    EXPECT_EQ(barFractionLabel(0, 4), "+0.00");
+    EXPECT_EQ(barFractionLabel(1, 4), "+0.25");
+    EXPECT_EQ(barFractionLabel(3, 4), "+0.75");
+
+    EXPECT_EQ(barLabelTuple(0, 2, 4), 0);
+    EXPECT_EQ(barLabelTuple(1, 2, 4), 2);
+    EXPECT_EQ(barLabelTuple(2, 2, 4), 3) << "clamped to the last tuple";
+    EXPECT_EQ(barLabelTuple(1, 3, 1), 0);
+    EXPECT_EQ(barLabelTuple(0, 2, 0), -1);
+}
+
+TEST(TableGrid, ColumnsRowsAndCells) {
+    TableGrid g = tableGrid(10, 2, 100, 100, 8);
+    EXPECT_EQ(g.cols, 2);
+    EXPECT_EQ(g.rows, 5);
+    EXPECT_FLOAT_EQ(g.blockWidth, 50);
+    EXPECT_FLOAT_EQ(g.rowHeight, 20);
+    EXPECT_FLOAT_EQ(g.cellWidth, 25);
+
+    // Top row first, left to right, y growing upwards.
+    const NodeRect r{0, 100, 10, 110};
+    float x = 0, y = 0;
+    tableCellOrigin(g, r, 0, 0, x, y);
+    EXPECT_FLOAT_EQ(x, 10);
+    EXPECT_FLOAT_EQ(y, 80);
+    tableCellOrigin(g, r, 1, 1, x, y);
+    EXPECT_FLOAT_EQ(x, 85);
+    EXPECT_FLOAT_EQ(y, 80);
+    tableCellOrigin(g, r, 2, 0, x, y);
+    EXPECT_FLOAT_EQ(x, 10);
+    EXPECT_FLOAT_EQ(y, 60);
+    tableCellOrigin(g, r, 9, 0, x, y);
+    EXPECT_FLOAT_EQ(y, 0);
+
+    // A wide, low node: ceil(sqrt(3 x 400 / 80)) = 4 columns for 3 tuples.
+    g = tableGrid(3, 1, 400, 10, 8);
+    EXPECT_EQ(g.cols, 4);
+    EXPECT_EQ(g.rows, 1);
+    EXPECT_FLOAT_EQ(g.blockWidth, 100);
+
+    // Nothing to divide: no grid.
+    EXPECT_TRUE(tableGrid(0, 2, 100, 100, 8).empty());
+    EXPECT_TRUE(tableGrid(10, 0, 100, 100, 8).empty());
+    EXPECT_TRUE(tableGrid(10, 2, 0, 100, 8).empty());
+    EXPECT_TRUE(tableGrid(10, 2, 100, 0, 8).empty());
+    EXPECT_TRUE(tableGrid(10, 2, 100, 100, 0).empty());
+
+    EXPECT_FLOAT_EQ(tableCellColours(AttrValue::Integer, true).left.g, 1);
+    EXPECT_FLOAT_EQ(tableCellColours(AttrValue::Real, true).right.b, 0.85f);
+    EXPECT_FLOAT_EQ(tableCellColours(AttrValue::String, true).left.r, 0);
+    EXPECT_FLOAT_EQ(tableCellColours(AttrValue::Date, true).right.r, 0.85f);
+    EXPECT_FLOAT_EQ(tableCellColours(AttrValue::Time, true).left.b, 1);
+    EXPECT_FLOAT_EQ(tableCellColours(AttrValue::Real, false).left.r, 0.4f);
+    EXPECT_FLOAT_EQ(tableCellColours(AttrValue::Real, false).right.g, 0.34f);
+}
+
+TEST(InteractorTexts, TupleGroupAndClusterValues) {
+    EXPECT_EQ(tupleDescription({{"name", "ACME", true}, {"open", "1.5", true}, {"x", "", false}}),
+              "name: ACME open: 1.5 x: <error> ");
+    EXPECT_EQ(groupDescription(12, {"category", "name", "date"}),
+              "Elements: 12 Keys: category name date ");
+    EXPECT_EQ(groupDescription(0, {}), "Elements: 0 Keys: ");
+
+    const std::vector<AttrText> values{
+        {"category", "Tech", true}, {"name", "ACME", true}, {"date", "", false}};
+    EXPECT_EQ(clusterValueDescription(values, 1), "category:Tech   name:ACME   ");
+    EXPECT_EQ(clusterValueDescription(values, 0), "category:Tech   ");
+    EXPECT_EQ(clusterValueDescription(values, 2), "category:Tech   name:ACME   date:<error>   ");
+    EXPECT_EQ(clusterValueDescription(values, 7), clusterValueDescription(values, 2));
+    EXPECT_EQ(clusterValueDescription(values, -1), "");
+}
+
+TEST(Highlight, ChosenNodeAndAreaInsideTheWindow) {
+    struct Case {
+        int level, pathLength, index;
+    };
+    const Case cases[] = {{-1, 3, 2}, {-2, 3, 1}, {-1, 1, -1}, {-3, 3, -1}, {-1, 0, -1},
+                          {0, 3, 0},  {2, 3, 2},  {3, 3, -1},  {0, 0, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(highlightIndex(c.level, c.pathLength), c.index)
+            << "level " << c.level << ", path of " << c.pathLength;
+
+    PixelArea a = highlightArea(NodeRect{10.5f, 40, 20, 70}, 1, 1, 200, 100);
+    EXPECT_EQ(a.x, 20);
+    EXPECT_EQ(a.y, 10);
+    EXPECT_EQ(a.width, 51);
+    EXPECT_EQ(a.height, 30);
+    // The root covers the window: the extra pixel is cut off.
+    a = highlightArea(NodeRect{0, 100, 0, 200}, 1, 1, 200, 100);
+    EXPECT_EQ(a.width, 200);
+    EXPECT_EQ(a.height, 100);
+    // Scaled model units.
+    a = highlightArea(NodeRect{0, 50, 0, 100}, 2, 2, 400, 400);
+    EXPECT_EQ(a.width, 201);
+    EXPECT_EQ(a.height, 101);
+    // Partly or wholly outside.
+    a = highlightArea(NodeRect{-10, 20, -30, 30}, 1, 1, 200, 100);
+    EXPECT_EQ(a.x, 0);
+    EXPECT_EQ(a.y, 0);
+    EXPECT_EQ(a.width, 31);
+    EXPECT_EQ(a.height, 21);
+    EXPECT_TRUE(highlightArea(NodeRect{150, 160, 10, 20}, 1, 1, 200, 100).empty());
+    EXPECT_TRUE(highlightArea(NodeRect{10, 20, 10, 20}, 1, 1, 0, 0).empty());
+}

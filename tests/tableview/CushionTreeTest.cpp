@@ -1,0 +1,279 @@
+// Building and merging cushion trees, and the two cuts through them.
+
+#include "CushionTree.h"
+#include "SizeCutIterator.h"
+#include "SpreadCutIterator.h"
+#include "TableFixture.h"
+
+#include "CsmClusterAlgorithm_Attr.h"
+#include "TreeData.h"
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <utility>
+
+namespace {
+
+struct Span {
+    int first, last;
+    float mean;
+    bool valid;
+    bool operator==(const Span& o) const {
+        return first == o.first && last == o.last && mean == o.mean && valid == o.valid;
+    }
+};
+
+std::vector<Span> leaves(const CushionTree& t) {
+    std::vector<Span> out;
+    for (int i = 0; i < t.leafCount; ++i) {
+        const CushionCluster& c = t.cluster(i);
+        out.push_back({c.first, c.last, c.mean, c.valid});
+    }
+    return out;
+}
+
+template <class It> std::vector<std::pair<int, int>> cut(It it) {
+    std::vector<std::pair<int, int>> out;
+    while (const CushionCluster* c = it.next())
+        out.push_back({c->first, c->last});
+    return out;
+}
+
+void expectNoNaN(const CushionTree& t) {
+    EXPECT_FALSE(std::isnan(t.root.mean));
+    EXPECT_FALSE(std::isnan(t.maxSpread));
+    for (const CushionCluster& c : t.clusters) {
+        EXPECT_FALSE(std::isnan(c.mean)) << c.first << ".." << c.last;
+        EXPECT_FALSE(std::isnan(c.spread)) << c.first << ".." << c.last;
+    }
+}
+
+} // namespace
+
+using CushionTreeTest = TableFixture;
+
+TEST_F(CushionTreeTest, WorkedExampleBuildsRunsAndMergesClosestFirst) {
+    CsmSelection* s = column({"1", "1", "2", "10"});
+    CushionTree t;
+    ASSERT_TRUE(t.BuildFromRows(s, rowids(4), "v"));
+    EXPECT_EQ(leaves(t),
+              (std::vector<Span>{{0, 1, 0, true}, {2, 2, 1.0f / 9, true}, {3, 3, 1, true}}));
+    EXPECT_EQ(t.sizeUnit, 1);
+    EXPECT_FLOAT_EQ(t.missingPenalty(), 9);
+
+    t.MergeTo(1);
+    ASSERT_EQ(t.clusters.size(), 5u);
+    const CushionCluster& g = t.cluster(3); // the first merge
+    EXPECT_EQ(g.left, 0);
+    EXPECT_EQ(g.right, 1);
+    EXPECT_EQ(g.count(), 3);
+    EXPECT_FLOAT_EQ(g.mean, 1.0f / 27);
+    // 2 * (1/27 + 0) + 1 * (1/9 - 1/27 + 0), over 3
+    EXPECT_FLOAT_EQ(g.spread, (2.0f / 27 + 2.0f / 27) / 3);
+    ASSERT_EQ(t.root.children, (std::vector<int32_t>{4}));
+    EXPECT_EQ(t.cluster(4).count(), 4);
+    EXPECT_EQ(t.cluster(4).left, 3);
+    EXPECT_FLOAT_EQ(t.maxSpread, t.cluster(4).spread);
+    // The root has a value of its own: the mean of everything.
+    EXPECT_FLOAT_EQ(t.root.mean, t.cluster(4).mean);
+    EXPECT_EQ(t.root.count(), 4);
+    EXPECT_FALSE(t.root.IsLeaf());
+}
+
+TEST_F(CushionTreeTest, MissingValuesJoinEachOtherButNeverDefinedNeighbours) {
+    CushionTree t;
+    ASSERT_TRUE(t.BuildFromRows(column({"NULL", "NULL", "5", "NULL", "7", "7"}), rowids(6), "v"));
+    EXPECT_EQ(
+        leaves(t),
+        (std::vector<Span>{{0, 1, 0, false}, {2, 2, 0, true}, {3, 3, 0, false}, {4, 5, 1, true}}));
+    EXPECT_FLOAT_EQ(t.missingPenalty(), 2); // the range in the column's units
+    t.MergeTo(1);
+    expectNoNaN(t);
+    EXPECT_FALSE(t.root.valid);
+}
+
+TEST_F(CushionTreeTest, AllEqualValuesNormaliseToZeroAndKeepMissingApart) {
+    CushionTree t;
+    ASSERT_TRUE(t.BuildFromRows(column({"3", "3", "NULL", "3"}), rowids(4), "v"));
+    // Range 0: every value is 0, and the penalty stays positive, so the
+    // missing value is not swallowed by its equal-looking neighbours.
+    EXPECT_EQ(leaves(t), (std::vector<Span>{{0, 1, 0, true}, {2, 2, 0, false}, {3, 3, 0, true}}));
+    EXPECT_GT(t.missingPenalty(), 0);
+    t.MergeTo(1);
+    expectNoNaN(t);
+
+    CushionTree none; // nothing but missing values: no range at all
+    ASSERT_TRUE(none.BuildFromRows(column({"NULL", "NULL"}), rowids(2), "v"));
+    none.MergeTo(1);
+    EXPECT_EQ(none.leafCount, 1);
+    expectNoNaN(none);
+}
+
+TEST_F(CushionTreeTest, UnreadableColumnsAndEmptyTablesGiveTreesWithoutNaN) {
+    CsmSelection* s = column({"1", "2"});
+    CushionTree unknown;
+    ASSERT_TRUE(unknown.BuildFromRows(s, rowids(2), "nope"));
+    EXPECT_EQ(leaves(unknown), (std::vector<Span>{{0, 1, 0, false}}));
+
+    CushionTree empty;
+    ASSERT_TRUE(empty.BuildFromRows(s, {}, "v"));
+    empty.MergeTo(1);
+    EXPECT_EQ(empty.root.count(), 0);
+    EXPECT_EQ(empty.root.mean, 0);
+    EXPECT_TRUE(cut(SizeCutIterator(empty, 1000, 0, 10)).empty());
+    EXPECT_FALSE(empty.BuildFromRows(nullptr, rowids(2), "v"));
+}
+
+TEST_F(CushionTreeTest, CutsWalkRightToLeftWithinTheRowRange) {
+    CushionTree t;
+    ASSERT_TRUE(t.BuildFromRows(column({"1", "1", "2", "10"}), rowids(4), "v"));
+    t.MergeTo(1);
+    using Rows = std::vector<std::pair<int, int>>;
+    // The spread cut at t = 1 stops at the root's single child.
+    EXPECT_EQ(cut(SpreadCutIterator(t, 1, 0, 3)), (Rows{{0, 3}}));
+    // At t = 0 it descends to the leaves.
+    EXPECT_EQ(cut(SpreadCutIterator(t, 0, 0, 3)), (Rows{{3, 3}, {2, 2}, {0, 1}}));
+    // Size cut: clusters of at most n tuples.
+    EXPECT_EQ(cut(SizeCutIterator(t, 3, 0, 3)), (Rows{{3, 3}, {0, 2}}));
+    EXPECT_EQ(cut(SizeCutIterator(t, 1, 0, 3)), (Rows{{3, 3}, {2, 2}, {0, 1}}));
+    // Only the clusters overlapping the rows asked for.
+    EXPECT_EQ(cut(SizeCutIterator(t, 1, 2, 2)), (Rows{{2, 2}}));
+    EXPECT_TRUE(cut(SizeCutIterator(t, 1, 2, 1)).empty());
+    // With n at least the row count the root itself comes out.
+    SizeCutIterator all(t, 4, 0, 3);
+    EXPECT_EQ(all.next(), &t.root);
+    EXPECT_EQ(all.next(), nullptr);
+}
+
+TEST(ThresholdCurve, MapsTheSliderOntoAShareOfTheLargestSpread) {
+    EXPECT_EQ(thresholdCurve(0), 0);
+    EXPECT_FLOAT_EQ(thresholdCurve(1), 1);
+    EXPECT_NEAR(thresholdCurve(0.5f), 0.0759, 5e-5);
+    EXPECT_EQ(thresholdCurve(-1), 0);
+    EXPECT_FLOAT_EQ(thresholdCurve(2), 1);
+    EXPECT_EQ(thresholdCurve(NAN), 0);
+}
+
+TEST_F(CushionTreeTest, BuildFromNodesCoversEachNodesRows) {
+    CsmSelection* s = column({"5", "5", "7", "5", "9"});
+    Ref<TreeData> tree(new TreeData(s));
+    Ref<CsmClusterAlgorithm_Attr> distinct(
+        new CsmClusterAlgorithm_Attr(AllValues, DistinctValues, "v"));
+    tree->applyAlgorithm(distinct.get());
+    // Nodes at level 1: {5: 3 tuples}, {7: 1}, {9: 1}.
+    CushionTree t;
+    ASSERT_TRUE(t.BuildFromNodes(tree->getRoot(), 1, "v"));
+    EXPECT_EQ(leaves(t), (std::vector<Span>{{0, 2, 0, true}, {3, 3, 0.5f, true}, {4, 4, 1, true}}));
+    EXPECT_EQ(t.sizeUnit, 3);
+    EXPECT_EQ(t.root.count(), 5);
+    t.MergeTo(1);
+    EXPECT_EQ(t.root.children.size(), 1u);
+    EXPECT_FALSE(t.BuildFromNodes(nullptr, 1, "v"));
+}
+
+// The merge as plainly stated: an ordered multimap of distances and a list of
+// top-level clusters, searched and erased entry by entry. The tree's heap must
+// merge the same pairs in the same order.
+TEST(CushionTreeMerge, MatchesTheQueueOfAdjacentDistances) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<AttrValue> store;
+        const int n = 5 + round * 7;
+        for (int i = 0; i < n; ++i) {
+            int r = static_cast<int>(rng() % 12);
+            store.push_back(r == 0 ? AttrValue() : AttrValue::makeInt(r)); // ties and gaps
+        }
+        std::vector<const AttrValue*> values;
+        for (const AttrValue& v : store)
+            values.push_back(&v);
+        CushionTree t;
+        t.BuildFromValues(values.data(), values.size(), AttrValue::makeInt(1),
+                          AttrValue::makeInt(11));
+
+        // Reference: clusters as (first, last, mean, spread, valid), queue
+        // keyed by distance, equal keys in insertion order.
+        struct C {
+            int first, last;
+            float mean, spread;
+            bool valid;
+        };
+        std::vector<C> top;
+        for (int i = 0; i < t.leafCount; ++i) {
+            const CushionCluster& c = t.cluster(i);
+            top.push_back({c.first, c.last, c.mean, 0, c.valid});
+        }
+        auto dist = [&](const C& a, const C& b) {
+            if (a.valid && b.valid) return std::fabs(a.mean - b.mean);
+            return a.valid != b.valid ? t.missingPenalty() : 0.0f;
+        };
+        std::multimap<float, int> queue; // distance -> first row of the left cluster
+        for (size_t i = 0; i + 1 < top.size(); ++i)
+            queue.insert({dist(top[i], top[i + 1]), top[i].first});
+        auto indexOf = [&](int first) {
+            for (size_t i = 0; i < top.size(); ++i)
+                if (top[i].first == first) return i;
+            return top.size();
+        };
+        auto erase = [&](size_t left) {
+            for (auto it = queue.begin(); it != queue.end(); ++it)
+                if (it->second == top[left].first) {
+                    queue.erase(it);
+                    return;
+                }
+        };
+        std::vector<C> merged;
+        while (!queue.empty()) {
+            size_t l = indexOf(queue.begin()->second);
+            if (l > 0) erase(l - 1);
+            erase(l);
+            if (l + 2 < top.size()) erase(l + 1);
+            const C L = top[l], R = top[l + 1];
+            C g{L.first, R.last, 0, 0, L.valid && R.valid};
+            const double lc = L.last - L.first + 1, rc = R.last - R.first + 1;
+            g.mean = static_cast<float>((rc * R.mean + lc * L.mean) / (lc + rc));
+            g.spread = static_cast<float>(
+                (lc * (dist(g, L) + L.spread) + rc * (dist(g, R) + R.spread)) / (lc + rc));
+            top[l] = g;
+            top.erase(top.begin() + static_cast<long>(l) + 1);
+            merged.push_back(g);
+            if (l > 0) queue.insert({dist(top[l - 1], g), top[l - 1].first});
+            if (l + 1 < top.size()) queue.insert({dist(g, top[l + 1]), g.first});
+        }
+
+        t.MergeTo(1);
+        ASSERT_EQ(t.clusters.size(), static_cast<size_t>(t.leafCount) + merged.size());
+        for (size_t i = 0; i < merged.size(); ++i) {
+            const CushionCluster& c = t.cluster(t.leafCount + static_cast<int>(i));
+            EXPECT_EQ(c.first, merged[i].first) << "round " << round << " merge " << i;
+            EXPECT_EQ(c.last, merged[i].last) << "round " << round << " merge " << i;
+            EXPECT_EQ(c.mean, merged[i].mean) << "round " << round << " merge " << i;
+            EXPECT_EQ(c.spread, merged[i].spread) << "round " << round << " merge " << i;
+            EXPECT_EQ(c.valid, merged[i].valid) << "round " << round << " merge " << i;
+        }
+        EXPECT_EQ(t.root.children.size(), 1u);
+        EXPECT_EQ(t.memoryBytes(), t.clusters.size() * sizeof(CushionCluster) + sizeof(int32_t));
+    }
+}
+
+TEST(CushionTreeMerge, StopsAtNTopLevelClustersAndResumes) {
+    std::vector<AttrValue> store;
+    for (int v : {1, 5, 2, 9, 3})
+        store.push_back(AttrValue::makeInt(v));
+    std::vector<const AttrValue*> values;
+    for (const AttrValue& v : store)
+        values.push_back(&v);
+    CushionTree t;
+    t.BuildFromValues(values.data(), values.size(), AttrValue::makeInt(1), AttrValue::makeInt(9));
+    t.MergeTo(3);
+    ASSERT_EQ(t.root.children.size(), 3u);
+    int covered = 0;
+    for (int32_t c : t.root.children) {
+        EXPECT_EQ(t.cluster(c).first, covered); // in row order, without gaps
+        covered = t.cluster(c).last + 1;
+    }
+    EXPECT_EQ(covered, 5);
+    t.MergeTo(1);
+    EXPECT_EQ(t.root.children.size(), 1u);
+    EXPECT_EQ(t.cluster(t.root.children[0]).count(), 5);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Small one-column SQLite tables made in a temporary directory and loaded
+// through the data store, for the table view's pure tests.
+
+#include "CsmSelection.h"
+#include "SqlDatabase.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+class TableFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/brandolin-tableview-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        unloadAllDatabases();
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+
+    /// A table t(v) holding the given SQL literals in rowid order (rowids 1,
+    /// 2, ...); its full selection, held by the database.
+    CsmSelection* column(const std::vector<std::string>& literals) {
+        // No syncing: the file is thrown away with the test.
+        std::string sql = "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; CREATE TABLE t(v);";
+        for (const std::string& l : literals)
+            sql += "INSERT INTO t(v) VALUES(" + l + ");";
+        std::string path = dir + "/db" + std::to_string(++files) + ".db";
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        SqlDatabase* loaded = openDatabase(path);
+        EXPECT_NE(loaded, nullptr);
+        return loaded ? loaded->getTable("t") : nullptr;
+    }
+
+    /// Rowids 1 .. n, the display order of an unsorted table.
+    static std::vector<int> rowids(int n) {
+        std::vector<int> rows;
+        for (int i = 1; i <= n; ++i)
+            rows.push_back(i);
+        return rows;
+    }
+
+    std::string dir;
+    int files = 0;
+};
