@@ -35,7 +35,8 @@ if [ "${1:-}" = "--fuzz" ]; then
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_odr_violation=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/ubsan.supp"
     exec build-fuzz/tests/fuzz/fuzz_loader -max_total_time="$seconds" -timeout=20 \
-        -rss_limit_mb=3072 -print_final_stats=1 build-fuzz/corpus tests/fuzz/corpus
+        -rss_limit_mb=3072 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+        build-fuzz/corpus tests/fuzz/corpus
 fi
 
 # Let ccache share results between checkouts in different folders (CI clones the

@@ -722,7 +722,7 @@ int compareReals(double a, double b) {
 
 } // namespace
 
-int orderCompare(const AttrValue& a, const AttrValue& b) {
+int orderCompareMixed(const AttrValue& a, const AttrValue& b) {
     const int ka = a.kind(), kb = b.kind();
     const int ra = kindRank(ka), rb = kindRank(kb);
     if (ra != rb) return ra < rb ? -1 : 1;

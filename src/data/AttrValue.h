@@ -194,7 +194,24 @@ static_assert(sizeof(AttrValue) == 16, "a value is an 8-byte payload and a kind"
 /// numbers, handles, strings, dates, times, vectors - so that the order is a
 /// strict weak order over any mix of values (a real NaN comes before every
 /// other number).
-int orderCompare(const AttrValue& a, const AttrValue& b);
+/// orderCompare for any two values (orderCompare handles the common case of
+/// two numbers of one kind inline and calls this for the rest).
+int orderCompareMixed(const AttrValue& a, const AttrValue& b);
+
+inline int orderCompare(const AttrValue& a, const AttrValue& b) {
+    // Scans compare values of one kind over and over: numbers inline.
+    if (a.kind() == b.kind()) {
+        if (a.kind() == AttrValue::Real) {
+            double x = a.realValue(), y = b.realValue();
+            if (x < y) return -1;
+            if (x > y) return 1;
+            if (x == y) return 0; // else a NaN: the general rule orders it
+        } else if (a.kind() == AttrValue::Integer) {
+            return a.intValue() < b.intValue() ? -1 : (a.intValue() > b.intValue() ? 1 : 0);
+        }
+    }
+    return orderCompareMixed(a, b);
+}
 
 /// orderCompare as a less-than, for ordered containers and sorts.
 struct AttrValueOrder {

@@ -39,6 +39,9 @@ int CsmClusterAlgorithm_Float::clusterSteps() {
     if (!(step > 0) || !std::isfinite(step) || !std::isfinite(range_min) ||
         !std::isfinite(range_max))
         return 1;
+    // Nor may it make more intervals than any view could show (a range as
+    // wide as the float range would take forever).
+    if ((static_cast<double>(range_max) - range_min) / step > 65536.0) return 1;
     split_points.clear();
     for (int i = 1;; ++i) {
         float p = range_min + static_cast<float>(i) * step;

@@ -25,8 +25,9 @@ public:
     /// are equal and N >= 2. Replaces the split points.
     int clusterIntervals() override;
     /// Clusters of width step() from the range's low end (range found as for
-    /// intervals). Returns 1 and makes nothing when no tuple has a value or
-    /// the step is not a positive number. Replaces the split points.
+    /// intervals). Returns 1 and makes nothing when no tuple has a value, the
+    /// step is not a positive number or it would make more than 65536
+    /// clusters. Replaces the split points.
     int clusterSteps() override;
     /// k split points give k + 1 clusters, all made up front: cluster 1 holds
     /// v < s1, cluster j holds s(j-1) <= v < sj, cluster k+1 holds v >= sk.

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 namespace {
-constexpr long long kMaxSteps = 1 << 24;
+constexpr long long kMaxSteps = 1 << 16;
 } // namespace
 
 CsmClusterAlgorithm_Int::CsmClusterAlgorithm_Int(int mode, int method, const std::string& attribute)

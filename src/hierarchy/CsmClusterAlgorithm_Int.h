@@ -22,7 +22,7 @@ public:
     int clusterIntervals() override;
     /// Clusters of width step() from the range's low end; nothing and 1 when
     /// no tuple has a value, the step is not positive or it would make more
-    /// than 2^24 clusters.
+    /// than 65536 clusters.
     int clusterSteps() override;
     /// k split points (reals) give k + 1 clusters, as for reals.
     int clusterSplitPoints() override;

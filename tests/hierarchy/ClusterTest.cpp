@@ -194,6 +194,11 @@ TEST_F(HierarchyTest, NumbersOfAMixedColumnMeetByValue) {
     Clusters c = runOn(reals.get(), t);
     EXPECT_EQ(reals->rangeMax(), FLT_MAX);
     EXPECT_EQ(c.rows, (Rows{{1, 2, 3, 4, 5, 6}, {7}}));
+    // Steps of 1 over such a range would never end: refused.
+    Ref<CsmClusterAlgorithm_Float> steps(new CsmClusterAlgorithm_Float(AllValues, Steps, "v"));
+    EXPECT_EQ(runOn(steps.get(), t).result, 1);
+    Ref<CsmClusterAlgorithm_Int> intSteps(new CsmClusterAlgorithm_Int(AllValues, Steps, "v"));
+    EXPECT_EQ(runOn(intSteps.get(), t).result, 1);
 }
 
 TEST_F(HierarchyTest, ValueMapOnlyRunsAsSecondPass) {
