@@ -52,6 +52,10 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
             result.verbose = true;
             continue;
         }
+        if (a == "--fit") {
+            result.fit = true;
+            continue;
+        }
         if (a == "--help" || a == "-h") {
             result.help = true;
             continue;
@@ -72,6 +76,9 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
             what = "a file name";
         } else if (name == "--graph") {
             target = &result.graphTable;
+            what = "a table name";
+        } else if (name == "--table") {
+            target = &result.tableTable;
             what = "a table name";
         } else if (name == "--size") {
             what = "a size such as 1200x900";
@@ -103,6 +110,8 @@ std::string commandLineUsage(const std::string& programName) {
            "  --verbose          also write every status-line message to standard error\n"
            "  --graph TABLE      open a graphical view showing TABLE of the loaded files (as if\n"
            "                     it were dragged there from the database view)\n"
+           "  --table TABLE      open a table view showing TABLE of the loaded files\n"
+           "  --fit              table views start with the whole table fitted in the window\n"
            "  --size WxH         size of the main window in pixels (default 400x400)\n"
            "  --screenshot PNG   save a picture of the main window once the files are loaded\n"
            "                     and every window is drawn, then exit\n"

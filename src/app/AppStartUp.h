@@ -20,6 +20,11 @@ struct AppStartOptions {
     /// When not empty: once the files are loaded, open a graphical view and drop
     /// this table's tuples on it, as a drag from the database view would.
     std::string graphTable;
+    /// When not empty: once the files are loaded, open a table view and drop
+    /// that table on it.
+    std::string tableTable;
+    /// Table views start with the whole table fitted in the window.
+    bool fit = false;
     /// Size of the main window in pixels; 0 keeps the default of 400x400.
     int width = 0;
     int height = 0;
@@ -28,11 +33,10 @@ struct AppStartOptions {
 };
 
 /// Parses the program's arguments (without the program name). Accepts
-/// "--verbose", "--screenshot FILE", "--graph TABLE", "--size WxH" (each option
-/// with a value also as "--option=value"), "--help" / "-h", "--" (everything
-/// after it is a file) and file names. Returns false with a one-line reason in
-/// *error for an unknown option, a missing value or a size that is not two
-/// positive numbers of at most 10000 joined by 'x'.
+/// "--verbose", "--screenshot FILE", "--graph TABLE", "--table TABLE", "--fit", "--size WxH" (each
+/// option with a value also as "--option=value"), "--help" / "-h", "--" (everything after it is a
+/// file) and file names. Returns false with a one-line reason in *error for an unknown option, a
+/// missing value or a size that is not two positive numbers of at most 10000 joined by 'x'.
 bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* options,
                       std::string* error);
 

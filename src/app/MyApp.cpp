@@ -7,6 +7,7 @@
 #include "CommandLineViews.h"
 #include "SqlDatabase.h"
 #include "StatusLog.h"
+#include "TableFrame.h"
 
 #include <cstdio>
 
@@ -36,9 +37,11 @@ bool MyApp::OnInit() {
     }
 
     registerViews();
+    TableFrame::SetStartFitted(m_options.fit);
     m_mainFrame = startApplication(m_options);
 
-    if (!m_options.graphTable.empty() && !openCommandLineViews()) {
+    if ((!m_options.graphTable.empty() || !m_options.tableTable.empty()) &&
+        !openCommandLineViews()) {
         // Leave through the normal closing path, so everything is released.
         s_exitStatus = 2;
         CallAfter([] {
@@ -53,14 +56,34 @@ bool MyApp::OnInit() {
 
 bool MyApp::openCommandLineViews() {
     AppMainFrame* frame = theMainFrame();
-    std::string error;
-    if (CsmSelection* table = findLoadedTable(m_options.graphTable, &error)) {
-        AppMDIChild* view = frame ? frame->newGraphicalView() : nullptr;
-        if (!view) error = "graphical views are not available";
-        if (view && dropSelectionOnView(view, table, &error)) return true;
+    // One view per option: "--graph" for a graphical view, "--table" for a
+    // table view, each given its table as a drop from the database view.
+    struct Wanted {
+        const std::string& table;
+        const char* option;
+        bool graphical;
+    };
+    const Wanted wanted[] = {{m_options.graphTable, "--graph", true},
+                             {m_options.tableTable, "--table", false}};
+    for (const Wanted& w : wanted) {
+        if (w.table.empty()) continue;
+        std::string error;
+        bool done = false;
+        if (CsmSelection* table = findLoadedTable(w.table, &error)) {
+            AppMDIChild* view = !frame        ? nullptr
+                                : w.graphical ? frame->newGraphicalView()
+                                              : frame->newTableView();
+            if (!view)
+                error = w.graphical ? "graphical views are not available"
+                                    : "table views are not available";
+            done = view && dropSelectionOnView(view, table, &error);
+        }
+        if (!done) {
+            std::fprintf(stderr, "brandolin: %s: %s\n", w.option, error.c_str());
+            return false;
+        }
     }
-    std::fprintf(stderr, "brandolin: --graph: %s\n", error.c_str());
-    return false;
+    return true;
 }
 
 void MyApp::takeScreenshotAndQuit() {

@@ -13,11 +13,11 @@
 #include "GlutText.h"
 #include "RendererKinds.h"
 #include "ScenarioLists.h"
+#include "TableFrame.h"
 #include "TreemapView.h"
 
 // Subsystem headers go here, for example:
 // #include "AppMDIVisualization.h"
-// #include "TableFrame.h"
 // #include "VisualizationTable.h"
 // #include "ScenariosUI.h"
 
@@ -53,9 +53,7 @@ void registerViews() {
     AppMDIVisualization::setDropDefaults(applyDefaultScenarios);
 
     // Table view ("New table view"):
-    // views.makeTableView = [](AppMainFrame* frame) -> AppMDIChild* {
-    //     return new TableFrame(frame, ...);
-    // };
+    views.makeTableView = [](AppMainFrame* frame) -> AppMDIChild* { return new TableFrame(frame); };
 
     // Visualization settings dialog (modeless, owned by the main frame):
     // views.makeVisualizationSettings = [](AppMainFrame* frame)
