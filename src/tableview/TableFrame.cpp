@@ -63,7 +63,10 @@ TableFrameStatusBar::TableFrameStatusBar(TableFrame* frame)
     m_slider = new wxSlider(this, TableFrame::ID_SLIDER, 0, 0, SliderMaximum, wxDefaultPosition,
                             wxSize(250, -1), wxSL_HORIZONTAL);
     addControl(m_slider);
-    m_slider->SetSize(250, 24); // a scale squeezed below its handle draws nothing
+    // The toolkit's scale needs about 28 pixels for its knob and margins;
+    // squeezed into the 16 of a button it draws nothing.
+    SetMinHeight(30);
+    m_slider->SetSize(250, 28);
     button(TableFrame::ID_RESTORE, "bitmaps/arrowright.png");
     updateWidths();
     enableControls(false);
