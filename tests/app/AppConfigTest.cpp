@@ -113,6 +113,10 @@ TEST(AppCommandLineTest, ParsesOptionsAndFiles) {
     EXPECT_EQ(o.width, 1200);
     EXPECT_EQ(o.height, 900);
     EXPECT_EQ(o.files, std::vector<std::string>{"m.db"});
+
+    ASSERT_TRUE(parseCommandLine({"--table=quotes", "--fit", "m.db"}, &o, &error));
+    EXPECT_EQ(o.tableTable, "quotes");
+    EXPECT_TRUE(o.fit);
 }
 
 TEST(AppCommandLineTest, RejectsUnknownOptionsAndMissingValues) {
@@ -121,6 +125,8 @@ TEST(AppCommandLineTest, RejectsUnknownOptionsAndMissingValues) {
                                                  {"--screenshot="},
                                                  {"a.db", "-x"},
                                                  {"--graph"},
+                                                 {"--table"},
+                                                 {"--fit=1"},
                                                  {"--size", "1200"},
                                                  {"--size", "0x10"},
                                                  {"--size", "12x34y"},

@@ -89,7 +89,9 @@ protected:
         const std::string cmd =
             std::string(MAKE_DEMO_DB) + " --rows 3000 '" + path + "' >/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
-        ASSERT_NE(openDatabase(path), nullptr);
+        SqlDatabase* db = openDatabase(path);
+        ASSERT_NE(db, nullptr);
+        s_quotes = db->getTable("quotes");
     }
     static void TearDownTestSuite() {
         unloadAllDatabases();
@@ -120,7 +122,7 @@ protected:
         EXPECT_TRUE(guitest::waitUntilSettled(v->GetGrid()->GetGridWindow()));
         return v;
     }
-    static CsmSelection* quotes() { return findDatabase()->getTable("quotes"); }
+    static CsmSelection* quotes() { return s_quotes; }
     // A drop from the database view: root plus one node per tuple.
     ::Ref<TreeData> dropQuotes(TableFrame* v) {
         ::Ref<TreeData> tree(new TreeData(quotes()));
@@ -140,11 +142,13 @@ protected:
     }
 
     static testfiles::TempDir* dbDir;
+    static CsmSelection* s_quotes;
     AppMainFrame* frame = nullptr;
     TableFrame* view = nullptr;
 };
 
 testfiles::TempDir* TableFrameTest::dbDir = nullptr;
+CsmSelection* TableFrameTest::s_quotes = nullptr;
 
 TEST_F(TableFrameTest, DemoTableSortedAndFittedShowsBarsAndCushions) {
     EXPECT_EQ(view->GetTitle(), "Table: <no table>");
@@ -394,6 +398,28 @@ TEST_F(TableFrameTest, OptimizingPassShowsAProgressDialogThatCanBeCancelled) {
     // Columns left without clusters are drawn row by row.
     view->FitRows();
     EXPECT_GT(columnPixels(render(view->GetGrid()), view->GetGrid(), 5).coloured, 100);
+}
+
+TEST_F(TableFrameTest, CellTextIsDrawnAsAValueNeverAsAFormat) {
+    const std::string path = testfiles::writeDatabase(
+        dbDir->path("percent.db"),
+        "CREATE TABLE p(t TEXT, v REAL); INSERT INTO p VALUES('%s%n%s%n', 1), ('%d%%', 2);");
+    SqlDatabase* db = openDatabase(path);
+    ASSERT_NE(db, nullptr);
+    ::Ref<TreeData> tree(new TreeData(db->getTable("p")));
+    view->OnSelectionDropped(1, 1, tree, nullptr);
+    view->GetGrid()->SetFloatRowHeight(20);
+    EXPECT_EQ(view->GetTableData()->GetValue(0, 0), "%s%n%s%n");
+    const Picture pic = render(view->GetGrid());
+    // The text is drawn: dark pixels in the first cell.
+    int dark = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x) {
+            int r = 0, g = 0, b = 0;
+            pic.at(x, y, r, g, b);
+            if (r + g + b < 300) ++dark;
+        }
+    EXPECT_GT(dark, 5);
 }
 
 } // namespace
