@@ -18,6 +18,7 @@
 #include <wx/dcclient.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -69,7 +70,18 @@ void CTableGrid::DrawColumnCells(GLCellContext& context, int firstRow, int lastR
     GetGridWindow()->GetClientSize(&windowWidth, &windowHeight);
 
     clusterBands(*entry.cushions, firstRow, lastRow, windowHeight, m_defaultRowHeight, m_bands);
+    // A band shows only on the pixel rows whose centre it covers (the
+    // rasteriser fills no other); the many small clusters that fall between
+    // two pixel centres are skipped, so the cost follows the window's height.
+    int scrollX = 0, scrollY = 0;
+    CalcUnscrolledPosition(0, 0, &scrollX, &scrollY);
+    const double scale = m_rowScale;
+    auto shows = [&](int y, int height) {
+        const double top = y * scale - scrollY, bottom = (y + height) * scale - scrollY;
+        return std::ceil(top - 0.5) < bottom - 0.5;
+    };
     for (const ClusterBand& band : m_bands) {
+        if (!shows(band.y, band.height)) continue;
         context.row = band.cluster->first;
         context.y = band.y;
         context.height = band.height;
@@ -84,6 +96,7 @@ void CTableGrid::DrawColumnCells(GLCellContext& context, int firstRow, int lastR
                      m_defaultRowHeight, context.width, m_cushions);
         glBlendFunc(GL_ZERO, GL_SRC_COLOR);
         for (const CushionBand& band : m_cushions) {
+            if (!shows(band.y, band.height)) continue;
             glColor4f(band.colour.r, band.colour.g, band.colour.b, 1.0f);
             image.Draw(static_cast<float>(band.x), static_cast<float>(band.y),
                        static_cast<float>(band.width), static_cast<float>(band.height));
