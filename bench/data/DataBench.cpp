@@ -15,7 +15,13 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -38,9 +44,97 @@ double best(int reps, const std::function<void()>& setup, const std::function<vo
     return b;
 }
 
+// One figure of the benchmark table: "@figure<TAB>name<TAB>ours<TAB>floor<TAB>
+// ratio<TAB>goal<TAB>met". goal is "<= x", ">= x" or "-".
+void figure(const char* what, double t, const char* floorName, double floor, const char* goal) {
+    double ratio = t / floor;
+    const char* met = "-";
+    double g = 0;
+    if (std::sscanf(goal, "<= %lf", &g) == 1)
+        met = ratio <= g ? "yes" : "no";
+    else if (std::sscanf(goal, ">= %lf", &g) == 1)
+        met = ratio >= g ? "yes" : "no";
+    std::printf("@figure\t%s (floor: %s)\t%.1f ms\t%.1f ms\t%.2f\t%s\t%s\n", what, floorName,
+                t * 1e3, floor * 1e3, ratio, goal, met);
+}
+
 void row(const char* what, double t, const char* floorName, double floor, const char* goal) {
-    std::printf("%-34s %9.1f ms   %-30s %9.1f ms   ratio %6.2f   (goal %s)\n", what, t * 1e3,
-                floorName, floor * 1e3, t / floor, goal);
+    figure(what, t, floorName, floor, goal);
+}
+
+// The bare copies a load could be: read the file and hand the image to
+// SQLite (sqlite3_deserialize), or SQLite's backup API from a read-only
+// connection. Each is timed as the load does its copy: no file locking, the
+// source closed, the in-memory copy kept (its closing is not timed; the load
+// keeps its copy too).
+sqlite3* floorDeserialize(const std::string& file) {
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return nullptr;
+    std::fseek(f, 0, SEEK_END);
+    long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    auto* image = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size)));
+    size_t got = std::fread(image, 1, static_cast<size_t>(size), f);
+    std::fclose(f);
+    sqlite3* mem = nullptr;
+    sqlite3_open_v2(":memory:", &mem,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_deserialize(mem, "main", image, static_cast<sqlite3_int64>(got),
+                        static_cast<sqlite3_int64>(got),
+                        SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    return mem;
+}
+
+sqlite3* floorBackup(const std::string& file) {
+    sqlite3 *src = nullptr, *mem = nullptr;
+    sqlite3_open_v2(file.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, "unix-none");
+    sqlite3_open_v2(":memory:", &mem,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_backup* b = sqlite3_backup_init(mem, "main", src, "main");
+    sqlite3_backup_step(b, -1);
+    sqlite3_backup_finish(b);
+    sqlite3_close(src);
+    return mem;
+}
+
+// Processor time of the sqlite3 shell running script into an in-memory
+// database (its own process: user + system time of the child); negative when
+// there is no shell.
+double shellRun(const std::string& script) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int in = open(script.c_str(), O_RDONLY);
+        int null = open("/dev/null", O_WRONLY);
+        if (in < 0 || null < 0) _exit(127);
+        dup2(in, 0);
+        dup2(null, 1);
+        execlp("sqlite3", "sqlite3", ":memory:", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage ru;
+    if (pid < 0 || wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return -1;
+    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+}
+
+// A script of one CREATE TABLE and n INSERT statements of quote-like rows.
+std::string writeScript(int n) {
+    std::string path = "/tmp/brandolin-bench-script-" + std::to_string(getpid()) + ".sql";
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return std::string();
+    std::fprintf(f, "CREATE TABLE quotes(category TEXT, name TEXT, date TEXT, time TEXT, "
+                    "open REAL, close REAL);\n");
+    for (int i = 0; i < n; ++i)
+        std::fprintf(f,
+                     "INSERT INTO quotes VALUES('Category %d', 'Company number %d', "
+                     "'2005-%02d-%02d', '%02d:%02d', %d.%02d, %d.%02d);\n",
+                     i % 7, i % 331, 1 + i % 12, 1 + i % 28, 9 + i % 8, i % 60, 10 + i % 90,
+                     i % 100, 10 + (i * 7) % 90, (i * 3) % 100);
+    std::fclose(f);
+    return path;
 }
 
 // A prepared statement stepped to the end, touching its first column.
@@ -62,24 +156,21 @@ int main(int argc, char** argv) {
     std::string file = argc > 1 ? argv[1] : "demo/market_1m.db";
     const int reps = 3;
 
-    // ---- loading ----
-    double bareCopy = best(reps, nullptr, [&] {
-        sqlite3 *src = nullptr, *mem = nullptr;
-        sqlite3_open_v2(file.c_str(), &src, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_open(":memory:", &mem);
-        sqlite3_backup* b = sqlite3_backup_init(mem, "main", src, "main");
-        sqlite3_backup_step(b, -1);
-        sqlite3_backup_finish(b);
-        sqlite3_close(src);
-        sqlite3_close(mem);
-    });
+    // ---- loading: ours and both floors, round by round ----
     std::string err;
-    double load = best(
-        reps, [] { unloadAllDatabases(); },
-        [&] {
-            if (!openDatabase(file, &err))
-                std::printf("cannot load %s: %s\n", file.c_str(), err.c_str());
-        });
+    double load = 1e30, bareDeserialize = 1e30, bareCopy = 1e30;
+    for (int i = 0; i < reps + 2; ++i) {
+        unloadAllDatabases();
+        load = std::min(load, seconds([&] {
+                            if (!openDatabase(file, &err))
+                                std::printf("cannot load %s: %s\n", file.c_str(), err.c_str());
+                        }));
+        sqlite3* mem = nullptr;
+        bareDeserialize = std::min(bareDeserialize, seconds([&] { mem = floorDeserialize(file); }));
+        sqlite3_close(mem);
+        bareCopy = std::min(bareCopy, seconds([&] { mem = floorBackup(file); }));
+        sqlite3_close(mem);
+    }
     SqlDatabase* db = findDatabase(file);
     if (!db) return 1;
     CsmSelection* quotes = db->getTable("quotes");
@@ -87,9 +178,37 @@ int main(int argc, char** argv) {
         std::printf("%s has no quotes table\n", file.c_str());
         return 1;
     }
-    std::printf("%s: %d quotes (processor time, best of %d)\n\n", file.c_str(), quotes->size(),
-                reps);
-    row("load into memory", load, "bare backup copy", bareCopy, "<= 1.2");
+    std::printf("%s: %d quotes (processor time, best of %d)\n", file.c_str(), quotes->size(), reps);
+    figure("load into memory", load, "read + sqlite3_deserialize", bareDeserialize, "<= 1.2");
+    figure("load into memory", load, "bare backup copy", bareCopy, "-");
+
+    // ---- a script of 100,000 INSERT statements ----
+    {
+        std::string script = writeScript(100000);
+        double ours = 1e30, shell = 1e30;
+        for (int i = 0; i < 3 && !script.empty(); ++i) {
+            ours = std::min(ours, seconds([&] {
+                                if (!openDatabase(script, &err))
+                                    std::printf("cannot load the script: %s\n", err.c_str());
+                            }));
+            if (SqlDatabase* s = findDatabase(script)) {
+                if (s->countTuples("quotes") != 100000) std::printf("script rows lost\n");
+            }
+            unloadAllDatabases();
+            double t = shellRun(script);
+            if (t >= 0) shell = std::min(shell, t);
+        }
+        if (shell < 1e30)
+            figure("script of 100000 INSERTs", ours, "sqlite3 shell into :memory:", shell, "<= 2");
+        else
+            std::printf("script of 100000 INSERTs: %.1f ms (no sqlite3 shell to compare)\n",
+                        ours * 1e3);
+        if (!script.empty()) std::remove(script.c_str());
+    }
+    unloadAllDatabases();
+    db = openDatabase(file, &err);
+    quotes = db ? db->getTable("quotes") : nullptr;
+    if (!quotes) return 1;
 
     sqlite3* conn = db->connection(); // valid until the first reload below
     double scan = 1e30, scanOrdered = 1e30, scanKeys = 1e30;

@@ -1,5 +1,7 @@
 #include "AppMainFrame.h"
 
+#include "AppLoadProgress.h"
+
 #include "AppBitmaps.h"
 #include "AppConfig.h"
 #include "AppMDIChild.h"
@@ -215,7 +217,12 @@ void AppMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
 bool AppMainFrame::openFile(const std::string& fileName) {
     wxBusyCursor busy;
     std::string error;
-    SqlDatabase* db = openDatabase(fileName, &error);
+    AppLoadProgress progress(fileName, this);
+    SqlDatabase* db = openDatabase(fileName, &error, progress.options());
+    if (!db && progress.timedOut())
+        error = wxString::Format("it took longer than the time limit of %g seconds",
+                                 AppLoadProgress::timeout())
+                    .ToStdString();
     if (!db) {
         // A failed load is reported as such, never as "File loaded ok: 0 tables".
         if (error.empty()) error = "unknown error";

@@ -12,6 +12,7 @@
 #include <wx/splash.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -82,6 +83,8 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
             what = "a table name";
         } else if (name == "--size") {
             what = "a size such as 1200x900";
+        } else if (name == "--timeout") {
+            what = "a number of seconds";
         } else {
             return fail("unknown option " + a);
         }
@@ -92,6 +95,12 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
         if (value.empty()) return fail(name + " needs " + what);
         if (target) {
             *target = value;
+        } else if (name == "--timeout") {
+            char* end = nullptr;
+            double seconds = std::strtod(value.c_str(), &end);
+            if (!end || *end || !(seconds > 0) || seconds > 1e6)
+                return fail("--timeout needs a number of seconds, not \"" + value + "\"");
+            result.timeout = seconds;
         } else if (!parseSize(value, &result.width, &result.height)) {
             return fail("--size needs a size such as 1200x900, not \"" + value + "\"");
         }
@@ -115,6 +124,7 @@ std::string commandLineUsage(const std::string& programName) {
            "  --size WxH         size of the main window in pixels (default 400x400)\n"
            "  --screenshot PNG   save a picture of the main window once the files are loaded\n"
            "                     and every window is drawn, then exit\n"
+           "  --timeout SECONDS  end a load that takes longer with an error (exit status 3)\n"
            "  --help             show this text and exit\n";
 }
 

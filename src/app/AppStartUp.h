@@ -28,15 +28,20 @@ struct AppStartOptions {
     /// Size of the main window in pixels; 0 keeps the default of 400x400.
     int width = 0;
     int height = 0;
+    /// Seconds after which a file's load is ended with an error (0: no limit);
+    /// for batch runs, so that a file that never finishes cannot hang them.
+    double timeout = 0;
     /// Print the usage and exit.
     bool help = false;
 };
 
 /// Parses the program's arguments (without the program name). Accepts
-/// "--verbose", "--screenshot FILE", "--graph TABLE", "--table TABLE", "--fit", "--size WxH" (each
-/// option with a value also as "--option=value"), "--help" / "-h", "--" (everything after it is a
-/// file) and file names. Returns false with a one-line reason in *error for an unknown option, a
-/// missing value or a size that is not two positive numbers of at most 10000 joined by 'x'.
+/// "--verbose", "--screenshot FILE", "--graph TABLE", "--table TABLE", "--fit",
+/// "--size WxH", "--timeout SECONDS" (a positive number; each option
+/// with a value also as "--option=value"), "--help" / "-h", "--" (everything
+/// after it is a file) and file names. Returns false with a one-line reason in
+/// *error for an unknown option, a missing value or a size that is not two
+/// positive numbers of at most 10000 joined by 'x'.
 bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* options,
                       std::string* error);
 

@@ -1,5 +1,6 @@
 #include "MyApp.h"
 
+#include "AppLoadProgress.h"
 #include "AppMainFrame.h"
 #include "AppMessageBox.h"
 #include "AppScreenshot.h"
@@ -26,6 +27,7 @@ bool MyApp::OnInit() {
     }
 
     wxHandleFatalExceptions(true);
+    AppLoadProgress::setTimeout(m_options.timeout);
 
     if (!m_options.screenshot.empty()) {
         // Nobody is there to answer a modal box: say it on standard error instead.
@@ -39,6 +41,15 @@ bool MyApp::OnInit() {
     registerViews();
     TableFrame::SetStartFitted(m_options.fit);
     m_mainFrame = startApplication(m_options);
+
+    if (AppLoadProgress::anyTimedOut()) {
+        // A batch run whose file took too long ends with an error.
+        s_exitStatus = 3;
+        CallAfter([] {
+            if (AppMainFrame* frame = theMainFrame()) frame->Close(true);
+        });
+        return true;
+    }
 
     if ((!m_options.graphTable.empty() || !m_options.tableTable.empty()) &&
         !openCommandLineViews()) {
@@ -109,4 +120,6 @@ int MyApp::OnExit() {
     return wxApp::OnExit();
 }
 
-void MyApp::OnFatalException() {}
+void MyApp::OnFatalException() {
+    reportFatalSignal();
+}

@@ -1,6 +1,7 @@
 #include "AttrValue.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -24,9 +25,9 @@ const char* skipBlanks(const char* p) {
     return p;
 }
 
-// Reads blanks, an optional sign and at least one digit (like "%d" of
+// Reads blanks, an optional sign and at least one digit (like "%lld" of
 // scanf). Returns the position after the number, or null when there is none.
-// The value saturates instead of overflowing.
+// The value saturates at the 64-bit limits instead of overflowing.
 const char* scanInt(const char* p, long long* out) {
     p = skipBlanks(p);
     bool negative = false;
@@ -35,11 +36,17 @@ const char* scanInt(const char* p, long long* out) {
         ++p;
     }
     if (*p < '0' || *p > '9') return nullptr;
-    long long v = 0;
+    // Magnitude up to 2^63 (the most negative value's), then it stays there.
+    const unsigned long long limit = 9223372036854775808ull;
+    unsigned long long v = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
-        if (v < 1000000000000LL) v = v * 10 + (*p - '0');
+        unsigned digit = static_cast<unsigned>(*p - '0');
+        v = v > (limit - digit) / 10 ? limit : v * 10 + digit;
     }
-    *out = negative ? -v : v;
+    if (negative)
+        *out = v >= limit ? LLONG_MIN : -static_cast<long long>(v);
+    else
+        *out = v >= limit ? LLONG_MAX : static_cast<long long>(v);
     return p;
 }
 
@@ -49,13 +56,24 @@ int clampInt(long long v) {
     return static_cast<int>(v);
 }
 
+// Two-digit years: 0-69 are 2000-2069, 70-99 are 1900-1999.
+long long fullYear(long long y) {
+    if (y < 70) return 2000 + y;
+    if (y < 100) return 1900 + y;
+    return y;
+}
+
+// A date text with a year (after the two-digit rule) and a month the calendar
+// handles; *y receives the full year. Days may run over into later months.
 bool parseDate(const char* text, long long* y, long long* m, long long* d) {
     if (!text) return false;
     const char* p = scanInt(text, y);
     if (!p || *p != '-') return false;
     p = scanInt(p + 1, m);
     if (!p || *p != '-') return false;
-    return scanInt(p + 1, d) != nullptr;
+    if (!scanInt(p + 1, d)) return false;
+    *y = fullYear(*y);
+    return *y >= MinDateYear && *y <= MaxDateYear && *m >= 1 && *m <= 12;
 }
 
 bool parseTime(const char* text, long long* h, long long* n) {
@@ -65,14 +83,48 @@ bool parseTime(const char* text, long long* h, long long* n) {
     return scanInt(p + 1, n) != nullptr;
 }
 
-int leadingInt(const char* text) {
+int64_t leadingInt(const char* text) {
     long long v = 0;
-    return text && scanInt(text, &v) ? clampInt(v) : 0;
+    return text && scanInt(text, &v) ? static_cast<int64_t>(v) : 0;
 }
 
-float leadingReal(const char* text) {
-    if (!text) return 0.0f;
-    return static_cast<float>(std::strtod(text, nullptr));
+// The leading decimal number of a text: blanks, an optional sign, digits with
+// an optional point and fraction, an optional exponent. Only that: "nan",
+// "inf" and hexadecimal forms are no decimal numbers and give 0 like any other
+// text without a number. An overflow gives the largest finite real.
+double leadingReal(const char* text) {
+    if (!text) return 0.0;
+    const char* p = skipBlanks(text);
+    const char* q = p;
+    if (*q == '+' || *q == '-') ++q;
+    bool digits = false;
+    while (*q >= '0' && *q <= '9') {
+        ++q;
+        digits = true;
+    }
+    if (*q == '.') {
+        ++q;
+        while (*q >= '0' && *q <= '9') {
+            ++q;
+            digits = true;
+        }
+    }
+    if (!digits) return 0.0;
+    if (*q == 'e' || *q == 'E') {
+        const char* e = q + 1;
+        if (*e == '+' || *e == '-') ++e;
+        if (*e >= '0' && *e <= '9') {
+            while (*e >= '0' && *e <= '9')
+                ++e;
+            q = e;
+        }
+    }
+    // strtod reads the checked span only (it would also take "0x1p4").
+    std::string span(p, static_cast<size_t>(q - p));
+    double v = std::strtod(span.c_str(), nullptr);
+    if (std::isnan(v)) return 0.0;
+    if (std::isinf(v)) return v > 0 ? DBL_MAX : -DBL_MAX;
+    return v;
 }
 
 // ---- calendar ------------------------------------------------------------
@@ -133,13 +185,6 @@ void localFields(int64_t t, int* y, int* mo, int* d, int* h, int* mi) {
     *mi = static_cast<int>(secs % 3600 / 60);
 }
 
-// Two-digit years: 0-69 are 2000-2069, 70-99 are 1900-1999.
-long long fullYear(long long y) {
-    if (y < 70) return 2000 + y;
-    if (y < 100) return 1900 + y;
-    return y;
-}
-
 int sign(double v) {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
@@ -169,21 +214,23 @@ bool isTimeText(const char* text) {
 }
 
 int64_t localDateInstant(int year, int month, int day) {
-    struct tm tmv;
-    std::memset(&tmv, 0, sizeof tmv);
-    tmv.tm_year = year - 1900;
-    tmv.tm_mon = month - 1;
-    tmv.tm_mday = day;
-    tmv.tm_isdst = 0;
-    if (year > INT_MIN + 1900 && year < 100000) {
+    // Normalise the month into 1-12 first (in 64 bits: any int is safe), so
+    // that the calendar fields below never overflow.
+    long long m0 = static_cast<long long>(month) - 1;
+    long long y = static_cast<long long>(year) + floorDiv(m0, 12);
+    long long m = m0 - floorDiv(m0, 12) * 12 + 1;
+    if (y > -100000 && y < 100000) {
+        struct tm tmv;
+        std::memset(&tmv, 0, sizeof tmv);
+        tmv.tm_year = static_cast<int>(y - 1900);
+        tmv.tm_mon = static_cast<int>(m - 1);
+        tmv.tm_mday = day;
+        tmv.tm_isdst = 0;
         errno = 0;
         time_t t = mktime(&tmv);
         if (t != static_cast<time_t>(-1) || errno == 0) return static_cast<int64_t>(t);
     }
     // Out of the C library's reach: standard time, proleptic calendar.
-    long long m0 = static_cast<long long>(month) - 1;
-    long long y = year + floorDiv(m0, 12);
-    long long m = m0 - floorDiv(m0, 12) * 12 + 1;
     long long days = daysFromCivil(y, m, 1) + day - 1;
     return days * 86400 + standardOffset();
 }
@@ -258,7 +305,7 @@ void AttrValue::freePayload() {
     m_kind = Empty;
 }
 
-AttrValue AttrValue::makeInt(int v) {
+AttrValue AttrValue::makeInt(int64_t v) {
     AttrValue a;
     a.setInt(v);
     return a;
@@ -282,7 +329,7 @@ AttrValue AttrValue::makeFromText(const char* text, int kind) {
     return a;
 }
 
-void AttrValue::setInt(int v) {
+void AttrValue::setInt(int64_t v) {
     freePayload();
     m_u.i = v;
     m_kind = Integer;
@@ -290,7 +337,7 @@ void AttrValue::setInt(int v) {
 
 void AttrValue::setReal(double v) {
     freePayload();
-    m_u.r = static_cast<float>(v);
+    m_u.r = v;
     m_kind = Real;
 }
 
@@ -347,7 +394,7 @@ void AttrValue::setFromText(const char* text, int kind) {
             setString(text);
             return;
         }
-        int64_t t = localDateInstant(clampInt(fullYear(y)), clampInt(m), clampInt(d));
+        int64_t t = localDateInstant(static_cast<int>(y), static_cast<int>(m), clampInt(d));
         freePayload();
         m_u.t = t;
         m_kind = Date;
@@ -359,7 +406,10 @@ void AttrValue::setFromText(const char* text, int kind) {
             setString(text);
             return;
         }
-        int64_t t = localDateInstant(2005, 1, 1) + h * 3600 + n * 60;
+        // Hours and minutes may run over like days (25:00 is 01:00 of the
+        // next day); saturated, so that no text can overflow the instant.
+        int64_t t = localDateInstant(2005, 1, 1) + static_cast<int64_t>(clampInt(h)) * 3600 +
+                    static_cast<int64_t>(clampInt(n)) * 60;
         freePayload();
         m_u.t = t;
         m_kind = Time;
@@ -413,7 +463,7 @@ void AttrValue::assignConverted(const AttrValue& source) {
         if (source.kind() == String) {
             setString(source.m_u.s);
         } else {
-            char buf[64];
+            char buf[FormatBufferSize];
             setString(source.formatTo(buf, sizeof buf));
         }
         break;
@@ -434,16 +484,16 @@ void AttrValue::assignConverted(const AttrValue& source) {
 
 // ---- reading ---------------------------------------------------------------
 
-int AttrValue::toInt() const {
+int64_t AttrValue::toInt() const {
     switch (kind()) {
     case Integer:
         return m_u.i;
     case Real: {
-        float r = m_u.r;
-        if (!(r == r)) return 0;
-        if (r >= 2147483648.0f) return INT_MAX;
-        if (r <= -2147483648.0f) return INT_MIN;
-        return static_cast<int>(r);
+        double r = m_u.r;
+        if (std::isnan(r)) return 0;
+        if (r >= 9223372036854775808.0) return INT64_MAX;
+        if (r <= -9223372036854775808.0) return INT64_MIN;
+        return static_cast<int64_t>(r);
     }
     case String:
         return leadingInt(m_u.s);
@@ -452,19 +502,18 @@ int AttrValue::toInt() const {
     }
 }
 
-float AttrValue::toReal() const {
+double AttrValue::toReal() const {
     switch (kind()) {
     case Integer:
-        return static_cast<float>(m_u.i);
+        return static_cast<double>(m_u.i);
     case Real:
         return m_u.r;
     case String:
         return leadingReal(m_u.s);
     case Date:
-    case Time:
-        return static_cast<float>(m_u.t);
+        return static_cast<double>(m_u.t);
     default:
-        return 0.0f;
+        return 0.0;
     }
 }
 
@@ -472,10 +521,10 @@ const char* AttrValue::formatTo(char* buf, size_t size) const {
     if (!buf || size == 0) return "";
     switch (kind()) {
     case Integer:
-        std::snprintf(buf, size, "%d", m_u.i);
+        std::snprintf(buf, size, "%lld", static_cast<long long>(m_u.i));
         break;
     case Real:
-        std::snprintf(buf, size, "%f", static_cast<double>(m_u.r));
+        std::snprintf(buf, size, "%f", m_u.r);
         break;
     case Handle:
         std::snprintf(buf, size, "%llx", static_cast<unsigned long long>(m_u.h));
@@ -504,7 +553,7 @@ const char* AttrValue::formatTo(char* buf, size_t size) const {
 
 std::string AttrValue::format() const {
     if (kind() == String) return std::string(m_u.s);
-    char buf[64];
+    char buf[FormatBufferSize];
     return std::string(formatTo(buf, sizeof buf));
 }
 
@@ -536,11 +585,11 @@ bool AttrValue::equals(const AttrValue& other) const {
         // Other kinds than integer, real and string give toInt() 0.
         return m_u.i == other.toInt();
     case Real:
-        return static_cast<double>(m_u.r) == static_cast<double>(other.toReal());
+        return m_u.r == other.toReal();
     case Handle:
         return other.kind() == Handle ? m_u.h == other.m_u.h : m_u.h == 0;
     case String: {
-        char buf[64];
+        char buf[FormatBufferSize];
         return std::strcmp(m_u.s, comparisonText(other, buf, sizeof buf)) == 0;
     }
     case Date:
@@ -566,7 +615,7 @@ bool AttrValue::less(const AttrValue& other) const {
     case Handle:
         return other.kind() == Handle && m_u.h < other.m_u.h;
     case String: {
-        char buf[64];
+        char buf[FormatBufferSize];
         return std::strcmp(m_u.s, comparisonText(other, buf, sizeof buf)) < 0;
     }
     case Date:
@@ -585,11 +634,13 @@ bool AttrValue::less(const AttrValue& other) const {
 
 int AttrValue::compare(const AttrValue& other) const {
     switch (kind()) {
-    case Integer:
+    case Integer: {
         // The difference, saturated so that it never overflows (and keeps its sign).
-        return clampInt(static_cast<long long>(m_u.i) - other.toInt());
+        __int128 d = static_cast<__int128>(m_u.i) - other.toInt();
+        return d > INT_MAX ? INT_MAX : (d < INT_MIN ? INT_MIN : static_cast<int>(d));
+    }
     case Real:
-        return sign(static_cast<double>(m_u.r) - static_cast<double>(other.toReal()));
+        return sign(m_u.r - other.toReal());
     case Handle: {
         if (other.kind() != Handle)
             return m_u.h == 0 ? 0 : (static_cast<int64_t>(m_u.h) < 0 ? -1 : 1);
@@ -597,7 +648,7 @@ int AttrValue::compare(const AttrValue& other) const {
         return m_u.h < other.m_u.h ? -1 : 1;
     }
     case String: {
-        char buf[64];
+        char buf[FormatBufferSize];
         return unsignedCompare(m_u.s, comparisonText(other, buf, sizeof buf));
     }
     case Date:
@@ -620,5 +671,63 @@ int AttrValue::compare(const AttrValue& other) const {
     }
     default:
         return -1;
+    }
+}
+
+// ---- order of sorts and value maps ---------------------------------------------
+
+namespace {
+
+// Rank of a kind in the order of kinds that cannot be compared with each
+// other; integers and reals share one rank.
+int kindRank(int kind) {
+    switch (kind) {
+    case AttrValue::Empty:
+        return 0;
+    case AttrValue::Integer:
+    case AttrValue::Real:
+        return 1;
+    default:
+        return kind + 1; // handle 3, string 4, date 5, time 6, vector 7
+    }
+}
+
+// An integer against a real by exact value: -1, 0 or 1. NaN comes first.
+int compareIntReal(int64_t i, double r) {
+    if (std::isnan(r)) return 1;
+    if (r >= 9223372036854775808.0) return -1;
+    if (r < -9223372036854775808.0) return 1;
+    double whole = std::trunc(r); // |whole| < 2^63: the conversion is exact
+    int64_t w = static_cast<int64_t>(whole);
+    if (i != w) return i < w ? -1 : 1;
+    return r > whole ? -1 : (r < whole ? 1 : 0);
+}
+
+int compareReals(double a, double b) {
+    bool na = std::isnan(a), nb = std::isnan(b);
+    if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+} // namespace
+
+int orderCompare(const AttrValue& a, const AttrValue& b) {
+    const int ka = a.kind(), kb = b.kind();
+    const int ra = kindRank(ka), rb = kindRank(kb);
+    if (ra != rb) return ra < rb ? -1 : 1;
+    switch (ra) {
+    case 0:
+        return 0;
+    case 1:
+        if (ka == AttrValue::Integer && kb == AttrValue::Integer)
+            return a.intValue() < b.intValue() ? -1 : (a.intValue() > b.intValue() ? 1 : 0);
+        if (ka == AttrValue::Real && kb == AttrValue::Real)
+            return compareReals(a.realValue(), b.realValue());
+        if (ka == AttrValue::Integer) return compareIntReal(a.intValue(), b.realValue());
+        return -compareIntReal(b.intValue(), a.realValue());
+    default: {
+        int c = a.compare(b);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     }
 }

@@ -6,7 +6,8 @@
 //
 // The payload is kept inline (8 bytes) followed by the 32-bit kind, so rows and
 // key columns are contiguous arrays of 16-byte values. Only strings and vectors
-// allocate.
+// allocate. Integers keep all 64 bits SQLite gives them and reals are doubles,
+// so every number of a table reads back exactly as stored.
 
 #include <cstdint>
 #include <string>
@@ -21,17 +22,23 @@ bool isTimeText(const char* text);
 
 /// Instant (seconds since 1970-01-01 00:00 UTC) of local midnight at the start
 /// of year-month-day, daylight saving time taken as not in effect. Month and
-/// day may run over (day 32 of a month is a day of the next month). Years
-/// before 1970 give negative instants; there is no error value.
+/// day may run over (day 32 of a month is a day of the next month; month 13
+/// is January of the next year). Years before 1970 give negative instants;
+/// there is no error value. Any int arguments are safe (no overflow).
 int64_t localDateInstant(int year, int month, int day);
+
+/// The years and months a date text may name: a year outside [-9999, 9999]
+/// (after the two-digit rule) or a month outside 1-12 is not a date.
+constexpr int MinDateYear = -9999;
+constexpr int MaxDateYear = 9999;
 
 class AttrValue {
 public:
     /// Kinds of values. The numbers are part of the program's vocabulary
     /// (renderer conditions and column kinds map onto them).
     enum Kind : int32_t {
-        Integer = 0, ///< signed 32-bit integer
-        Real = 1,    ///< single-precision float
+        Integer = 0, ///< signed 64-bit integer
+        Real = 1,    ///< double-precision real
         Handle = 2,  ///< opaque 64-bit number, shown in hexadecimal, not owned
         String = 3,  ///< owned zero-terminated text
         Date = 4,    ///< instant of local midnight at the start of a date
@@ -61,14 +68,14 @@ public:
     }
 
     /// Convenience makers for tests and callers that build values.
-    static AttrValue makeInt(int v);
+    static AttrValue makeInt(int64_t v);
     static AttrValue makeReal(double v);
     static AttrValue makeString(const char* text);
     static AttrValue makeFromText(const char* text, int kind);
 
     // Setters: each frees the old owned payload first.
-    void setInt(int v);
-    /// Stored in single precision.
+    void setInt(int64_t v);
+    /// Stored as given (double precision).
     void setReal(double v);
     void setHandle(uint64_t handle);
     /// A private copy of text; null stores the empty text.
@@ -76,11 +83,13 @@ public:
     void setString(const std::string& text) { setString(text.c_str()); }
     /// A private copy of count floats (count 0 allowed; values may be null then).
     void setVector(const float* values, int count);
-    /// Reads text as the given kind: 0 leading integer (0 when none), 1 leading
-    /// decimal number, 3 a string copy, 4 a date when isDateText holds (years
-    /// 0-69 mean 2000+y, 70-99 mean 1900+y, 100 and more as written) else a
-    /// string, 5 a time hh:mm on 1 January 2005 when isTimeText holds else a
-    /// string; any other kind gives the empty value.
+    /// Reads text as the given kind: 0 leading integer (0 when none, saturated
+    /// at the 64-bit limits), 1 leading decimal number (digits, point,
+    /// exponent; 0 when none, never infinite: an overflow gives the largest
+    /// finite real of its sign), 3 a string copy, 4 a date when isDateText
+    /// holds (years 0-69 mean 2000+y, 70-99 mean 1900+y, 100 and more as
+    /// written) else a string, 5 a time hh:mm on 1 January 2005 when
+    /// isTimeText holds else a string; any other kind gives the empty value.
     void setFromText(const char* text, int kind);
     /// The default of a kind: 0, 0.0, handle 0, "", date 1990-01-01, time
     /// 00:00, or empty (kind 7 and unknown kinds).
@@ -96,24 +105,29 @@ public:
     int kind() const { return m_kind & KindMask; }
     bool isEmpty() const { return kind() == Empty; }
 
-    /// integer: itself; real: truncated towards zero; string: leading decimal
-    /// integer (0 when none); other kinds 0.
-    int toInt() const;
-    /// integer converted; real itself; string leading decimal number (0 when
-    /// none); date and time: the instant in seconds (rounded to single
-    /// precision, so about 64-second steps around 2005); other kinds 0.
-    float toReal() const;
+    /// integer: itself; real: truncated towards zero (saturated at the 64-bit
+    /// limits, 0 for NaN); string: leading decimal integer (0 when none);
+    /// other kinds 0.
+    int64_t toInt() const;
+    /// integer converted (exact up to 2^53); real itself; string leading
+    /// decimal number (0 when none); date: its instant in seconds; other kinds
+    /// (a time of day included) 0.
+    double toReal() const;
     /// The value as text: "%d", "%f" (six decimals), "%x" for handles, the
     /// string itself, "YYYY-MM-DD" for dates, "HH:MM" for times, "" for
     /// vectors and empty values. The result is owned by the caller.
     std::string format() const;
     /// Writes format() into buf (at most size bytes including the zero) and
-    /// returns buf; strings are truncated to fit. No allocation.
+    /// returns buf; strings are truncated to fit. No allocation. A buffer of
+    /// FormatBufferSize holds the text of every kind but strings.
     const char* formatTo(char* buf, size_t size) const;
+    /// Room for the formatted text of any number, date or time (the largest
+    /// real prints with 309 digits before its six decimals).
+    static constexpr size_t FormatBufferSize = 384;
 
     /// Raw payloads (meaningful for the matching kind only).
-    int intValue() const { return m_u.i; }
-    float realValue() const { return m_u.r; }
+    int64_t intValue() const { return m_u.i; }
+    double realValue() const { return m_u.r; }
     uint64_t handleValue() const { return m_u.h; }
     /// The text of a string value (never null for kind 3; null for others).
     /// Owned by the value: valid until the value changes or dies.
@@ -138,7 +152,8 @@ public:
     /// empty value, always true from an empty value to a non-empty one.
     bool less(const AttrValue& other) const;
     /// Negative, zero or positive by the rules of this value's kind (integers
-    /// give their difference, an empty value gives -1 against anything).
+    /// give their difference, saturated to the int range; an empty value
+    /// gives -1 against anything).
     int compare(const AttrValue& other) const;
 
 private:
@@ -154,8 +169,8 @@ private:
 
     struct VectorHolder;
     union {
-        int32_t i;
-        float r;
+        int64_t i;
+        double r;
         uint64_t h;
         char* s;
         int64_t t;
@@ -166,3 +181,18 @@ private:
 };
 
 static_assert(sizeof(AttrValue) == 16, "a value is an 8-byte payload and a kind");
+
+/// The order in which sorts, ranges and value maps arrange values: -1, 0 or
+/// 1. Integers and reals compare with each other by their exact value (a
+/// 64-bit integer against a real without rounding either); values of the
+/// same other kind compare by AttrValue::compare. Kinds that cannot be
+/// compared with each other are ordered by kind - empty values first, then
+/// numbers, handles, strings, dates, times, vectors - so that the order is a
+/// strict weak order over any mix of values (a real NaN comes before every
+/// other number).
+int orderCompare(const AttrValue& a, const AttrValue& b);
+
+/// orderCompare as a less-than, for ordered containers and sorts.
+struct AttrValueOrder {
+    bool operator()(const AttrValue& a, const AttrValue& b) const { return orderCompare(a, b) < 0; }
+};

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -29,25 +30,23 @@ struct SortColumn {
     std::vector<const char*> texts;
 };
 
-// Order of two values of a mixed column. The value comparison alone is not a
-// consistent order across kinds (an integer against a text compares numbers
-// one way and texts the other), which a sort must never see: values of
-// different kinds are ordered by kind, empty values first.
-int generalCompare(const AttrValue& a, const AttrValue& b) {
-    int ka = a.kind() == AttrValue::Empty ? -1 : a.kind();
-    int kb = b.kind() == AttrValue::Empty ? -1 : b.kind();
-    if (ka != kb) return ka < kb ? -1 : 1;
-    if (ka == -1) return 0;
-    int c = a.compare(b);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+// Whether an integer converts to a double without rounding.
+bool exactInDouble(int64_t v) {
+    return v >= -(int64_t{1} << 53) && v <= (int64_t{1} << 53);
 }
 
+// Decides how a key column is compared. Numbers of one column (integers,
+// reals or both), dates and times sort as doubles when that is exact; texts
+// by their characters; anything else (mixed kinds, empty values, integers
+// beyond 2^53 beside reals, NaN) through orderCompare, whose kind order
+// keeps the sort a strict weak order.
 void classify(SortColumn& col) {
     int kind = -1;
     bool same = true;
     for (size_t i = 0; i < col.values.size(); ++i) {
         if (!col.valid[i]) continue;
         int k = col.values[i]->kind();
+        if (k == AttrValue::Integer) k = AttrValue::Real; // numbers compare by value
         if (kind == -1)
             kind = k;
         else if (k != kind)
@@ -66,21 +65,34 @@ void classify(SortColumn& col) {
             col.texts[i] = col.valid[i] ? col.values[i]->stringValue() : "";
         return;
     }
-    col.type = SortColumn::Numeric;
     col.numbers.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const AttrValue* v = col.values[i];
         double d = 0;
         if (col.valid[i]) {
-            if (kind == AttrValue::Integer)
-                d = v->intValue();
-            else if (kind == AttrValue::Real)
+            switch (v->kind()) {
+            case AttrValue::Integer:
+                if (!exactInDouble(v->intValue())) {
+                    col.type = SortColumn::General;
+                    return;
+                }
+                d = static_cast<double>(v->intValue());
+                break;
+            case AttrValue::Real:
                 d = v->realValue();
-            else
+                if (std::isnan(d)) {
+                    col.type = SortColumn::General;
+                    return;
+                }
+                break;
+            default:
                 d = static_cast<double>(v->instant());
+                break;
+            }
         }
         col.numbers[i] = d;
     }
+    col.type = SortColumn::Numeric;
 }
 
 // The same order as the general comparison for up to three numeric key
@@ -388,8 +400,8 @@ void CsmSelection::sortByKeys(const std::vector<std::string>& columns, int direc
                                 col.texts[static_cast<size_t>(b)]);
                 break;
             default:
-                c = generalCompare(*col.values[static_cast<size_t>(a)],
-                                   *col.values[static_cast<size_t>(b)]);
+                c = orderCompare(*col.values[static_cast<size_t>(a)],
+                                 *col.values[static_cast<size_t>(b)]);
                 break;
             }
             if (c != 0) return ascending ? c < 0 : c > 0;
@@ -431,22 +443,37 @@ bool CsmSelection::range(const std::string& column, AttrValue& minimum, AttrValu
     int kind = attrKindForColumnType(t);
     minimum.resetToDefault(kind);
     maximum.resetToDefault(kind);
-    bool found = false;
+    // The extremes by the order of sorts: numbers of a mixed column by value.
+    const AttrValue* lo = nullptr;
+    const AttrValue* hi = nullptr;
     std::vector<const AttrValue*> values;
     std::vector<uint8_t> valid;
     if (readColumn(column, values, valid)) {
         for (size_t i = 0; i < values.size(); ++i) {
-            const AttrValue& v = *values[i];
-            if (!valid[i] || v.isEmpty()) continue;
-            if (!found) {
-                minimum.assignConverted(v);
-                maximum.assignConverted(v);
-                found = true;
+            const AttrValue* v = values[i];
+            if (!valid[i] || v->isEmpty()) continue;
+            if (!lo) {
+                lo = hi = v;
                 continue;
             }
-            if (maximum.less(v)) maximum.assignConverted(v);
-            if (!minimum.less(v)) minimum.assignConverted(v);
+            if (orderCompare(*hi, *v) < 0) hi = v;
+            if (orderCompare(*v, *lo) < 0) lo = v;
         }
+    }
+    const bool found = lo != nullptr;
+    if (found) {
+        // Converted to the column's kind, except that a number stays exactly
+        // what it is: 7.25 in a column that starts with an integer is 7.25.
+        auto take = [](AttrValue& out, const AttrValue& v) {
+            bool numbers = (out.kind() == AttrValue::Integer || out.kind() == AttrValue::Real) &&
+                           (v.kind() == AttrValue::Integer || v.kind() == AttrValue::Real);
+            if (numbers)
+                out = v;
+            else
+                out.assignConverted(v);
+        };
+        take(minimum, *lo);
+        take(maximum, *hi);
     }
     Extras& e = extras();
     e.hasRange = true;

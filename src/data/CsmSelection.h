@@ -137,13 +137,17 @@ public:
 
     /// Orders the tuples by one column: direction 0 removes the order, 1
     /// ascending, anything else descending. Unreadable keys come first in
-    /// either direction; ties keep ascending rowid order (stable).
+    /// either direction; ties keep ascending rowid order (stable). Values are
+    /// ordered by orderCompare: integers and reals of a mixed column by value,
+    /// kinds that cannot be compared by kind.
     void sortBy(const std::string& column, int direction);
     /// Orders by several columns, the first deciding first (same directions
     /// and tie rule as sortBy).
     void sortByKeys(const std::vector<std::string>& columns, int direction);
-    /// Smallest and largest value of column over the tuples (converted to the
-    /// column's kind). False without a database or when no tuple has a value;
+    /// Smallest and largest value of column over the tuples by orderCompare,
+    /// converted to the column's kind - but a number in a column of numbers
+    /// is kept as it is (integer or real), so a mixed column gives its exact
+    /// extremes. False without a database or when no tuple has a value;
     /// then both outputs hold the default of the column's kind. The result is
     /// cached per selection for the last column asked for.
     bool range(const std::string& column, AttrValue& minimum, AttrValue& maximum);

@@ -38,6 +38,8 @@ void RowCache::ensureColumns() {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
         int n = sqlite3_column_count(stmt);
+        // The loader's key column (always the last) is no column of the table.
+        if (!m_hiddenKey.empty() && n > 0) --n;
         for (int i = 0; i < n; ++i) {
             const char* name = sqlite3_column_name(stmt, i);
             m_names.push_back(name ? name : "");
@@ -55,13 +57,25 @@ void RowCache::ensureColumns() {
     m_flatSlots.assign(static_cast<size_t>(m_cols), 0);
     if (m_cols > 0) m_rows.reset(new ValueChunks(m_cols));
 
-    // The rowid under a name that no real column hides.
+    // The rowid under a name that no real column hides (names are compared
+    // as SQL compares them, without case).
+    if (!m_hiddenKey.empty()) {
+        m_rowidName = m_hiddenKey;
+        return;
+    }
     for (const char* alias : {"rowid", "_rowid_", "oid"}) {
-        if (!m_index.count(alias)) {
+        bool hidden = false;
+        for (const std::string& n : m_names)
+            hidden = hidden || sqlite3_stricmp(n.c_str(), alias) == 0;
+        if (!hidden) {
             m_rowidName = alias;
             break;
         }
     }
+}
+
+void RowCache::setHiddenKey(const std::string& key) {
+    m_hiddenKey = key;
 }
 
 const std::vector<std::string>& RowCache::columnNames(int* status) {
@@ -270,7 +284,7 @@ const char* RowCache::pooled(const char* text, size_t len) {
 void RowCache::storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out) {
     switch (sqlite3_column_type(stmt, resultColumn)) {
     case SQLITE_INTEGER:
-        out.setInt(sqlite3_column_int(stmt, resultColumn));
+        out.setInt(sqlite3_column_int64(stmt, resultColumn));
         return;
     case SQLITE_FLOAT:
         out.setReal(sqlite3_column_double(stmt, resultColumn));

@@ -103,8 +103,12 @@ public:
     /// Whether column has been loaded for every row.
     bool columnLoaded(int column) const;
 
+    /// Before the first read: the table's last column is the loader's key
+    /// column of that name (see SqlDatabase::hiddenKey). It serves as the
+    /// rowid and is not one of the column names.
+    void setHiddenKey(const std::string& key);
     /// The name under which this table's rowid is selected ("rowid", or
-    /// "_rowid_" / "oid" when a real column hides it).
+    /// "_rowid_" / "oid" when a real column hides it, or the hidden key).
     const std::string& rowidName() {
         ensureColumns();
         return m_rowidName;
@@ -162,6 +166,7 @@ private:
     std::string m_table;
     std::string m_quoted;
     std::string m_rowidName = "rowid";
+    std::string m_hiddenKey;
     bool m_columnsRead = false;
     int m_columnsStatus = 0;
     std::vector<std::string> m_names;

@@ -1,14 +1,19 @@
 #include "SqlDatabase.h"
 
+#include "ConnectionGuard.h"
 #include "CsmSelection.h"
+#include "SnapshotVfs.h"
 #include "SqlTable.h"
 #include "SqlText.h"
 
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,44 +81,129 @@ bool readFile(const std::string& name, std::string& out, std::string* error) {
     return ok ? true : fail(error, "cannot read the file");
 }
 
-// Reads the first 16 bytes; false when the file cannot be read.
-bool readHeader(const std::string& name, char header[16], size_t* got, std::string* error) {
+// Reads the first bytes of the file (up to size); false when it cannot.
+bool readHeader(const std::string& name, char* header, size_t size, size_t* got,
+                std::string* error) {
     FILE* f = openPlainFile(name, error);
     if (!f) return false;
-    *got = std::fread(header, 1, 16, f);
+    *got = std::fread(header, 1, size, f);
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok ? true : fail(error, "cannot read the file");
 }
 
-// Scripts may build tables in memory but may not reach any other file.
-int scriptAuthorizer(void*, int action, const char* arg1, const char*, const char*, const char*) {
-    if (action == SQLITE_ATTACH) return SQLITE_DENY;
-    if (action == SQLITE_FUNCTION && arg1 && sqlite3_stricmp(arg1, "load_extension") == 0)
-        return SQLITE_DENY;
-    return SQLITE_OK;
+// Size of a plain file beside the database ("-wal", "-journal"); 0 when there
+// is none.
+long long sideFileSize(const std::string& name) {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return static_cast<long long>(st.st_size);
 }
 
-// Copies the database file into mem with the backup API, reading the file
-// through a read-only connection.
-bool copyDatabase(const std::string& name, sqlite3* mem, std::string* error) {
-    sqlite3* src = nullptr;
-    int rc = sqlite3_open_v2(name.c_str(), &src, SQLITE_OPEN_READONLY, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close(src);
+// The progress and cancel hook of one load: asks the caller at most every
+// 20 ms whether to go on (SQLite calls it every few thousand steps).
+class LoadRun {
+public:
+    explicit LoadRun(const LoadOptions* options) : m_options(options) {}
+    // False once the caller cancelled.
+    bool tick() {
+        if (m_cancelled) return false;
+        if (!m_options || !m_options->progress) return true;
+        auto now = std::chrono::steady_clock::now();
+        if (now - m_last < std::chrono::milliseconds(20)) return true;
+        m_last = now;
+        if (!m_options->progress()) m_cancelled = true;
+        return !m_cancelled;
+    }
+    bool cancelled() const { return m_cancelled; }
+    void watch(sqlite3* db) { sqlite3_progress_handler(db, 4000, onProgress, this); }
+    static void unwatch(sqlite3* db) { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
+
+private:
+    static int onProgress(void* self) { return static_cast<LoadRun*>(self)->tick() ? 0 : 1; }
+    const LoadOptions* m_options;
+    bool m_cancelled = false;
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+};
+
+const char* const kCancelled = "loading was cancelled";
+
+// Reads the whole database file into memory owned by SQLite and hands it to
+// mem as its main database: the fastest faithful copy (no SQLite connection
+// ever opens the file, nothing beside it is touched).
+bool deserializeDatabase(const std::string& name, sqlite3* mem, LoadRun& run, std::string* error) {
+    FILE* f = openPlainFile(name, error);
+    if (!f) return false;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || st.st_size <= 0) {
+        std::fclose(f);
         return fail(error, "cannot read the file");
     }
+    sqlite3_int64 size = static_cast<sqlite3_int64>(st.st_size);
+    auto* image = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size)));
+    if (!image) {
+        std::fclose(f);
+        return fail(error, "out of memory");
+    }
+    sqlite3_int64 got = 0;
+    const size_t chunk = size_t{8} << 20;
+    while (got < size) {
+        size_t want = static_cast<size_t>(std::min<sqlite3_int64>(size - got, chunk));
+        size_t n = std::fread(image + got, 1, want, f);
+        got += static_cast<sqlite3_int64>(n);
+        if (n < want) break;
+        if (!run.tick()) break;
+    }
+    bool readOk = !std::ferror(f);
+    std::fclose(f);
+    if (run.cancelled() || !readOk || got < 100) {
+        sqlite3_free(image);
+        return run.cancelled()
+                   ? fail(error, kCancelled)
+                   : fail(error, readOk ? "the database file is damaged" : "cannot read the file");
+    }
+    // A database in write-ahead-log mode says so in its header; the image is
+    // complete (there is no log beside it), and the in-memory copy keeps no log.
+    if (image[18] == 2) image[18] = 1;
+    if (image[19] == 2) image[19] = 1;
+    int rc = sqlite3_deserialize(mem, "main", image, got, got,
+                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    if (rc != SQLITE_OK) return fail(error, "the database file is damaged");
+    return true;
+}
+
+// Copies the database through SQLite reading a private snapshot of the file
+// and the "-wal" or "-journal" beside it, so that transactions only in the log
+// are included and an interrupted one is rolled back - in memory, never on
+// disk. The backup API copies schema and rows without firing a trigger.
+bool copyThroughSnapshot(const std::string& name, sqlite3* mem, LoadRun& run, std::string* error) {
+    sqlite3* src = nullptr;
+    if (openSnapshot(name, &src) != SQLITE_OK) return fail(error, "the database file is damaged");
     bool ok = false;
     sqlite3_backup* backup = sqlite3_backup_init(mem, "main", src, "main");
     if (backup) {
-        rc = sqlite3_backup_step(backup, -1);
+        int rc;
+        while ((rc = sqlite3_backup_step(backup, 1024)) == SQLITE_OK)
+            if (!run.tick()) break;
         ok = rc == SQLITE_DONE;
         if (sqlite3_backup_finish(backup) != SQLITE_OK) ok = false;
     }
-    sqlite3_close(src);
-    if (!ok) return fail(error, "the database file is damaged");
+    closeSnapshot(src);
+    if (run.cancelled()) return fail(error, kCancelled);
+    return ok ? true : fail(error, "the database file is damaged");
+}
+
+// Copies the database file into mem, completely and without writing anything.
+bool copyDatabase(const std::string& name, const char* header, sqlite3* mem, LoadRun& run,
+                  std::string* error) {
+    bool wal = (header[18] == 2 || header[19] == 2) && sideFileSize(name + "-wal") > 0;
+    bool journal = sideFileSize(name + "-journal") > 0;
+    bool ok = wal || journal ? copyThroughSnapshot(name, mem, run, error)
+                             : deserializeDatabase(name, mem, run, error);
+    if (!ok) return false;
     // A damaged schema shows when it is read.
     sqlite3_stmt* stmt = nullptr;
+    int rc = SQLITE_OK;
     ok = sqlite3_prepare_v2(mem, "SELECT name FROM sqlite_master", -1, &stmt, nullptr) == SQLITE_OK;
     while (ok && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
@@ -122,22 +212,49 @@ bool copyDatabase(const std::string& name, sqlite3* mem, std::string* error) {
     return ok ? true : fail(error, "the database file is damaged");
 }
 
+// Bytes of physical memory (0 when unknown).
+int64_t physicalMemory() {
+    long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && size > 0 ? static_cast<int64_t>(pages) * size : 0;
+}
+
+// Caps what SQLite may allocate while a script runs (the limit is process
+// wide, so it is set for the run only, on top of what is in use already).
+class HeapCap {
+public:
+    explicit HeapCap(int64_t bytes) {
+        m_hard = sqlite3_hard_heap_limit64(-1);
+        m_soft = sqlite3_soft_heap_limit64(-1);
+        if (bytes > 0) sqlite3_hard_heap_limit64(sqlite3_memory_used() + bytes);
+    }
+    ~HeapCap() {
+        sqlite3_hard_heap_limit64(m_hard);
+        sqlite3_soft_heap_limit64(m_soft);
+    }
+
+private:
+    sqlite3_int64 m_hard, m_soft;
+};
+
+// How a script run ended.
+struct ScriptOutcome {
+    int ran = 0;              // statements that ran to the end
+    bool firstFailed = false; // the very first statement failed
+    bool refused = false;     // a statement was refused by the guard
+    bool outOfMemory = false; // the memory cap stopped it
+};
+
 // Runs the statements of text in order, stopping at the first that fails.
-// Returns the number of statements that ran; *firstFailed tells whether the
-// very first statement failed, *refused whether a refused statement stopped it.
-int runScript(sqlite3* mem, const std::string& text, bool* firstFailed, bool* refused) {
-    *firstFailed = false;
-    *refused = false;
-    int limit = sqlite3_limit(mem, SQLITE_LIMIT_ATTACHED, 0); // also stops VACUUM INTO
-    sqlite3_db_config(mem, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_set_authorizer(mem, scriptAuthorizer, nullptr);
+// The text is zero-terminated and handed over whole (length -1): given the
+// remaining length, SQLite would copy the rest of the script for every
+// statement, which is quadratic in the number of statements.
+ScriptOutcome runScript(sqlite3* mem, const std::string& text, LoadRun& run) {
+    ScriptOutcome out;
     const char* p = text.c_str();
-    const char* end = p + text.size();
-    int ran = 0;
-    while (p < end && *p) {
+    while (*p) {
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
-        int rc = sqlite3_prepare_v2(mem, p, static_cast<int>(end - p), &stmt, &tail);
+        int rc = sqlite3_prepare_v2(mem, p, -1, &stmt, &tail);
         if (rc == SQLITE_OK && stmt) {
             while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             }
@@ -145,21 +262,45 @@ int runScript(sqlite3* mem, const std::string& text, bool* firstFailed, bool* re
         }
         sqlite3_finalize(stmt);
         if (rc != SQLITE_OK) {
-            if (ran == 0) *firstFailed = true;
-            if (rc == SQLITE_AUTH || rc == SQLITE_ERROR) {
-                const char* msg = sqlite3_errmsg(mem);
-                if (rc == SQLITE_AUTH || (msg && std::strstr(msg, "too many attached")))
-                    *refused = true;
-            }
+            if (out.ran == 0) out.firstFailed = true;
+            int code = sqlite3_extended_errcode(mem) & 0xff;
+            // A refused function fails as a plain error whose text says so.
+            const char* msg = sqlite3_errmsg(mem);
+            out.refused = code == SQLITE_AUTH || std::strstr(msg, "not authorized") != nullptr ||
+                          std::strstr(msg, "too many attached") != nullptr;
+            out.outOfMemory = code == SQLITE_NOMEM || rc == SQLITE_NOMEM;
             break;
         }
-        if (stmt) ++ran;
+        if (stmt) ++out.ran;
         if (!tail || tail == p) break;
         p = tail;
+        if (!run.tick()) break;
     }
-    sqlite3_set_authorizer(mem, nullptr, nullptr);
-    sqlite3_limit(mem, SQLITE_LIMIT_ATTACHED, limit);
-    return ran;
+    return out;
+}
+
+// Drops the tables and views a script made in the temp schema: they are never
+// listed, and under the name of a listed table they would hide it from every
+// read.
+void dropTempObjects(sqlite3* mem) {
+    std::vector<std::pair<std::string, std::string>> objects;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(mem,
+                           "SELECT type, name FROM temp.sqlite_master WHERE type IN "
+                           "('table', 'view')",
+                           -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const char* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            if (type && name) objects.emplace_back(type, name);
+        }
+    }
+    sqlite3_finalize(stmt);
+    for (const auto& o : objects) {
+        std::string sql = std::string(o.first == "view" ? "DROP VIEW temp." : "DROP TABLE temp.") +
+                          quoteIdentifier(o.second);
+        sqlite3_exec(mem, sql.c_str(), nullptr, nullptr, nullptr);
+    }
 }
 
 } // namespace
@@ -214,7 +355,7 @@ int SqlDatabase::countColumns(const std::string& table) const {
     noteDataQuery();
     if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
         sqlite3_step(stmt) == SQLITE_ROW)
-        n = sqlite3_column_count(stmt);
+        n = sqlite3_column_count(stmt) - (hiddenKey(table).empty() ? 0 : 1);
     sqlite3_finalize(stmt);
     return n;
 }
@@ -258,20 +399,87 @@ void SqlDatabase::release() {
     delete this;
 }
 
-SqlDatabase* openDatabase(const std::string& fileName, std::string* error) {
+namespace {
+
+// One load at a time: the progress hook lets the GUI run while a file loads,
+// and an Open chosen meanwhile must not start a second one inside it.
+bool g_loading = false;
+
+// Opens the in-memory connection that will hold the copy.
+sqlite3* openMemory(std::string* error) {
+    sqlite3* mem = nullptr;
+    // Only the GUI thread uses a database: no per-call locking.
+    if (sqlite3_open_v2(":memory:", &mem,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(mem);
+        fail(error, "cannot create the in-memory database");
+        return nullptr;
+    }
+    return mem;
+}
+
+// Loads a script into mem; false with a reason when the load must fail.
+bool loadScript(const std::string& text, sqlite3* mem, LoadRun& run, const LoadOptions* options,
+                std::string* error) {
+    int64_t cap = options && options->memoryLimit > 0 ? options->memoryLimit : physicalMemory() / 2;
+    ScriptOutcome out;
+    {
+        HeapCap heapCap(cap);
+        run.watch(mem);
+        out = runScript(mem, text, run);
+        LoadRun::unwatch(mem);
+    }
+    if (run.cancelled()) return fail(error, kCancelled);
+    if (out.outOfMemory) {
+        static char reason[96];
+        std::snprintf(reason, sizeof reason, "out of memory (the script needs more than %lld MB)",
+                      static_cast<long long>(cap >> 20));
+        return fail(error, reason);
+    }
+    dropTempObjects(mem);
+    if (!out.firstFailed) return true;
+    // Nothing ran: unless the text still made a table, it is not SQL.
+    sqlite3_stmt* stmt = nullptr;
+    bool anyTable = false;
+    if (sqlite3_prepare_v2(mem, "SELECT 1 FROM sqlite_master WHERE type='table'", -1, &stmt,
+                           nullptr) == SQLITE_OK)
+        anyTable = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    if (anyTable) return true;
+    return fail(error, out.refused ? "the script may not use other files or functions "
+                                     "outside SQL (ATTACH, VACUUM INTO, extensions and "
+                                     "fts3_tokenizer are refused)"
+                                   : kNotSql);
+}
+
+} // namespace
+
+SqlDatabase* openDatabase(const std::string& fileName, std::string* error,
+                          const LoadOptions* options) {
     auto found = g_registry.find(fileName);
     if (found != g_registry.end()) {
         SqlDatabase* db = found->second;
         db->ref();
         ++g_openers[db];
         g_current = db;
+        if (error) error->clear();
         return db;
     }
+    if (g_loading) {
+        fail(error, "another file is being loaded");
+        return nullptr;
+    }
+    g_loading = true;
+    struct Done {
+        ~Done() { g_loading = false; }
+    } done;
+    LoadRun run(options);
 
-    char header[16] = {0};
+    char header[100] = {0};
     size_t got = 0;
-    if (!readHeader(fileName, header, &got, error)) return nullptr;
-    bool isDatabase = got == 16 && std::memcmp(header, kSqliteHeader, 16) == 0;
+    if (!readHeader(fileName, header, sizeof header, &got, error)) return nullptr;
+    bool isDatabase = got >= 16 && std::memcmp(header, kSqliteHeader, 16) == 0;
 
     std::string script;
     if (!isDatabase) {
@@ -282,53 +490,145 @@ SqlDatabase* openDatabase(const std::string& fileName, std::string* error) {
         }
     }
 
-    sqlite3* mem = nullptr;
-    // Only the GUI thread uses a database: no per-call locking.
-    if (sqlite3_open_v2(":memory:", &mem,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    sqlite3* mem = openMemory(error);
+    if (!mem) return nullptr;
+    // The guard goes on before a script runs, and after a database file is
+    // copied (the copy attaches the image, which the guard refuses).
+    if (!isDatabase) guardConnection(mem);
+    bool ok = isDatabase ? copyDatabase(fileName, header, mem, run, error)
+                         : loadScript(script, mem, run, options, error);
+    if (isDatabase) guardConnection(mem);
+    if (!ok) {
         sqlite3_close(mem);
-        fail(error, "cannot create the in-memory database");
         return nullptr;
     }
-
-    if (isDatabase) {
-        if (!copyDatabase(fileName, mem, error)) {
-            sqlite3_close(mem);
-            return nullptr;
-        }
-    } else {
-        bool firstFailed = false, refused = false;
-        runScript(mem, script, &firstFailed, &refused);
-        if (firstFailed) {
-            // Nothing ran: unless the text still made a table, it is not SQL.
-            sqlite3_stmt* stmt = nullptr;
-            bool anyTable = false;
-            if (sqlite3_prepare_v2(mem, "SELECT 1 FROM sqlite_master WHERE type='table'", -1, &stmt,
-                                   nullptr) == SQLITE_OK)
-                anyTable = sqlite3_step(stmt) == SQLITE_ROW;
-            sqlite3_finalize(stmt);
-            if (!anyTable) {
-                sqlite3_close(mem);
-                fail(error, refused ? "the script may not use other files (ATTACH, VACUUM INTO "
-                                      "and extensions are refused)"
-                                    : kNotSql);
-                return nullptr;
-            }
-        }
-    }
+    script.clear();
+    script.shrink_to_fit();
 
     // From here on a double-quoted name is always a name, never a text.
     sqlite3_db_config(mem, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(mem, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     SqlDatabase* db = new SqlDatabase(fileName, mem);
     db->readTableNames();
+    run.watch(mem);
+    bool keyed = db->keyTables();
+    LoadRun::unwatch(mem);
+    if (!keyed) {
+        delete db;
+        fail(error, run.cancelled() ? kCancelled : "out of memory");
+        return nullptr;
+    }
     g_live.insert(db);
     g_registry[fileName] = db;
     g_openers[db] = 1;
     g_current = db;
     if (error) error->clear();
     return db;
+}
+
+// ---- rowids the data store can use ------------------------------------------------
+
+namespace {
+
+bool sameNameNoCase(const std::string& a, const char* b) {
+    return sqlite3_stricmp(a.c_str(), b) == 0;
+}
+
+// Result column names of all columns of a table (none when it cannot be read).
+std::vector<std::string> tableColumns(sqlite3* db, const std::string& quoted) {
+    std::vector<std::string> names;
+    sqlite3_stmt* stmt = nullptr;
+    std::string sql = "SELECT * FROM " + quoted + " LIMIT 0";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+        for (int i = 0, n = sqlite3_column_count(stmt); i < n; ++i) {
+            const char* name = sqlite3_column_name(stmt, i);
+            names.push_back(name ? name : "");
+        }
+    }
+    sqlite3_finalize(stmt);
+    return names;
+}
+
+bool hasColumn(const std::vector<std::string>& names, const char* name) {
+    for (const std::string& n : names)
+        if (sameNameNoCase(n, name)) return true;
+    return false;
+}
+
+// Whether the rows of a table are reached by rowids that fit the data store:
+// a rowid name no column hides, and every rowid within 32 bits.
+bool rowidsUsable(sqlite3* db, const std::string& quoted, const char* alias) {
+    sqlite3_stmt* stmt = nullptr;
+    // Two subqueries: each looks up one end of the rowid tree, where one
+    // query asking for both would scan the whole table.
+    std::string sql = std::string("SELECT (SELECT min(") + alias + ") FROM " + quoted +
+                      "), (SELECT max(" + alias + ") FROM " + quoted + ")";
+    bool usable = false;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        usable = sqlite3_column_type(stmt, 0) == SQLITE_NULL ||
+                 (sqlite3_column_int64(stmt, 0) >= INT32_MIN &&
+                  sqlite3_column_int64(stmt, 1) <= INT32_MAX);
+    }
+    sqlite3_finalize(stmt); // a table WITHOUT ROWID fails to prepare: not usable
+    return usable;
+}
+
+} // namespace
+
+bool SqlDatabase::keyTables() {
+    for (const auto& t : m_tables) {
+        const std::string quoted = quoteIdentifier(t.first);
+        std::vector<std::string> columns = tableColumns(m_db, quoted);
+        const char* alias = nullptr;
+        for (const char* a : {"rowid", "_rowid_", "oid"})
+            if (!alias && !hasColumn(columns, a)) alias = a;
+        if (alias && rowidsUsable(m_db, quoted, alias)) continue;
+        // The copy in memory is ours: give such a table a shadow copy in the
+        // temp schema with rowids 1..n, in rowid (or primary key) order.
+        // Unqualified names find the temp table first, so every read of the
+        // data store goes to the copy; the table itself stays as loaded.
+        std::string sql;
+        if (alias) {
+            sql = "CREATE TEMP TABLE " + quoted + " AS SELECT * FROM main." + quoted;
+            // A table with rowids in rowid order; one WITHOUT ROWID in key order.
+            std::string probe = std::string("SELECT ") + alias + " FROM main." + quoted;
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(m_db, probe.c_str(), -1, &stmt, nullptr) == SQLITE_OK)
+                sql += std::string(" ORDER BY ") + alias;
+            sqlite3_finalize(stmt);
+        } else {
+            // Columns named rowid, _rowid_ and oid all at once: the copy gets
+            // a key column of its own (last, so column positions stay), which
+            // the row cache hides.
+            std::string key = "_rowkey";
+            for (int i = 2; hasColumn(columns, key.c_str()); ++i)
+                key = "_rowkey" + std::to_string(i);
+            std::string list;
+            for (const std::string& c : columns)
+                list += (list.empty() ? "" : ", ") + quoteIdentifier(c);
+            sql = "CREATE TEMP TABLE " + quoted + "(" + list + ", " + key +
+                  " INTEGER PRIMARY KEY); INSERT INTO temp." + quoted + "(" + list + ") SELECT " +
+                  list + " FROM main." + quoted;
+            m_hiddenKeys[t.first] = key;
+        }
+        sqlite3_exec(m_db, ("DROP TABLE IF EXISTS temp." + quoted).c_str(), nullptr, nullptr,
+                     nullptr);
+        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            m_hiddenKeys.erase(t.first);
+            sqlite3_exec(m_db, ("DROP TABLE IF EXISTS temp." + quoted).c_str(), nullptr, nullptr,
+                         nullptr);
+            int code = sqlite3_errcode(m_db) & 0xff;
+            if (code == SQLITE_INTERRUPT || code == SQLITE_NOMEM) return false;
+        }
+    }
+    return true;
+}
+
+const std::string& SqlDatabase::hiddenKey(const std::string& table) const {
+    static const std::string none;
+    auto it = m_hiddenKeys.find(table);
+    return it == m_hiddenKeys.end() ? none : it->second;
 }
 
 SqlDatabase* findDatabase() {

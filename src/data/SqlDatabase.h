@@ -10,6 +10,8 @@
 
 #include "RefCount.h"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +19,19 @@
 struct sqlite3;
 class CsmSelection;
 class SqlTable;
+
+/// What a load may do besides loading; every field is optional.
+struct LoadOptions {
+    /// Called now and then while the file loads (about every 20 ms of work,
+    /// on the loading thread): return false to cancel the load, which then
+    /// fails with "loading was cancelled". It may run the GUI's event loop,
+    /// but must not start another load (that one would fail).
+    std::function<bool()> progress;
+    /// Most bytes SQLite may allocate while a script runs, on top of what is
+    /// in use already; 0 means half the physical memory. Beyond it the load
+    /// fails with an "out of memory" reason.
+    int64_t memoryLimit = 0;
+};
 
 class SqlDatabase {
 public:
@@ -65,45 +80,71 @@ public:
     /// Drops the full selections held in the table map (exit step).
     void releaseTables();
 
+    /// The name of the key column the loader added to a copy of table (empty
+    /// for almost every table). A table whose rows SQLite reaches by no rowid
+    /// that fits 32 bits (WITHOUT ROWID, rowids beyond 32 bits, columns
+    /// named rowid, _rowid_ and oid all at once) is read from a copy with
+    /// rowids 1..n made at load time; when all three rowid names are columns,
+    /// that copy has one more column, this key, which readers hide.
+    const std::string& hiddenKey(const std::string& table) const;
+
 private:
-    friend SqlDatabase* openDatabase(const std::string&, std::string*);
+    friend SqlDatabase* openDatabase(const std::string&, std::string*, const LoadOptions*);
     friend void unloadAllDatabases();
     SqlDatabase(const std::string& fileName, sqlite3* db);
     ~SqlDatabase();
     void readTableNames();
+    // Gives every table rowids the data store can use (see hiddenKey). False
+    // when a copy failed for want of memory or because the load was cancelled.
+    bool keyTables();
 
     std::string m_fileName;
     sqlite3* m_db = nullptr;
     std::map<std::string, Ref<CsmSelection>> m_tables;
     std::map<std::string, Ref<SqlTable>> m_handles;
     std::string m_defaultTable;
+    std::map<std::string, std::string> m_hiddenKeys;
     int m_openCount = 1;
 };
 
 /// Loads fileName into a new in-memory database, or returns the registered
 /// database of that exact name (its open count rises by one; the file is not
-/// read again). Either way it becomes the current database.
+/// read again). Either way it becomes the current database. The name is a
+/// path taken literally (a name such as "file:a.db" is no URI).
 ///
-/// A file whose first 16 bytes are the SQLite header is copied read-only with
-/// SQLite's backup API (schema, rows, indexes, views, triggers, sequence
-/// counters; no trigger fires). Any other file is run as one script of SQL
-/// statements of any length; statements after the first failing one are not
-/// run, and the script may not touch other files (ATTACH, VACUUM INTO and
-/// extension loading are refused).
+/// A file whose first 16 bytes are the SQLite header is copied whole into
+/// memory (schema, rows, indexes, views, triggers, sequence counters; no
+/// trigger fires). Nothing on disk is written or created: a database in
+/// write-ahead-log mode is read together with its "-wal" file (transactions
+/// only in the log included), one with a hot "-journal" as if rolled back,
+/// both in memory; a read-only folder is fine.
+///
+/// Any other file is run as one script of SQL statements of any length;
+/// statements after the first failing one are not run. A script may only
+/// build tables in memory: ATTACH, VACUUM INTO, extensions, fts3_tokenizer
+/// and every function outside SQL's ordinary built-in ones are refused, and
+/// the memory it may make SQLite use is capped (see LoadOptions).
+///
+/// Every row of every table becomes a tuple whose values can be read, also
+/// in tables WITHOUT ROWID or with rowids beyond 32 bits (see hiddenKey).
 ///
 /// Failure (null, nothing registered, current database unchanged; a short
 /// reason in *error when error is not null): "no such file", "cannot read the
 /// file", "not a SQLite database and not SQL text" (content with zero bytes or
 /// other binary control characters, or a script whose first statement fails
 /// while no table results), "the database file is damaged" (SQLite header but
-/// unreadable), "cannot create the in-memory database", and "the script may
-/// not use other files (ATTACH, VACUUM INTO and extensions are refused)" when
-/// such a statement comes first and no table results. A refused statement
-/// later in a script stops it like any failing statement.
+/// unreadable), "cannot create the in-memory database", "loading was
+/// cancelled", "out of memory ...", "another file is being loaded" (called
+/// from a progress hook), and "the script may not use other files or
+/// functions outside SQL (...)" when a refused statement comes first and no
+/// table results. A refused statement later in a script stops it like any
+/// failing statement.
 ///
 /// The in-memory connection reads double-quoted names only as names (never
-/// as text literals) once loading is done.
-SqlDatabase* openDatabase(const std::string& fileName, std::string* error = nullptr);
+/// as text literals) once loading is done, and stays guarded (see
+/// ConnectionGuard.h).
+SqlDatabase* openDatabase(const std::string& fileName, std::string* error = nullptr,
+                          const LoadOptions* options = nullptr);
 
 /// The current database: the one most recently returned by openDatabase, or
 /// null (before the first open, or after it was released).

@@ -1,6 +1,6 @@
 #pragma once
 // Clustering on the typed values of a column themselves (ordered and
-// compared by the rules of AttrValue). Only distinct-value clustering (and
+// compared as sorts order them, see orderCompare). Only distinct-value clustering (and
 // its value-map pass) is implemented; the other methods make nothing.
 
 #include "CsmClusterAlgorithm.h"
@@ -9,10 +9,10 @@
 #include <map>
 #include <string>
 
-/// Strict order of typed values used by the value map (AttrValue::less).
-struct AttrValueLess {
-    bool operator()(const AttrValue& a, const AttrValue& b) const { return a.less(b); }
-};
+/// Strict order of typed values used by the value map: the order of sorts
+/// (orderCompare), so integers and reals of a mixed column meet by value and
+/// kinds that cannot be compared stay apart.
+using AttrValueLess = AttrValueOrder;
 
 class CsmClusterAlgorithm_Attr : public CsmClusterAlgorithm {
 public:
@@ -38,7 +38,9 @@ public:
     const std::map<AttrValue, int32_t, AttrValueLess>& valueMap() const { return value_map; }
 
 protected:
-    bool inRange(const AttrValue& v) const { return !v.less(range_min) && !range_max.less(v); }
+    bool inRange(const AttrValue& v) const {
+        return orderCompare(v, range_min) >= 0 && orderCompare(range_max, v) >= 0;
+    }
 
     AttrValue range_min, range_max;
     std::map<AttrValue, int32_t, AttrValueLess> value_map;

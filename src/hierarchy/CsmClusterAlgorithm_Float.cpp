@@ -1,6 +1,7 @@
 #include "CsmClusterAlgorithm_Float.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 CsmClusterAlgorithm_Float::CsmClusterAlgorithm_Float(int mode, int method,
@@ -10,9 +11,14 @@ CsmClusterAlgorithm_Float::CsmClusterAlgorithm_Float(int mode, int method,
 bool CsmClusterAlgorithm_Float::realAt(int i, float& v) const {
     const AttrValue* a = valueAt(i);
     if (!a) return false;
-    v = a->toReal();
-    // A text such as "nan" parses to NaN, which has no place in any ordering.
-    return !std::isnan(v);
+    double d = a->toReal();
+    // NaN has no place in any ordering.
+    if (std::isnan(d)) return false;
+    // Boundaries and ranges are single precision: a real beyond its reach
+    // (1e300) is taken as the largest finite float of its sign rather than
+    // becoming infinite, so bounds and widths stay numbers.
+    v = d > FLT_MAX ? FLT_MAX : (d < -FLT_MAX ? -FLT_MAX : static_cast<float>(d));
+    return true;
 }
 
 int CsmClusterAlgorithm_Float::findRange() {

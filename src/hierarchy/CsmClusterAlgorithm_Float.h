@@ -1,7 +1,9 @@
 #pragma once
-// Clustering on the values of a column read as reals: integers converted,
-// texts by their leading decimal number (0 when none), dates and times as
-// their instant in seconds, other kinds 0. Tuples without a value (SQL NULL
+// Clustering on the values of a column read as single-precision reals:
+// integers converted, texts by their leading decimal number (0 when none),
+// dates as their instant in seconds, other kinds (times of day included) 0.
+// A value beyond the float range counts as the largest finite float of its
+// sign, never as infinity. Tuples without a value (SQL NULL
 // or no such column) go to the rest cluster.
 
 #include "CsmClusterAlgorithm.h"

@@ -1,8 +1,8 @@
 #pragma once
-// Clustering on the values of a column read as integers: reals truncated
-// toward zero, texts by their leading decimal integer (0 when none), other
-// kinds (dates included) 0. Tuples without a value (SQL NULL or no such
-// column) go to the rest cluster.
+// Clustering on the values of a column read as 64-bit integers: reals
+// truncated toward zero (saturated at the 64-bit limits), texts by their
+// leading decimal integer (0 when none), other kinds (dates included) 0. Tuples without a value
+// (SQL NULL or no such column) go to the rest cluster.
 
 #include "CsmClusterAlgorithm.h"
 
@@ -21,7 +21,8 @@ public:
     /// values are equal and N >= 2.
     int clusterIntervals() override;
     /// Clusters of width step() from the range's low end; nothing and 1 when
-    /// no tuple has a value or the step is not positive.
+    /// no tuple has a value, the step is not positive or it would make more
+    /// than 2^24 clusters.
     int clusterSteps() override;
     /// k split points (reals) give k + 1 clusters, as for reals.
     int clusterSplitPoints() override;
@@ -32,32 +33,32 @@ public:
     /// value-map pass.
     int clusterDistinctValues() override;
 
-    void setRange(int min, int max) {
+    void setRange(int64_t min, int64_t max) {
         range_min = min;
         range_max = max;
     }
-    int rangeMin() const { return range_min; }
-    int rangeMax() const { return range_max; }
+    int64_t rangeMin() const { return range_min; }
+    int64_t rangeMax() const { return range_max; }
     void setIntervalCount(int n) { interval_count = n; }
     int intervalCount() const { return interval_count; }
-    void setStep(int w) { step = w; }
-    int getStep() const { return step; }
+    void setStep(int64_t w) { step = w; }
+    int64_t getStep() const { return step; }
     /// Boundaries for SplitPoints, ascending.
     void setSplitPoints(const std::vector<float>& points) { split_points = points; }
     const std::vector<float>& splitPoints() const { return split_points; }
     /// The values known to the value-map pass (set by hand, or filled by
     /// clusterDistinctValues in order of first appearance).
-    void setDistinctValues(const std::vector<int32_t>& values) { distinct_values = values; }
-    const std::vector<int32_t>& distinctValues() const { return distinct_values; }
+    void setDistinctValues(const std::vector<int64_t>& values) { distinct_values = values; }
+    const std::vector<int64_t>& distinctValues() const { return distinct_values; }
 
 protected:
-    bool intAt(int i, int& v) const;
-    bool inRange(int v) const { return v >= range_min && v <= range_max; }
+    bool intAt(int i, int64_t& v) const;
+    bool inRange(int64_t v) const { return v >= range_min && v <= range_max; }
     int findRange();
 
-    int32_t range_min = 0, range_max = 0;
-    std::vector<int32_t> distinct_values;
+    int64_t range_min = 0, range_max = 0;
+    std::vector<int64_t> distinct_values;
     int32_t interval_count = 10;
-    int32_t step = 1;
+    int64_t step = 1;
     std::vector<float> split_points;
 };

@@ -41,13 +41,13 @@ const char* CsmClusterAlgorithm_Str::textOf(const AttrValue& value, char* buf, s
 
 bool CsmClusterAlgorithm_Str::lessThanBound(const AttrValue& value, const Bound& bound) {
     if (byInstant(value, bound)) return value.instant() < bound.instant;
-    char buf[64];
+    char buf[AttrValue::FormatBufferSize];
     return compareText(textOf(value, buf, sizeof buf), bound.text.c_str()) < 0;
 }
 
 bool CsmClusterAlgorithm_Str::boundLessThan(const Bound& bound, const AttrValue& value) {
     if (byInstant(value, bound)) return bound.instant < value.instant();
-    char buf[64];
+    char buf[AttrValue::FormatBufferSize];
     return compareText(bound.text.c_str(), textOf(value, buf, sizeof buf)) < 0;
 }
 
@@ -138,7 +138,7 @@ int CsmClusterAlgorithm_Str::clusterByValueMap() {
         texts[static_cast<size_t>(entry.second)] = &entry.first;
     std::vector<bool> labelled(static_cast<size_t>(count), false);
     memo.clear();
-    char buf[64];
+    char buf[AttrValue::FormatBufferSize];
     for (int i = 0, n = inputSize(); i < n; ++i) {
         const AttrValue* v = valueAt(i);
         int index = 0;
@@ -166,7 +166,7 @@ int CsmClusterAlgorithm_Str::clusterDistinctValues() {
     value_map.clear();
     if (readValues() == ReadError) return 1;
     int32_t next = 0;
-    char buf[64];
+    char buf[AttrValue::FormatBufferSize];
     // A tuple without value takes part as "".
     numberDistinctValues(
         memo, [this](const AttrValue& v) { return inRange(v); },

@@ -52,13 +52,11 @@ private:
         k.kind = v.kind();
         switch (k.kind) {
         case AttrValue::Integer:
-            k.bits = static_cast<uint32_t>(v.intValue());
+            k.bits = static_cast<uint64_t>(v.intValue());
             break;
         case AttrValue::Real: {
-            float r = v.realValue();
-            uint32_t b;
-            std::memcpy(&b, &r, sizeof b);
-            k.bits = b;
+            double r = v.realValue();
+            std::memcpy(&k.bits, &r, sizeof k.bits);
             break;
         }
         case AttrValue::String:

@@ -117,6 +117,9 @@ TEST(AppCommandLineTest, ParsesOptionsAndFiles) {
     ASSERT_TRUE(parseCommandLine({"--table=quotes", "--fit", "m.db"}, &o, &error));
     EXPECT_EQ(o.tableTable, "quotes");
     EXPECT_TRUE(o.fit);
+
+    ASSERT_TRUE(parseCommandLine({"--timeout", "2.5", "m.db"}, &o, &error));
+    EXPECT_EQ(o.timeout, 2.5);
 }
 
 TEST(AppCommandLineTest, RejectsUnknownOptionsAndMissingValues) {
@@ -131,7 +134,9 @@ TEST(AppCommandLineTest, RejectsUnknownOptionsAndMissingValues) {
                                                  {"--size", "0x10"},
                                                  {"--size", "12x34y"},
                                                  {"--size=-5x10"},
-                                                 {"--size", "20000x10"}}) {
+                                                 {"--size", "20000x10"},
+                                                 {"--timeout", "0"},
+                                                 {"--timeout=soon"}}) {
         AppStartOptions o;
         o.files = {"untouched"};
         std::string error;

@@ -101,6 +101,38 @@ TEST_F(Selection, SortOfMixedAndMissingKeys) {
     EXPECT_EQ(walk(s.get()).front(), 100); // unreadable keys first in both directions
 }
 
+TEST_F(Selection, SortOrderTable) {
+    // Numbers of any kind by value; kinds that cannot be compared (texts,
+    // empty values) by kind: empty first, then numbers, then texts.
+    struct C {
+        const char* values; // rows 1, 2, 3, ... of a one-column table
+        int direction;
+        std::vector<int> order;
+    } cases[] = {
+        {"(3),(12),(7.25),(8),(10.5)", 1, {1, 3, 4, 5, 2}},
+        {"(3),(12),(7.25),(8),(10.5)", -1, {2, 5, 4, 3, 1}},
+        {"(9223372036854775807),(9.2e18),(-9223372036854775808),(9007199254740993),"
+         "(9007199254740992.0)",
+         1,
+         {3, 5, 4, 2, 1}},
+        {"(3),('10'),(2.5),('abc'),(NULL),(-1)", 1, {5, 6, 3, 1, 2, 4}},
+        {"(1e300),(-1e300),(0)", 1, {2, 3, 1}},
+    };
+    int n = 0;
+    for (const C& c : cases) {
+        std::string table = "t" + std::to_string(n++);
+        std::string sql =
+            "CREATE TABLE " + table + "(v); INSERT INTO " + table + " VALUES " + c.values + ";";
+        ASSERT_EQ(sqlite3_exec(db->connection(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sql;
+        Ref<CsmSelection> s(new CsmSelection(table, db));
+        s->sortBy("v", c.direction);
+        EXPECT_EQ(walk(s.get()), c.order) << c.values << " direction " << c.direction;
+        s->sortByKeys({"v", "v"}, c.direction);
+        EXPECT_EQ(walk(s.get()), c.order) << c.values << " (two keys)";
+    }
+}
+
 TEST_F(Selection, SortOfLargeSelectionMatchesSqlOrder) {
     std::string sql = "CREATE TABLE big(k REAL, s TEXT);";
     sqlite3_exec(db->connection(), sql.c_str(), nullptr, nullptr, nullptr);
@@ -156,7 +188,23 @@ TEST_F(Selection, RangeIsCachedAndDropped) {
     EXPECT_EQ(lo.format(), "Ant");
     EXPECT_EQ(hi.format(), "Cee");
 
+    // A column of integers and reals: its exact extremes, whatever their kind.
+    ASSERT_EQ(sqlite3_exec(db->connection(),
+                           "CREATE TABLE mix(v, w); INSERT INTO mix VALUES"
+                           "(3, 9223372036854775807), (12.5, -9223372036854775808),"
+                           "(7, 1), (-0.5, 9223372036854775806);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Ref<CsmSelection> mix(new CsmSelection("mix", db));
+    EXPECT_TRUE(mix->range("v", lo, hi));
+    EXPECT_EQ(lo.format(), "-0.500000");
+    EXPECT_EQ(hi.format(), "12.500000");
+    EXPECT_TRUE(mix->range("w", lo, hi));
+    EXPECT_EQ(lo.format(), "-9223372036854775808");
+    EXPECT_EQ(hi.format(), "9223372036854775807");
+
     Ref<CsmSelection> none(new CsmSelection("quotes", nullptr));
+    mix.reset();
     unloadAllDatabases();
     Ref<CsmSelection> orphan(new CsmSelection("quotes", nullptr)); // no database at all
     EXPECT_FALSE(orphan->range("close", lo, hi));

@@ -7,14 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 
 namespace {
 
-AttrValue I(int v) {
+AttrValue I(int64_t v) {
     return AttrValue::makeInt(v);
 }
 AttrValue R(double v) {
@@ -53,6 +55,8 @@ TEST(AttrValue, CompareTable) {
         {"int - truncated real", I(5), R(2.7), 3},
         {"int against an empty value counts 0", I(4), E(), 4},
         {"saturated difference keeps its sign", I(INT_MIN), I(1), INT_MIN},
+        {"64-bit difference saturates too", I(INT64_MIN), I(INT64_MAX), INT_MIN},
+        {"beyond 32 bits", I(int64_t{1} << 40), I(1), INT_MAX},
         {"saturated difference keeps its sign (up)", I(INT_MAX), I(-5), INT_MAX},
         {"real sign", R(2.5), I(2), 1},
         {"real equal", R(2.0), S("2"), 0},
@@ -124,11 +128,14 @@ TEST(AttrValue, FormatAndConversionTable) {
         EXPECT_EQ(c.v.format(), c.text);
         EXPECT_EQ(c.v.toInt(), c.toInt) << c.text;
     }
-    EXPECT_FLOAT_EQ(S("3.25xyz").toReal(), 3.25f);
-    // A date's real is its instant, rounded to single precision.
-    AttrValue d = D("2005-06-01");
-    EXPECT_EQ(d.toReal(), static_cast<float>(d.instant()));
-    EXPECT_NE(static_cast<int64_t>(d.toReal()), d.instant() + 1);
+    EXPECT_EQ(S("3.25xyz").toReal(), 3.25);
+    // A date's real is its instant to the second; a time of day has none.
+    AttrValue d = D("2005-06-01 ");
+    d.setFromText("2005-06-01", AttrValue::Date);
+    AttrValue later = D("2005-06-02");
+    EXPECT_EQ(d.toReal(), static_cast<double>(d.instant()));
+    EXPECT_EQ(later.toReal() - d.toReal(), 86400.0);
+    EXPECT_EQ(T("10:30").toReal(), 0.0);
 
     AttrValue v;
     v.resetToDefault(AttrValue::Time);
@@ -140,6 +147,77 @@ TEST(AttrValue, FormatAndConversionTable) {
     EXPECT_EQ(v.format(), "");
     v.resetToDefault(99);
     EXPECT_TRUE(v.isEmpty());
+}
+
+TEST(AttrValue, NumbersKeepTheirValue) {
+    // Integers keep 64 bits and reals double precision, to the last digit.
+    struct N {
+        AttrValue v;
+        const char* text;
+        int64_t toInt;
+    } cases[] = {
+        {I(INT64_MAX), "9223372036854775807", INT64_MAX},
+        {I(INT64_MIN), "-9223372036854775808", INT64_MIN},
+        {I(int64_t{1} << 32), "4294967296", int64_t{1} << 32},
+        {R(1e300), nullptr, INT64_MAX},
+        {R(-1e300), nullptr, INT64_MIN},
+        {R(0.1), "0.100000", 0},
+        {S("99999999999999999999 big"), "99999999999999999999 big", INT64_MAX},
+        {S("-99999999999999999999"), "-99999999999999999999", INT64_MIN},
+    };
+    for (const N& c : cases) {
+        if (c.text) {
+            EXPECT_EQ(c.v.format(), c.text);
+        }
+        EXPECT_EQ(c.v.toInt(), c.toInt) << c.v.format();
+    }
+    EXPECT_EQ(R(1e300).realValue(), 1e300);
+    EXPECT_EQ(R(1e300).format().size(), 301u + 7u); // all digits, six decimals
+    EXPECT_EQ(R(0.1).realValue(), 0.1);
+    EXPECT_EQ(I(INT64_MAX).toReal(), 9223372036854775807.0);
+    EXPECT_TRUE(I(INT64_MAX).equals(S("9223372036854775807")));
+    // Texts give decimal numbers only, and never an infinite one.
+    struct T2 {
+        const char* text;
+        double real;
+    } texts[] = {
+        {"1e999", DBL_MAX}, {"-1e999 x", -DBL_MAX},
+        {" 2.5e3", 2500},   {".5", 0.5},
+        {"nan", 0},         {"inf", 0},
+        {"0x10", 0},        {"-", 0},
+    };
+    for (const T2& t : texts) {
+        EXPECT_EQ(S(t.text).toReal(), t.real) << t.text;
+        EXPECT_EQ(AttrValue::makeFromText(t.text, AttrValue::Real).realValue(), t.real) << t.text;
+    }
+}
+
+TEST(AttrValue, OrderOfSortsAcrossKinds) {
+    // Integers and reals by exact value; kinds that cannot be compared by
+    // kind: empty, numbers, handles, strings, dates, times.
+    const double two63 = 9223372036854775808.0;
+    const Case cases[] = {
+        {"int before larger real", I(3), R(7.25), -1},
+        {"real before larger int", R(7.25), I(8), -1},
+        {"int equals same real", I(8), R(8.0), 0},
+        {"2^53 + 1 after the real 2^53", I((int64_t{1} << 53) + 1), R(9007199254740992.0), 1},
+        {"int64 max below the real 2^63", I(INT64_MAX), R(two63), -1},
+        {"int64 min equals the real -2^63", I(INT64_MIN), R(-two63), 0},
+        {"negative fraction", R(-2.5), I(-2), -1},
+        {"NaN before every number", R(std::nan("")), I(INT64_MIN), -1},
+        {"NaN equals NaN", R(std::nan("")), R(std::nan("")), 0},
+        {"empty first", E(), I(INT64_MIN), -1},
+        {"numbers before handles", R(1e300), H(0), -1},
+        {"numbers before texts", I(100), S("10"), -1},
+        {"texts byte-wise", S("10"), S("9"), -1},
+        {"texts before dates", S("zzz"), D("2005-01-01"), -1},
+        {"dates before times", D("2005-01-01"), T("00:00"), -1},
+        {"dates by instant", D("2005-01-02"), D("2005-01-01"), 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(orderCompare(c.left, c.right), c.expected) << c.what;
+        EXPECT_EQ(orderCompare(c.right, c.left), -c.expected) << c.what << " (swapped)";
+    }
 }
 
 TEST(AttrValue, AssignConverted) {
@@ -213,6 +291,14 @@ TEST(AttrValue, DateAndTimeTexts) {
         {"1969-12-31", AttrValue::Date, "1969-12-31"},
         {"1900-02-28", AttrValue::Date, "1900-02-28"},
         {"2005/03/01", AttrValue::Date, nullptr},
+        {"9999-12-31", AttrValue::Date, "9999-12-31"},
+        // Years and months out of the calendar's range are not dates.
+        {"-99999999999-1-1", AttrValue::Date, nullptr},
+        {"1--99999999999-1", AttrValue::Date, nullptr},
+        {"10000-1-1", AttrValue::Date, nullptr},
+        {"2005-13-1", AttrValue::Date, nullptr},
+        {"2005-0-1", AttrValue::Date, nullptr},
+        {"2005-1-99999999999", AttrValue::Date, "5881615-07-11"}, // days may run over
         {"03-01", AttrValue::Date, nullptr},
         {"9:05", AttrValue::Time, "09:05"},
         {"10:30:45", AttrValue::Time, "10:30"},

@@ -8,6 +8,8 @@
 #include "CsmSortAlgorithm.h"
 #include "HierarchyFixture.h"
 
+#include <cfloat>
+
 using Rows = std::vector<std::vector<int>>;
 
 // ---- framework ----------------------------------------------------------------
@@ -159,12 +161,39 @@ TEST_F(HierarchyTest, DistinctValuesOfEachType) {
     // Integers: 7.9 truncates to 7.
     Ref<CsmClusterAlgorithm_Int> ints(new CsmClusterAlgorithm_Int(AllValues, DistinctValues, "n"));
     EXPECT_EQ(runOn(ints.get(), t).rows, (Rows{{1, 3, 4}, {2}}));
-    EXPECT_EQ(ints->distinctValues(), (std::vector<int32_t>{7, 3}));
+    EXPECT_EQ(ints->distinctValues(), (std::vector<int64_t>{7, 3}));
 
     // Reals: the text 'x' reads as 0.
     Ref<CsmClusterAlgorithm_Float> reals(
         new CsmClusterAlgorithm_Float(AllValues, DistinctValues, "r"));
     EXPECT_EQ(runOn(reals.get(), t).rows, (Rows{{1, 2}, {3}, {4}}));
+}
+
+TEST_F(HierarchyTest, NumbersOfAMixedColumnMeetByValue) {
+    // Typed values: the integer 3 and the real 3.0 are one value; 64-bit
+    // integers stay apart to the last unit; texts and numbers never meet.
+    CsmSelection* t =
+        column({"3", "3.0", "'3'", "9223372036854775807", "9223372036854775806", "7.25", "1e300"});
+    Ref<CsmClusterAlgorithm_Attr> typed(
+        new CsmClusterAlgorithm_Attr(AllValues, DistinctValues, "v"));
+    EXPECT_EQ(runOn(typed.get(), t).rows, (Rows{{1, 2}, {3}, {4}, {5}, {6}, {7}}));
+    // In range [3, 8] by value: 7.25 is in, the text '3' and 1e300 are not.
+    Ref<CsmClusterAlgorithm_Attr> ranged(
+        new CsmClusterAlgorithm_Attr(WithinRange, DistinctValues, "v"));
+    ranged->setRange(AttrValue::makeInt(3), AttrValue::makeInt(8));
+    EXPECT_EQ(runOn(ranged.get(), t).rows, (Rows{{3, 4, 5, 7}, {1, 2}, {6}}));
+
+    // Integers keep 64 bits; reals beyond the float range bound as the
+    // largest float, never as infinity.
+    Ref<CsmClusterAlgorithm_Int> ints(new CsmClusterAlgorithm_Int(AllValues, Intervals, "v"));
+    ints->setIntervalCount(2);
+    runOn(ints.get(), t);
+    EXPECT_EQ(ints->rangeMax(), INT64_MAX);
+    Ref<CsmClusterAlgorithm_Float> reals(new CsmClusterAlgorithm_Float(AllValues, Intervals, "v"));
+    reals->setIntervalCount(2);
+    Clusters c = runOn(reals.get(), t);
+    EXPECT_EQ(reals->rangeMax(), FLT_MAX);
+    EXPECT_EQ(c.rows, (Rows{{1, 2, 3, 4, 5, 6}, {7}}));
 }
 
 TEST_F(HierarchyTest, ValueMapOnlyRunsAsSecondPass) {

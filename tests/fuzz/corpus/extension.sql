@@ -1,0 +1,1 @@
+SELECT load_extension('/tmp/x.so'); CREATE TABLE t(a);

@@ -1,0 +1,1 @@
+CREATE TABLE t(a); SELECT fts3_tokenizer('simple', x'4141414141414141');CREATE VIRTUAL TABLE f USING fts3(a, tokenize=simple); INSERT INTO f VALUES('x');

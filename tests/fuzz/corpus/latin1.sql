@@ -1,0 +1,1 @@
+CREATE TABLE "café"("näme"); INSERT INTO "café" VALUES('ÿþ');

@@ -1,0 +1,1 @@
+CREATE TABLE quotes(category TEXT, name TEXT, date TEXT, time TEXT, open REAL, close REAL);INSERT INTO quotes VALUES('Tech','Bee','05-1-4','09:30',10,10.5),('Bank','Cee','05-1-3','10:00',7,7.25),('Tech','Ant','05-1-3','09:30',12,12),('Bank','Ant','05-1-4','09:30',11,10.5),('Tech','Ant','05-1-3','09:45',NULL,NULL);
