@@ -2,7 +2,8 @@
 # Installs what is missing, builds (Release), makes the demo database if it is
 # missing and starts Brandolin on it. Without a display the program runs under a
 # virtual X server and saves pictures of its main window (the database view, and
-# a graphical view of the demo table); this script prints the PNGs' paths.
+# a graphical view and a table view of the demo table); this script prints the
+# PNGs' paths.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -25,7 +26,8 @@ export GDK_BACKEND=x11
 export NO_AT_BRIDGE=1
 if [ -z "${DISPLAY:-}" ]; then
     # Without a display: pictures of the database view and of a graphical view
-    # of the demo table, each made by the program under a virtual X server.
+    # and a fitted table view of the demo table, each made by the program under
+    # a virtual X server.
     mkdir -p screenshots
     shoot() { # shoot NAME ARGS...: saves screenshots/NAME.png and prints its path
         local shot="$root/screenshots/$1.png"
@@ -42,6 +44,7 @@ if [ -z "${DISPLAY:-}" ]; then
     shoot brandolin
     shoot graph --graph quotes --size 1200x900
     shoot market-map --graph quotes --scenario "Market map scenario 1" --size 1200x900
+    shoot table --table quotes --fit --size 1200x900
 else
     exec build/src/app/brandolin demo/market.db "$@"
 fi

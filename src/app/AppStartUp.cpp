@@ -53,6 +53,10 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
             result.verbose = true;
             continue;
         }
+        if (a == "--fit") {
+            result.fit = true;
+            continue;
+        }
         if (a == "--help" || a == "-h") {
             result.help = true;
             continue;
@@ -77,6 +81,9 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
         } else if (name == "--scenario") {
             target = &result.scenario;
             what = "the name of a complete scenario";
+        } else if (name == "--table") {
+            target = &result.tableTable;
+            what = "a table name";
         } else if (name == "--size") {
             what = "a size such as 1200x900";
         } else if (name == "--timeout") {
@@ -120,6 +127,9 @@ std::string commandLineUsage(const std::string& programName) {
            "                     complete scenario \"Demonstrates usage of treemap\" to it\n"
            "  --scenario NAME    apply the complete scenario NAME instead (with --graph), for\n"
            "                     example \"Market map scenario 1\"\n"
+           "                     it were dragged there from the database view)\n"
+           "  --table TABLE      open a table view showing TABLE of the loaded files\n"
+           "  --fit              table views start with the whole table fitted in the window\n"
            "  --size WxH         size of the main window in pixels (default 400x400)\n"
            "  --screenshot PNG   save a picture of the main window once the files are loaded\n"
            "                     and every window is drawn, then exit\n"

@@ -23,6 +23,11 @@ struct AppStartOptions {
     /// The complete scenario applied to the --graph view; empty means
     /// "Demonstrates usage of treemap".
     std::string scenario;
+    /// When not empty: once the files are loaded, open a table view and drop
+    /// that table on it.
+    std::string tableTable;
+    /// Table views start with the whole table fitted in the window.
+    bool fit = false;
     /// Size of the main window in pixels; 0 keeps the default of 400x400.
     int width = 0;
     int height = 0;
@@ -35,7 +40,8 @@ struct AppStartOptions {
 
 /// Parses the program's arguments (without the program name). Accepts
 /// "--verbose", "--screenshot FILE", "--graph TABLE", "--scenario NAME" (only
-/// with --graph), "--size WxH", "--timeout SECONDS" (a positive number; each option
+/// with --graph), "--table TABLE", "--fit", "--size WxH", "--timeout SECONDS" (a
+/// positive number; each option
 /// with a value also as "--option=value"), "--help" / "-h", "--" (everything
 /// after it is a file) and file names. Returns false with a one-line reason in
 /// *error for an unknown option, a missing value or a size that is not two

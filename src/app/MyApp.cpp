@@ -13,6 +13,7 @@
 #include "ScenarioLists.h"
 #include "SqlDatabase.h"
 #include "StatusLog.h"
+#include "TableFrame.h"
 #include "TreemapView.h"
 
 #include <cstdio>
@@ -44,6 +45,7 @@ bool MyApp::OnInit() {
     }
 
     registerViews();
+    TableFrame::SetStartFitted(m_options.fit);
     m_mainFrame = startApplication(m_options);
 
     if (AppLoadProgress::anyTimedOut()) {
@@ -55,7 +57,8 @@ bool MyApp::OnInit() {
         return true;
     }
 
-    if (!m_options.graphTable.empty() && !openCommandLineViews()) {
+    if ((!m_options.graphTable.empty() || !m_options.tableTable.empty()) &&
+        !openCommandLineViews()) {
         // Leave through the normal closing path, so everything is released.
         s_exitStatus = 2;
         CallAfter([] {
@@ -70,31 +73,54 @@ bool MyApp::OnInit() {
 
 bool MyApp::openCommandLineViews() {
     AppMainFrame* frame = theMainFrame();
-    // The command line always draws a picture: without --scenario the view
-    // gets the plain treemap (a drop in the window waits for the user).
-    const std::string name =
-        m_options.scenario.empty() ? "Demonstrates usage of treemap" : m_options.scenario;
-    const CompleteScenario* scenario = findCompleteScenario(name);
-    if (!scenario) {
-        std::string known;
-        for (const auto& s : completeScenarios())
-            known += "\n  \"" + s->name + "\"";
-        std::fprintf(stderr, "brandolin: --scenario: no complete scenario named \"%s\"; known:%s\n",
-                     name.c_str(), known.empty() ? " none" : known.c_str());
-        return false;
-    }
-    std::string error;
-    if (CsmSelection* table = findLoadedTable(m_options.graphTable, &error)) {
-        AppMDIChild* view = frame ? frame->newGraphicalView() : nullptr;
-        if (!view) error = "graphical views are not available";
-        if (view && dropSelectionOnView(view, table, &error)) {
-            if (auto* window = dynamic_cast<AppMDIVisualization*>(view))
-                applyScenarioWithFeedback(*scenario, window->getView());
-            return true;
+    // The command line always draws a picture: without --scenario a graphical
+    // view gets the plain treemap (a drop in the window waits for the user).
+    const CompleteScenario* scenario = nullptr;
+    if (!m_options.graphTable.empty()) {
+        const std::string name =
+            m_options.scenario.empty() ? "Demonstrates usage of treemap" : m_options.scenario;
+        scenario = findCompleteScenario(name);
+        if (!scenario) {
+            std::string known;
+            for (const auto& s : completeScenarios())
+                known += "\n  \"" + s->name + "\"";
+            std::fprintf(stderr,
+                         "brandolin: --scenario: no complete scenario named \"%s\"; known:%s\n",
+                         name.c_str(), known.empty() ? " none" : known.c_str());
+            return false;
         }
     }
-    std::fprintf(stderr, "brandolin: --graph: %s\n", error.c_str());
-    return false;
+    // One view per option: "--graph" for a graphical view, "--table" for a
+    // table view, each given its table as a drop from the database view.
+    struct Wanted {
+        const std::string& table;
+        const char* option;
+        bool graphical;
+    };
+    const Wanted wanted[] = {{m_options.graphTable, "--graph", true},
+                             {m_options.tableTable, "--table", false}};
+    for (const Wanted& w : wanted) {
+        if (w.table.empty()) continue;
+        std::string error;
+        AppMDIChild* view = nullptr;
+        if (CsmSelection* table = findLoadedTable(w.table, &error)) {
+            view = !frame        ? nullptr
+                   : w.graphical ? frame->newGraphicalView()
+                                 : frame->newTableView();
+            if (!view)
+                error = w.graphical ? "graphical views are not available"
+                                    : "table views are not available";
+            if (view && !dropSelectionOnView(view, table, &error)) view = nullptr;
+        }
+        if (!view) {
+            std::fprintf(stderr, "brandolin: %s: %s\n", w.option, error.c_str());
+            return false;
+        }
+        if (w.graphical && scenario)
+            if (auto* window = dynamic_cast<AppMDIVisualization*>(view))
+                applyScenarioWithFeedback(*scenario, window->getView());
+    }
+    return true;
 }
 
 void MyApp::takeScreenshotAndQuit() {

@@ -14,11 +14,11 @@
 #include "RendererKinds.h"
 #include "ScenarioLists.h"
 #include "ScenariosUI.h"
+#include "TableFrame.h"
 #include "TreemapView.h"
 
 // Subsystem headers go here, for example:
 // #include "AppMDIVisualization.h"
-// #include "TableFrame.h"
 // #include "VisualizationTable.h"
 
 void registerViews() {
@@ -51,9 +51,7 @@ void registerViews() {
     // A dropped table shows "No scenario" until the user applies one.
 
     // Table view ("New table view"):
-    // views.makeTableView = [](AppMainFrame* frame) -> AppMDIChild* {
-    //     return new TableFrame(frame, ...);
-    // };
+    views.makeTableView = [](AppMainFrame* frame) -> AppMDIChild* { return new TableFrame(frame); };
 
     // Visualization settings dialog (modeless, owned by the main frame):
     // views.makeVisualizationSettings = [](AppMainFrame* frame)

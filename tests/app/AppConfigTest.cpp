@@ -114,6 +114,10 @@ TEST(AppCommandLineTest, ParsesOptionsAndFiles) {
     EXPECT_EQ(o.height, 900);
     EXPECT_EQ(o.files, std::vector<std::string>{"m.db"});
 
+    ASSERT_TRUE(parseCommandLine({"--table=quotes", "--fit", "m.db"}, &o, &error));
+    EXPECT_EQ(o.tableTable, "quotes");
+    EXPECT_TRUE(o.fit);
+
     ASSERT_TRUE(parseCommandLine({"--timeout", "2.5", "m.db"}, &o, &error));
     EXPECT_EQ(o.timeout, 2.5);
 }
@@ -124,6 +128,8 @@ TEST(AppCommandLineTest, RejectsUnknownOptionsAndMissingValues) {
                                                  {"--screenshot="},
                                                  {"a.db", "-x"},
                                                  {"--graph"},
+                                                 {"--table"},
+                                                 {"--fit=1"},
                                                  {"--size", "1200"},
                                                  {"--size", "0x10"},
                                                  {"--size", "12x34y"},

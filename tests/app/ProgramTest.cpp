@@ -5,6 +5,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -116,6 +117,41 @@ TEST(ProgramTest, GraphOptionDrawsTheTableOrNamesTheChoices) {
             colours.insert((unsigned long)image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 |
                            image.GetBlue(x, y));
     EXPECT_GT(colours.size(), 50u);
+    std::remove(shot.c_str());
+    std::remove(script.c_str());
+}
+
+TEST(ProgramTest, TableOptionShowsTheTableFittedOrNamesTheChoices) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    std::string sql = "CREATE TABLE quotes(name TEXT, open REAL);\nINSERT INTO quotes VALUES";
+    for (int i = 0; i < 400; ++i)
+        sql += (i ? ", ('n" : "('n") + std::to_string(i % 7) + "', " + std::to_string(i % 50) + ")";
+    const std::string script = tempFile("table.sql", sql + ";\n");
+    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_table.png";
+    std::remove(shot.c_str());
+
+    ProgramRun unknown =
+        runProgram("--table nosuch --screenshot \"" + shot + "\" \"" + script + "\"");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--table"), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find("quotes"), std::string::npos) << unknown.err;
+
+    ProgramRun run = runProgram("--table quotes --fit --size 640x480 --screenshot \"" + shot +
+                                "\" \"" + script + "\"");
+    ASSERT_EQ(run.status, 0) << run.err;
+    wxInitializer init;
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(shot, wxBITMAP_TYPE_PNG));
+    // 400 rows fitted into the window: the bars of the "open" column (the
+    // right half of the fitted columns) reach down to the window's bottom.
+    int coloured = 0;
+    for (int y = 350; y < 400; ++y)
+        for (int x = 330; x < 620; x += 2) {
+            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+            if (std::max({r, g, b}) - std::min({r, g, b}) > 30) ++coloured;
+        }
+    EXPECT_GT(coloured, 100);
     std::remove(shot.c_str());
     std::remove(script.c_str());
 }

@@ -1,0 +1,256 @@
+#include "CTableData.h"
+
+#include "CsmClusterAlgorithm_Attr.h"
+#include "CsmSelection.h"
+#include "StatusLog.h"
+#include "TreeLevelIterator.h"
+#include "TreeNode.h"
+#include "wxGLGrid.h"
+
+#include <algorithm>
+
+namespace {
+
+// Nodes and one-tuple selections below a node (the sort levels' groups).
+size_t nodeBytes(const TreeNode* node) {
+    if (!node) return 0;
+    size_t bytes = sizeof(TreeNode) + 16; // the node and its counted handle
+    if (node->selection()) bytes += sizeof(CsmSelection) + node->selection()->memoryBytes();
+    for (int i = 0; i < node->childCount(); ++i)
+        bytes += nodeBytes(node->child(i));
+    return bytes;
+}
+
+} // namespace
+
+CTableData::~CTableData() = default;
+
+bool CTableData::IsEmptyCell(int, int) {
+    return true;
+}
+
+const AttrValue* CTableData::GetAttrValuePtr(int row, int col) const {
+    if (!m_selection || row < 0 || col < 0 || row >= static_cast<int>(rowTuples.size()) ||
+        col >= static_cast<int>(m_columnIndex.size()))
+        return nullptr;
+    const int index = m_columnIndex[static_cast<size_t>(col)];
+    if (index < 0) return nullptr;
+    const AttrValue* values = m_selection->cachedRow(rowTuples[static_cast<size_t>(row)]);
+    return values ? values + index : nullptr;
+}
+
+AttrValue CTableData::GetAttrValue(int row, int col) const {
+    const AttrValue* value = GetAttrValuePtr(row, col);
+    return value ? *value : AttrValue();
+}
+
+std::string CTableData::GetValue(int row, int col) {
+    const AttrValue* value = GetAttrValuePtr(row, col);
+    return value && !value->isEmpty() ? value->format() : std::string();
+}
+
+void CTableData::SetValue(int, int, const std::string&) {}
+
+std::string CTableData::GetColLabelValue(int col) {
+    if (col < 0 || col >= static_cast<int>(columnNames.size())) return std::string();
+    return columnNames[static_cast<size_t>(col)];
+}
+
+void CTableData::Clear() {
+    rowTuples.clear();
+    columnNames.clear();
+    m_columnIndex.clear();
+    if (m_numRows > 0) DeleteRows(0, static_cast<size_t>(m_numRows));
+    if (m_numCols > 0) DeleteCols(0, static_cast<size_t>(m_numCols));
+    // Without a grid the messages are not sent, but the shape is gone anyway.
+    m_numRows = 0;
+    m_numCols = 0;
+}
+
+bool CTableData::InsertRows(size_t pos, size_t numRows) {
+    if (!GetView()) return false;
+    m_numRows += static_cast<int>(numRows);
+    return SendToView(wxGLGridTableMessage(this, wxGLGRIDTABLE_NOTIFY_ROWS_INSERTED,
+                                           static_cast<int>(pos), static_cast<int>(numRows)));
+}
+
+bool CTableData::AppendRows(size_t numRows) {
+    if (!GetView()) return false;
+    m_numRows += static_cast<int>(numRows);
+    return SendToView(
+        wxGLGridTableMessage(this, wxGLGRIDTABLE_NOTIFY_ROWS_APPENDED, static_cast<int>(numRows)));
+}
+
+bool CTableData::DeleteRows(size_t, size_t numRows) {
+    if (!GetView()) return false;
+    numRows = std::min(numRows, static_cast<size_t>(m_numRows));
+    m_numRows -= static_cast<int>(numRows);
+    return SendToView(wxGLGridTableMessage(this, wxGLGRIDTABLE_NOTIFY_ROWS_DELETED, 0,
+                                           static_cast<int>(numRows)));
+}
+
+bool CTableData::InsertCols(size_t pos, size_t numCols) {
+    if (!GetView()) return false;
+    m_numCols += static_cast<int>(numCols);
+    return SendToView(wxGLGridTableMessage(this, wxGLGRIDTABLE_NOTIFY_COLS_INSERTED,
+                                           static_cast<int>(pos), static_cast<int>(numCols)));
+}
+
+bool CTableData::AppendCols(size_t numCols) {
+    if (!GetView()) return false;
+    m_numCols += static_cast<int>(numCols);
+    return SendToView(
+        wxGLGridTableMessage(this, wxGLGRIDTABLE_NOTIFY_COLS_APPENDED, static_cast<int>(numCols)));
+}
+
+bool CTableData::DeleteCols(size_t, size_t numCols) {
+    if (!GetView()) return false;
+    numCols = std::min(numCols, static_cast<size_t>(m_numCols));
+    m_numCols -= static_cast<int>(numCols);
+    return SendToView(wxGLGridTableMessage(this, wxGLGRIDTABLE_NOTIFY_COLS_DELETED, 0,
+                                           static_cast<int>(numCols)));
+}
+
+void CTableData::dropEntries() {
+    sortLevels.clear();
+    valueClusters.clear();
+}
+
+void CTableData::SetTreeData(TreeData* tree) {
+    if (m_tree) {
+        Clear();
+        m_tree = nullptr;
+        m_selection = nullptr;
+        dropEntries();
+    }
+    CsmSelection* source = tree && tree->getRoot() ? tree->getRoot()->selection() : nullptr;
+    if (!source) return;
+    // A private copy of the tuples (and their order): sorting reorders this
+    // copy only, never the selection the dropped tree shares with the
+    // database or with other views.
+    ::Ref<CsmSelection> copy(new CsmSelection(*source));
+    copy->copyTuples(*source);
+    m_tree = ::Ref<TreeData>(new TreeData(copy.get()));
+    m_selection = copy.get();
+
+    columnNames = m_selection->columnNames();
+    m_columnIndex.clear();
+    for (const std::string& name : columnNames)
+        m_columnIndex.push_back(m_selection->columnIndex(name));
+    const int n = m_selection->size();
+    rowTuples.clear();
+    rowTuples.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        rowTuples.push_back(m_selection->tupleAt(i));
+    if (n > 0) AppendRows(static_cast<size_t>(n));
+    if (!columnNames.empty()) AppendCols(columnNames.size());
+    if (!GetView()) { // keep the shape for a table used without a grid
+        m_numRows = n;
+        m_numCols = static_cast<int>(columnNames.size());
+    }
+    runOptimizeAgain();
+}
+
+ColumnClusterEntry CTableData::GetSortEntry(int col) const {
+    auto it = sortLevels.find(col);
+    return it == sortLevels.end() ? ColumnClusterEntry() : it->second;
+}
+
+ColumnClusterEntry CTableData::GetClusterEntry(int col) const {
+    auto it = sortLevels.find(col);
+    if (it != sortLevels.end()) return it->second;
+    auto vt = valueClusters.find(col);
+    return vt == valueClusters.end() ? ColumnClusterEntry() : vt->second;
+}
+
+void CTableData::ToggleSortColumn(int col, bool add) {
+    if (!m_tree || col < 0 || col >= static_cast<int>(columnNames.size())) return;
+    const std::string& column = columnNames[static_cast<size_t>(col)];
+    const ColumnClusterEntry entry = GetSortEntry(col);
+    const int order = entry.order == 0 ? 1 : entry.order == 1 ? 2 : entry.order == 2 ? 0 : 1;
+
+    int depth = 0;
+    if (add) {
+        if (entry.level == -1) {
+            m_tree->truncate(static_cast<int>(sortLevels.size()) + 1);
+        } else {
+            for (auto it = sortLevels.begin(); it != sortLevels.end();)
+                it = it->second.level >= entry.level ? sortLevels.erase(it) : std::next(it);
+            m_tree->truncate(entry.level);
+        }
+        for (const auto& kv : sortLevels)
+            depth = std::max(depth, kv.second.level);
+    } else {
+        sortLevels.clear();
+        m_tree->truncate(1);
+    }
+
+    // Sort each group of the remaining levels by the column; the rows stay
+    // grouped by the outer levels.
+    size_t pos = 0;
+    TreeLevelIterator groups(m_tree->getRoot(), depth);
+    while (TreeNode* node = groups.next()) {
+        CsmSelection* selection = node->selection();
+        if (!selection) continue;
+        selection->sortBy(column, order);
+        const int n = selection->size();
+        for (int i = 0; i < n && pos < rowTuples.size(); ++i)
+            rowTuples[pos++] = selection->tupleAt(i);
+    }
+
+    if (order != 0) {
+        ::Ref<CsmClusterAlgorithm_Attr> algorithm(new CsmClusterAlgorithm_Attr(0, 7, column));
+        m_tree->applyAlgorithm(algorithm.get());
+        ColumnClusterEntry sorted;
+        sorted.level = static_cast<int>(sortLevels.size()) + 1;
+        sorted.order = order;
+        sorted.cushions = std::make_shared<CushionTree>();
+        sorted.cushions->BuildFromNodes(m_tree->getRoot(), sorted.level, column);
+        sorted.cushions->MergeTo(1);
+        sortLevels[col] = sorted;
+    }
+    // The tuple nodes are made only for a tree handed to another view (see
+    // TableFrame::GetDragData): the grid draws from rowTuples, and a node per
+    // tuple would cost far more than the rows themselves.
+    runOptimizeAgain();
+}
+
+void CTableData::runOptimizeAgain() {
+    const bool wanted = optimizeWanted;
+    optimizeWanted = false;
+    valueClusters.clear();
+    SetOptimized(wanted);
+}
+
+void CTableData::SetOptimized(bool on) {
+    if (on == optimizeWanted) return;
+    optimizeWanted = on;
+    valueClusters.clear();
+    if (!on || !m_selection) return;
+    const int count = static_cast<int>(columnNames.size());
+    for (int c = 0; c < count; ++c) {
+        statusLog("Optimizing column %d of %d...", c, count);
+        if (m_progress && !m_progress(c, count)) break;
+        ColumnClusterEntry entry;
+        entry.level = 0;
+        entry.order = 0;
+        entry.cushions = std::make_shared<CushionTree>();
+        entry.cushions->BuildFromRows(m_selection, rowTuples, columnNames[static_cast<size_t>(c)]);
+        entry.cushions->MergeTo(1);
+        valueClusters[c] = entry;
+    }
+    if (m_progress) m_progress(count, count);
+    statusLog("%s", "");
+}
+
+size_t CTableData::memoryBytes() const {
+    size_t bytes = rowTuples.capacity() * sizeof(int);
+    for (const std::string& name : columnNames)
+        bytes += sizeof(std::string) + name.capacity();
+    if (m_tree) bytes += nodeBytes(m_tree->getRoot());
+    for (const auto& kv : sortLevels)
+        if (kv.second.cushions) bytes += sizeof(CushionTree) + kv.second.cushions->memoryBytes();
+    for (const auto& kv : valueClusters)
+        if (kv.second.cushions) bytes += sizeof(CushionTree) + kv.second.cushions->memoryBytes();
+    return bytes;
+}

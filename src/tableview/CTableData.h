@@ -1,0 +1,136 @@
+#pragma once
+// The data source of a table view's grid: the tuples of one hierarchy as rows
+// (in display order) and the columns of their table as grid columns. Label
+// clicks sort and group the rows (ToggleSortColumn); the optimizing pass
+// (SetOptimized) clusters every column's values in display order, so that a
+// column whose rows are compressed below a pixel can be drawn one bar per
+// cluster instead of one per row.
+//
+// The table keeps its own tree: a dropped hierarchy is shown through a
+// private tree built from a copy of its root selection's tuples, so sorting
+// here never reorders the database's full-table selection, nor truncates or
+// re-clusters a tree another view shows.
+
+#include "AttrValue.h"
+#include "CushionTree.h"
+#include "RefCount.h"
+#include "TreeData.h"
+#include "wxGLGridTableBase.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CsmSelection;
+
+/// The clustering of one column: the sort level it stands for and its tree.
+struct ColumnClusterEntry {
+    /// 1-based position in the sort stack (sortLevels); 0 for a value
+    /// clustering of the optimizing pass; -1 for "no entry".
+    int level = -1;
+    /// 1 ascending, 2 descending (sortLevels); 0 otherwise.
+    int order = 0;
+    /// The column's clustering (owned), or null.
+    std::shared_ptr<CushionTree> cushions;
+};
+
+class CTableData : public wxGLGridTableBase {
+public:
+    /// Progress of the optimizing pass: called before column `column` (0 ..
+    /// count - 1) is clustered and once more with column == count at the end.
+    /// Returning false cancels the pass: the columns not yet clustered keep
+    /// no entry and are drawn row by row.
+    using OptimizeProgress = std::function<bool(int column, int count)>;
+
+    CTableData() = default;
+    ~CTableData() override;
+
+    // ---- table ----
+
+    int GetNumberRows() override { return m_numRows; }
+    int GetNumberCols() override { return m_numCols; }
+    /// Always true: the values are not stored here.
+    bool IsEmptyCell(int row, int col) override;
+    /// The value of row's tuple in column col, formatted as text ("" outside
+    /// the table or without data).
+    std::string GetValue(int row, int col) override;
+    /// Does nothing: the view is read-only.
+    void SetValue(int row, int col, const std::string& value) override;
+    /// The column's name ("" outside the table).
+    std::string GetColLabelValue(int col) override;
+    /// Empties rowTuples and columnNames and deletes every row and column.
+    void Clear() override;
+    /// Shape changes: adjust the counts and tell the grid; false (nothing
+    /// changes) without a grid.
+    bool InsertRows(size_t pos = 0, size_t numRows = 1) override;
+    bool AppendRows(size_t numRows = 1) override;
+    bool DeleteRows(size_t pos = 0, size_t numRows = 1) override;
+    bool InsertCols(size_t pos = 0, size_t numCols = 1) override;
+    bool AppendCols(size_t numCols = 1) override;
+    bool DeleteCols(size_t pos = 0, size_t numCols = 1) override;
+
+    // ---- own operations ----
+
+    /// The typed value of a cell (empty outside the table or without data).
+    AttrValue GetAttrValue(int row, int col) const;
+    /// Pointer to the cached typed value of a cell, owned by the table's row
+    /// cache (valid while the database lives); null outside the table or
+    /// for a missing row. Cheaper than GetAttrValue for drawing.
+    const AttrValue* GetAttrValuePtr(int row, int col) const;
+    /// Shows the tuples of tree's root selection (null: shows nothing). The
+    /// table works on a private tree over a copy of those tuples; tree
+    /// itself is neither kept nor changed. Sort levels and value clusterings
+    /// are dropped; the optimizing pass runs again when it is on.
+    void SetTreeData(TreeData* tree);
+    /// A label click on column col: cycles its order ascending, descending,
+    /// none. add (Shift held) keeps the other sort levels as outer groups
+    /// (clicking a column already in the stack drops it and every level
+    /// under it first); a plain click drops every other level. Columns
+    /// outside the table are ignored.
+    void ToggleSortColumn(int col, bool add);
+    /// Switches the optimizing pass on (computing it now) or off (dropping
+    /// the value clusterings). Switching to the current state does nothing.
+    void SetOptimized(bool on);
+    bool GetOptimized() const { return optimizeWanted; }
+    /// Installs the progress callback of the optimizing pass (empty: none;
+    /// the status line still shows "Optimizing column %d of %d...").
+    void SetOptimizeProgress(OptimizeProgress progress) { m_progress = std::move(progress); }
+
+    /// The sort entry of col, or the empty entry.
+    ColumnClusterEntry GetSortEntry(int col) const;
+    /// The sort entry of col if any, else its value clustering, else empty.
+    ColumnClusterEntry GetClusterEntry(int col) const;
+    /// Number of sorted columns.
+    int GetSortLevelCount() const { return static_cast<int>(sortLevels.size()); }
+
+    /// The private tree (null before data is set). Not counted for the caller.
+    TreeData* GetTreeData() const { return m_tree.get(); }
+    /// The selection of the private tree's root (values are read through
+    /// it); null without data.
+    CsmSelection* GetTableSelection() const { return m_selection; }
+    /// Tuple identifier (rowid) of each grid row, in display order.
+    const std::vector<int>& GetRowTuples() const { return rowTuples; }
+    const std::vector<std::string>& GetColumnNames() const { return columnNames; }
+    /// Heap bytes the table holds of its own: row order, private tree
+    /// selections and nodes of the sort levels, clusterings (not the
+    /// database's row cache).
+    size_t memoryBytes() const;
+
+private:
+    void runOptimizeAgain();
+    void dropEntries();
+
+    int m_numRows = 0;
+    int m_numCols = 0;
+    CsmSelection* m_selection = nullptr; // root selection of m_tree
+    ::Ref<TreeData> m_tree;
+    std::vector<int> rowTuples;
+    std::vector<std::string> columnNames;
+    std::vector<int> m_columnIndex; // per grid column: index in the row cache
+    std::map<int, ColumnClusterEntry> sortLevels;
+    std::map<int, ColumnClusterEntry> valueClusters;
+    bool optimizeWanted = true;
+    OptimizeProgress m_progress;
+};

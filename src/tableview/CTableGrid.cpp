@@ -1,0 +1,484 @@
+#include "CTableGrid.h"
+
+#include "AppBitmaps.h"
+#include "CTableData.h"
+#include "CTableGridColumnMenu.h"
+#include "CellRendering.h"
+#include "CsmSelection.h"
+#include "RowHeightSlider.h"
+#include "SpreadCutIterator.h"
+#include "TableCellRender.h"
+#include "TableFrame.h"
+#include "TreeLevelIterator.h"
+#include "TreeNode.h"
+#include "ValueDifference.h"
+#include "wxGLGridWindow.h"
+
+#include <GL/gl.h>
+#include <wx/dcclient.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const ColumnSettings& defaultSettings() {
+    static const ColumnSettings settings;
+    return settings;
+}
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(CTableGrid, wxGLGrid)
+    EVT_GLGRID_CELL_LEFT_CLICK(CTableGrid::OnCellLeftClick)
+    EVT_GLGRID_LABEL_RIGHT_CLICK(CTableGrid::OnLabelRightClick)
+    EVT_GLGRID_RANGE_SELECT(CTableGrid::OnRangeSelect)
+    EVT_KEY_DOWN(CTableGrid::OnKeyDown)
+wxEND_EVENT_TABLE()
+
+CTableGrid::CTableGrid(TableFrame* frame, wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                       const wxSize& size, long style, const wxString& name)
+    : wxGLGrid(parent, id, pos, size, style, name), m_frame(frame) {}
+
+CTableGrid::~CTableGrid() {
+    // The grids share one OpenGL context that dies with the last grid window.
+    bool others = false;
+    for (wxGLGridWindow* window : wxGLGridWindow::Registry())
+        if (window != GetGridWindow()) others = true;
+    if (!others) TableCellRender::ForgetArrowTextures();
+    m_cushionImage.ForgetUpload();
+}
+
+CTableData* CTableGrid::GetTableData() const {
+    return dynamic_cast<CTableData*>(GetTable());
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void CTableGrid::DrawColumnCells(GLCellContext& context, int firstRow, int lastRow, int col) {
+    CTableData* data = GetTableData();
+    const ColumnClusterEntry entry = data ? data->GetClusterEntry(col) : ColumnClusterEntry();
+    if (entry.level == -1 || !entry.cushions || m_rowScale >= 1 || !GetGridRenderer()) {
+        wxGLGrid::DrawColumnCells(context, firstRow, lastRow, col);
+        return;
+    }
+    const int lineGap = GridLinesEnabled() ? 1 : 0;
+    context.col = col;
+    context.width = GetColSize(col) - lineGap;
+    int windowWidth = 0, windowHeight = 0;
+    GetGridWindow()->GetClientSize(&windowWidth, &windowHeight);
+
+    clusterBands(*entry.cushions, firstRow, lastRow, windowHeight, m_defaultRowHeight, m_bands);
+    // A band shows only on the pixel rows whose centre it covers (the
+    // rasteriser fills no other); the many small clusters that fall between
+    // two pixel centres are skipped, so the cost follows the window's height.
+    int scrollX = 0, scrollY = 0;
+    CalcUnscrolledPosition(0, 0, &scrollX, &scrollY);
+    const double scale = m_rowScale;
+    auto shows = [&](int y, int height) {
+        const double top = y * scale - scrollY, bottom = (y + height) * scale - scrollY;
+        return std::ceil(top - 0.5) < bottom - 0.5;
+    };
+    for (const ClusterBand& band : m_bands) {
+        if (!shows(band.y, band.height)) continue;
+        context.row = band.cluster->first;
+        context.y = band.y;
+        context.height = band.height;
+        context.isSelected = band.cluster == pickedCluster;
+        GetGridRenderer()->DrawCluster(context, *band.cluster);
+    }
+
+    const ColumnClusterEntry sorted = data->GetSortEntry(col);
+    if (sorted.level != -1 && sorted.cushions) {
+        GLTexture& image = GetCushionImage();
+        cushionBands(*sorted.cushions, GetColumnSettings(col), cushionColouring, firstRow, lastRow,
+                     m_defaultRowHeight, context.width, m_cushions);
+        glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+        for (const CushionBand& band : m_cushions) {
+            if (!shows(band.y, band.height)) continue;
+            glColor4f(band.colour.r, band.colour.g, band.colour.b, 1.0f);
+            image.Draw(static_cast<float>(band.x), static_cast<float>(band.y),
+                       static_cast<float>(band.width), static_cast<float>(band.height));
+        }
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    context.height = m_defaultRowHeight - lineGap;
+}
+
+void CTableGrid::OnCellMotion(const wxPoint&) {}
+
+void CTableGrid::DrawColLabel(wxDC& dc, int col) {
+    wxGLGrid::DrawColLabel(dc, col);
+    CTableData* data = GetTableData();
+    if (!data) return;
+    const ColumnClusterEntry entry = data->GetSortEntry(col);
+    if (entry.order == 0) return;
+    static wxBitmap up, down;
+    static bool loaded = false;
+    if (!loaded) {
+        loaded = true;
+        up = loadAppBitmap("bitmaps/arrow_up.png");
+        down = loadAppBitmap("bitmaps/arrow_dn.png");
+    }
+    const int h = GetColLabelSize();
+    const int x = GetColRight(col) - (2 * h / 3) - 2;
+    const int y = (h - 2 * h / 3) / 2;
+    const wxBitmap& bitmap = entry.order == 1 ? up : down;
+    if (bitmap.IsOk()) dc.DrawBitmap(bitmap, x, y, true);
+    if (data->GetSortLevelCount() > 1) {
+        const wxString level = wxString::Format("%d", entry.level);
+        wxCoord tw = 0, th = 0;
+        dc.SetFont(GetLabelFont());
+        dc.GetTextExtent(level, &tw, &th);
+        dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+        dc.SetTextBackground(*wxWHITE);
+        dc.SetTextForeground(GetLabelTextColour());
+        dc.DrawText(level, x - tw, y);
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    }
+}
+
+void CTableGrid::SetFloatRowHeight(float height) {
+    if (height <= SmallRowHeight && !smallRowMode) {
+        barColumnsBeforeSmall.clear();
+        for (int c = 0; c < GetColumnCount(); ++c)
+            if (m_settings[static_cast<size_t>(c)].barsOn) barColumnsBeforeSmall.insert(c);
+        if (barColumnsBeforeSmall.empty()) ToggleAllBars();
+        smallRowMode = true;
+    } else if (height > SmallRowHeight && smallRowMode) {
+        if (barColumnsBeforeSmall.empty()) ToggleAllBars();
+        smallRowMode = false;
+    }
+    SetCellZoom(
+        smallRowCellZoom(height, height <= SmallRowHeight && barColumnsBeforeSmall.empty()));
+    wxGLGrid::SetFloatRowHeight(height);
+}
+
+// ---------------------------------------------------------------------------
+// Per-column state
+
+const ColumnSettings& CTableGrid::GetColumnSettings(int col) const {
+    if (col < 0 || col >= GetColumnCount()) return defaultSettings();
+    return m_settings[static_cast<size_t>(col)];
+}
+
+bool CTableGrid::GetTrendOn(int col) const {
+    return col >= 0 && col < static_cast<int>(m_trends.size()) &&
+           m_trends[static_cast<size_t>(col)].trendOn;
+}
+
+const ComparisonSetting& CTableGrid::GetComparison(int col) const {
+    static const ComparisonSetting off;
+    if (col < 0 || col >= static_cast<int>(m_comparisons.size())) return off;
+    return m_comparisons[static_cast<size_t>(col)];
+}
+
+bool CTableGrid::GetDividerBand(int row) const {
+    return row >= 0 && row < static_cast<int>(dividerBands.size()) &&
+           dividerBands[static_cast<size_t>(row)];
+}
+
+void CTableGrid::InitColumns() {
+    const size_t n = static_cast<size_t>(std::max(0, GetNumberCols()));
+    m_settings.resize(n);
+    m_trends.resize(n);
+    m_comparisons.resize(n);
+}
+
+void CTableGrid::ToggleBars(int col) {
+    if (col < 0 || col >= GetColumnCount()) return;
+    if (m_settings[static_cast<size_t>(col)].barsOn) {
+        m_settings[static_cast<size_t>(col)].barsOn = false;
+    } else if (CTableData* data = GetTableData()) {
+        AttrValue minimum, maximum;
+        CsmSelection* selection = data->GetTableSelection();
+        if (selection && selection->range(data->GetColLabelValue(col), minimum, maximum))
+            EnableBars(col, minimum, maximum);
+    }
+    smallRowMode = false;
+}
+
+void CTableGrid::EnableBars(int col, const AttrValue& minimum, const AttrValue& maximum) {
+    if (col < 0 || col >= GetColumnCount()) return;
+    int n = 0;
+    for (const ColumnSettings& s : m_settings)
+        if (s.barsOn) ++n;
+    ColumnSettings& s = m_settings[static_cast<size_t>(col)];
+    s.baseColour = barPaletteColour(n);
+    s.minValue = minimum;
+    s.maxValue = maximum;
+    s.barsOn = true;
+    s.valueRange = static_cast<float>(ValueDifference(maximum, minimum));
+}
+
+void CTableGrid::DisableBars(int col) {
+    for (int c = 0; c < GetColumnCount(); ++c)
+        if (col == -1 || c == col) m_settings[static_cast<size_t>(c)].barsOn = false;
+}
+
+void CTableGrid::ToggleAllBars() {
+    bool any = false;
+    for (const ColumnSettings& s : m_settings)
+        any = any || s.barsOn;
+    if (any) {
+        DisableBars(-1);
+        return;
+    }
+    for (int c = 0; c < GetColumnCount(); ++c)
+        ToggleBars(c);
+}
+
+void CTableGrid::EnableTrend(int col) {
+    if (col >= 0 && col < static_cast<int>(m_trends.size()))
+        m_trends[static_cast<size_t>(col)].trendOn = true;
+}
+
+void CTableGrid::DisableTrend(int col) {
+    for (int c = 0; c < static_cast<int>(m_trends.size()); ++c)
+        if (col == -1 || c == col) m_trends[static_cast<size_t>(c)].trendOn = false;
+}
+
+bool CTableGrid::ToggleTrend(int col) {
+    if (col < 0 || col >= static_cast<int>(m_trends.size())) return false;
+    TrendSetting& t = m_trends[static_cast<size_t>(col)];
+    t.trendOn = !t.trendOn;
+    return t.trendOn;
+}
+
+void CTableGrid::SetComparison(int col, int source, int destination) {
+    const int n = static_cast<int>(m_comparisons.size());
+    if (col < 0 || col >= n) return;
+    ComparisonSetting& c = m_comparisons[static_cast<size_t>(col)];
+    // A comparison with a column that is not there is left off.
+    if (source < 0 || source >= n || destination < 0 || destination >= n) {
+        c.on = false;
+        return;
+    }
+    c.on = true;
+    c.source = source;
+    c.destination = destination;
+}
+
+void CTableGrid::DisableComparison(int col) {
+    for (int c = 0; c < static_cast<int>(m_comparisons.size()); ++c)
+        if (col == -1 || c == col) m_comparisons[static_cast<size_t>(c)].on = false;
+}
+
+void CTableGrid::ResetColumnDisplay() {
+    SetDividerColumn(-1);
+    DisableBars(-1);
+    DisableTrend(-1);
+    DisableComparison(-1);
+}
+
+void CTableGrid::SetDividerColumn(int col) {
+    CTableData* data = GetTableData();
+    if (col < 0 || !data || col >= data->GetNumberCols()) {
+        dividerColumn = -1;
+        dividerBands.clear();
+        return;
+    }
+    dividerColumn = col;
+    const int rows = data->GetNumberRows();
+    std::vector<const AttrValue*> values(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+        values[static_cast<size_t>(r)] = data->GetAttrValuePtr(r, col);
+    dividerBands = ::dividerBands(values);
+}
+
+void CTableGrid::ToggleDivider(int col) {
+    SetDividerColumn(dividerColumn == -1 ? col : -1);
+}
+
+namespace {
+void switchBarsOn(CTableGrid& grid, int col) {
+    if (!grid.GetColumnSettings(col).barsOn) grid.ToggleBars(col);
+}
+} // namespace
+
+void CTableGrid::SetBarThreshold(int col, float threshold) {
+    if (col < 0 || col >= GetColumnCount()) return;
+    switchBarsOn(*this, col);
+    m_settings[static_cast<size_t>(col)].barThreshold = threshold;
+}
+
+void CTableGrid::SetCushionThreshold(int col, float threshold) {
+    if (col < 0 || col >= GetColumnCount()) return;
+    switchBarsOn(*this, col);
+    m_settings[static_cast<size_t>(col)].cushionThreshold = threshold;
+}
+
+void CTableGrid::SetFullBars(int col, bool full) {
+    if (col < 0 || col >= GetColumnCount()) return;
+    switchBarsOn(*this, col);
+    m_settings[static_cast<size_t>(col)].fullBars = full;
+}
+
+void CTableGrid::SetErrorView(int col, int view) {
+    if (col < 0 || col >= GetColumnCount()) return;
+    switchBarsOn(*this, col);
+    m_settings[static_cast<size_t>(col)].errorView = view;
+}
+
+void CTableGrid::SetValueScheme(int col, int index) {
+    if (col < 0 || col >= GetColumnCount()) return;
+    switchBarsOn(*this, col);
+    ColumnSettings& s = m_settings[static_cast<size_t>(col)];
+    s.valueScheme = index;
+    s.valueSchemeFn = valueSchemeFunction(index);
+}
+
+void CTableGrid::SetCushionScheme(int col, int index) {
+    if (col < 0 || col >= GetColumnCount()) return;
+    ColumnSettings& s = m_settings[static_cast<size_t>(col)];
+    s.cushionScheme = index;
+    s.cushionSchemeFn = cushionSchemeFunction(index);
+    if (cushionColouring == 0.0f && index != 0) cushionColouring = 0.25f;
+}
+
+void CTableGrid::SetCushionHeight(float height) {
+    m_cushion.height = height;
+    m_cushionImageValid = false;
+}
+
+void CTableGrid::SetCushionFalloff(float falloff) {
+    m_cushion.falloff = falloff;
+    m_cushionImageValid = false;
+}
+
+void CTableGrid::SetCushionProfile(int profile) {
+    m_cushion.profile = profile;
+    m_cushionImageValid = false;
+}
+
+GLTexture& CTableGrid::GetCushionImage() {
+    if (!m_cushionImageValid) {
+        std::vector<uint8_t> rgba;
+        buildCushionImage(m_cushion, rgba);
+        m_cushionImage.SetPixels(CushionImageSize, CushionImageSize, std::move(rgba));
+        m_cushionImageValid = true;
+    }
+    return m_cushionImage;
+}
+
+// ---------------------------------------------------------------------------
+// Picks
+
+void CTableGrid::ClearPick() {
+    pickedNode = nullptr;
+    m_pickedNodeHold = nullptr;
+    pickedCluster = nullptr;
+    m_pickedTree.reset();
+    pickedColumn = -1;
+    rangeSelection = nullptr;
+}
+
+CsmSelection* CTableGrid::GetRangeSelection() const {
+    return rangeSelection && rangeSelection->getRoot() ? rangeSelection->getRoot()->selection()
+                                                       : nullptr;
+}
+
+::Ref<TreeData> CTableGrid::GetPickedData() {
+    ::Ref<TreeData> tree;
+    if (pickedNode) {
+        // A copy: the node stays in this view's tree only.
+        tree = ::Ref<TreeData>(new TreeData(pickedNode->clone().get()));
+    } else if (CsmSelection* selection = GetRangeSelection()) {
+        tree = ::Ref<TreeData>(new TreeData(selection));
+    }
+    if (tree) tree->expandTuples();
+    return tree;
+}
+
+bool CTableGrid::PickAt(int row, int col, bool control) {
+    CTableData* data = GetTableData();
+    const ColumnClusterEntry entry = data ? data->GetSortEntry(col) : ColumnClusterEntry();
+    if (!control || entry.level == -1 || !data->GetTreeData()) {
+        pickedNode = nullptr;
+        m_pickedNodeHold = nullptr;
+        pickedCluster = nullptr;
+        m_pickedTree.reset();
+        pickedColumn = -1;
+        return false;
+    }
+    int start = 0;
+    TreeLevelIterator groups(data->GetTreeData()->getRoot(), entry.level);
+    while (TreeNode* node = groups.next()) {
+        const int size = node->selection() ? node->selection()->size() : 0;
+        const int end = start + size - 1;
+        if (size > 0 && row >= start && row <= end) {
+            ClearSelection();
+            SelectBlock(start, col, end, col);
+            SetGridCursor(row, col);
+            pickedNode = node;
+            m_pickedNodeHold = node;
+            pickedColumn = col;
+            pickedCluster = nullptr;
+            m_pickedTree = entry.cushions;
+            if (entry.cushions) {
+                SpreadCutIterator cut(*entry.cushions,
+                                      thresholdCurve(GetColumnSettings(col).cushionThreshold),
+                                      start, end);
+                while (const CushionCluster* c = cut.next())
+                    if (c->first <= row && row <= c->last) {
+                        pickedCluster = c;
+                        break;
+                    }
+            }
+            return true;
+        }
+        start += size;
+    }
+    return false;
+}
+
+void CTableGrid::OnCellLeftClick(wxGLGridEvent& event) {
+    if (!PickAt(event.GetRow(), event.GetCol(), event.ControlDown()))
+        SetGridCursor(event.GetRow(), event.GetCol());
+    Refresh();
+    event.Skip();
+}
+
+void CTableGrid::OnLabelRightClick(wxGLGridEvent& event) {
+    const int col = event.GetCol();
+    if (!m_frame || col < 0 || col >= GetColumnCount()) return;
+    wxPoint at = m_frame->ClientToScreen(event.GetPosition());
+    at -= GetGridWindow()->GetPosition();
+    CTableGridColumnMenu::Open(m_frame, col, at);
+}
+
+void CTableGrid::fillRangeSelection() {
+    rangeSelection = nullptr;
+    CTableData* data = GetTableData();
+    CsmSelection* table = data ? data->GetTableSelection() : nullptr;
+    if (!table || !IsSelection()) return;
+    const std::vector<int>& rowTuples = data->GetRowTuples();
+    const std::vector<wxGLGridCellCoords> tops = GetSelectionBlockTopLeft();
+    const std::vector<wxGLGridCellCoords> bottoms = GetSelectionBlockBottomRight();
+    std::vector<int> ids;
+    for (size_t b = 0; b < tops.size() && b < bottoms.size(); ++b) {
+        const int top = std::max(0, tops[b].GetRow());
+        const int bottom = std::min(static_cast<int>(rowTuples.size()) - 1, bottoms[b].GetRow());
+        for (int r = top; r <= bottom; ++r)
+            ids.push_back(rowTuples[static_cast<size_t>(r)]);
+    }
+    if (ids.empty()) return;
+    ::Ref<CsmSelection> selection(new CsmSelection(*table));
+    selection->setIds(std::move(ids)); // one call, sorted and deduplicated there
+    rangeSelection = ::Ref<TreeData>(new TreeData(selection.get()));
+}
+
+void CTableGrid::OnRangeSelect(wxGLGridRangeSelectEvent& event) {
+    fillRangeSelection();
+    event.Skip();
+}
+
+void CTableGrid::OnKeyDown(wxKeyEvent& event) {
+    if (event.GetKeyCode() == 67 || event.GetKeyCode() == 99) {
+        SetCushionProfile((m_cushion.profile + 1) % 3);
+        Refresh();
+        return;
+    }
+    event.Skip();
+}

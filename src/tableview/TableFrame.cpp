@@ -1,0 +1,285 @@
+#include "TableFrame.h"
+
+#include "AppBitmaps.h"
+#include "AppMainFrame.h"
+#include "CDlgSettings.h"
+#include "CTableData.h"
+#include "CTableGrid.h"
+#include "CsmSelection.h"
+#include "DnDSelectionDrag.h"
+#include "RowHeightSlider.h"
+#include "TableCellRender.h"
+#include "TreeData.h"
+#include "TreeNode.h"
+#include "wxDnDButton.h"
+#include "wxGLGridWindow.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/icon.h>
+#include <wx/progdlg.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/utils.h>
+
+namespace {
+
+bool s_startFitted = false;
+int s_progressDialogRows = 100000;
+
+std::function<bool(wxProgressDialog&)>& progressObserver() {
+    static std::function<bool(wxProgressDialog&)> observer;
+    return observer;
+}
+
+wxBitmap loadPng(const char* path) {
+    wxBitmap bmp = loadAppBitmap(path);
+    return bmp.IsOk() ? bmp : wxBitmap(16, 16); // a missing file gets a blank picture
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Status bar
+
+wxBEGIN_EVENT_TABLE(TableFrameStatusBar, AppMDIStatusBar)
+    EVT_BUTTON(TableFrame::ID_SETTINGS, TableFrameStatusBar::OnSettings)
+    EVT_BUTTON(TableFrame::ID_COLUMN_FIT, TableFrameStatusBar::OnColumnFit)
+    EVT_BUTTON(TableFrame::ID_SHRINK, TableFrameStatusBar::OnShrink)
+    EVT_BUTTON(TableFrame::ID_RESTORE, TableFrameStatusBar::OnRestore)
+    EVT_COMMAND_SCROLL(TableFrame::ID_SLIDER, TableFrameStatusBar::OnSlider)
+wxEND_EVENT_TABLE()
+
+TableFrameStatusBar::TableFrameStatusBar(TableFrame* frame)
+    : AppMDIStatusBar(frame), m_frame(frame) {
+    const long style = wxBU_AUTODRAW | wxBU_EXACTFIT;
+    auto button = [&](int id, const char* path) {
+        addControl(new wxBitmapButton(this, id, loadPng(path), wxDefaultPosition, wxDefaultSize,
+                                      style, wxDefaultValidator, "button"));
+    };
+    addControl(new wxDnDButton(this, frame));
+    button(TableFrame::ID_SETTINGS, "bitmaps/settings.png");
+    button(TableFrame::ID_COLUMN_FIT, "bitmaps/arrowleftright.png");
+    button(TableFrame::ID_SHRINK, "bitmaps/arrowleft.png");
+    m_slider = new wxSlider(this, TableFrame::ID_SLIDER, 0, 0, SliderMaximum, wxDefaultPosition,
+                            wxSize(250, -1), wxSL_HORIZONTAL);
+    addControl(m_slider);
+    // The toolkit's scale needs about 28 pixels for its knob and margins;
+    // squeezed into the 16 of a button it draws nothing.
+    SetMinHeight(30);
+    m_slider->SetSize(250, 28);
+    button(TableFrame::ID_RESTORE, "bitmaps/arrowright.png");
+    updateWidths();
+    enableControls(false);
+}
+
+void TableFrameStatusBar::OnSettings(wxCommandEvent&) {
+    CDlgSettings dialog(m_frame, wxID_ANY);
+    dialog.SetUp(m_frame->GetRenderer(), m_frame->GetGrid(),
+                 m_frame->GetTableData() ? m_frame->GetTableData()->GetTableSelection() : nullptr);
+    dialog.ShowModal();
+}
+
+void TableFrameStatusBar::OnColumnFit(wxCommandEvent&) {
+    m_frame->EndStartFit();
+    m_frame->ToggleColumnFit();
+}
+
+void TableFrameStatusBar::OnShrink(wxCommandEvent&) {
+    m_frame->SetSliderPosition(0);
+}
+
+void TableFrameStatusBar::OnRestore(wxCommandEvent&) {
+    m_frame->SetSliderPosition(m_frame->RowHeightToSlider(m_frame->GetInitialRowHeight()));
+}
+
+void TableFrameStatusBar::OnSlider(wxScrollEvent& event) {
+    CTableGrid* grid = m_frame->GetGrid();
+    if (!grid) return;
+    m_frame->EndStartFit();
+    grid->SetFloatRowHeight(sliderToRowHeight(event.GetPosition()));
+    grid->ForceRefresh();
+}
+
+// ---------------------------------------------------------------------------
+// Window
+
+wxBEGIN_EVENT_TABLE(TableFrame, AppMDIChild)
+    EVT_GLGRID_LABEL_LEFT_CLICK(TableFrame::OnLabelLeftClick)
+wxEND_EVENT_TABLE()
+
+TableFrame::TableFrame(AppMainFrame* parent, const wxPoint& pos, const wxSize& size)
+    : AppMDIChild(parent, pos, size) {
+    const wxBitmap icon = loadAppBitmap("bitmaps/table.png");
+    if (icon.IsOk()) {
+        wxIcon frameIcon;
+        frameIcon.CopyFromBitmap(icon);
+        SetIcon(frameIcon);
+    }
+    m_grid = new CTableGrid(this, this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS,
+                            "panel");
+    m_data = new CTableData;
+    m_data->SetOptimizeProgress(
+        [this](int column, int count) { return OptimizeProgress(column, count); });
+    m_grid->SetTable(m_data, true, wxGLGridSelectCells);
+    m_grid->InitColumns();
+    m_grid->SetColLabelSize(m_grid->GetDefaultRowSize() + 4);
+    m_grid->SetMargins(0, 0);
+    m_grid->CalcDimensions();
+    m_grid->SetFloatRowHeight(10.0f); // no rows yet: the height stays as it is
+    m_grid->SetRowMinimalAcceptableHeight(2);
+    m_initialRowHeight = m_grid->GetFloatRowHeight();
+    m_renderer = new TableCellRender;
+    m_grid->SetGridRenderer(m_renderer);
+    m_renderer->DecRef(); // the grid holds the only reference
+
+    m_statusBar = new TableFrameStatusBar(this);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_grid, 1, wxEXPAND);
+    sizer->Add(m_statusBar, 0, wxEXPAND);
+    SetSizer(sizer);
+    ShowTreeData(nullptr);
+    m_grid->GetGridWindow()->Bind(wxEVT_SIZE, &TableFrame::OnGridSize, this);
+    installSelectionDropTarget(this, this);
+    installSelectionDropTarget(m_grid->GetGridWindow(), this);
+}
+
+TableFrame::~TableFrame() {
+    if (m_data) m_data->SetOptimizeProgress(nullptr);
+    delete m_progress;
+    m_progress = nullptr;
+}
+
+void TableFrame::SetStartFitted(bool fitted) {
+    s_startFitted = fitted;
+}
+
+void TableFrame::SetProgressDialogRows(int rows) {
+    s_progressDialogRows = rows;
+}
+
+void TableFrame::SetProgressObserver(std::function<bool(wxProgressDialog&)> observer) {
+    progressObserver() = std::move(observer);
+}
+
+bool TableFrame::OptimizeProgress(int column, int count) {
+    if (!m_data || m_data->GetNumberRows() < s_progressDialogRows) return true;
+    if (column >= count) { // the end of the pass
+        delete m_progress;
+        m_progress = nullptr;
+        return true;
+    }
+    const wxString message = wxString::Format("Optimizing column %d of %d...", column, count);
+    if (!m_progress) {
+        m_progress = new wxProgressDialog("Table view", message, count, this,
+                                          wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME);
+    }
+    bool go = m_progress->Update(column, message);
+    if (go && progressObserver()) go = progressObserver()(*m_progress);
+    if (!go) {
+        delete m_progress;
+        m_progress = nullptr;
+    }
+    return go;
+}
+
+void TableFrame::ShowTreeData(TreeData* tree) {
+    CsmSelection* selection = tree && tree->getRoot() ? tree->getRoot()->selection() : nullptr;
+    SetTitle(wxString::Format("Table: %s", selection
+                                               ? wxString::FromUTF8(selection->tableName().c_str())
+                                               : wxString("<no table>")));
+    if (m_statusBar) {
+        m_statusBar->enableControls(selection != nullptr);
+        m_statusBar->GetSlider()->SetValue(RowHeightToSlider(m_grid->GetFloatRowHeight()));
+    }
+    if (!selection) return;
+    wxBusyCursor busy;
+    m_grid->ClearPick();
+    m_grid->ClearSelection();
+    m_data->SetTreeData(tree);
+    m_grid->ResetColumnDisplay();
+    m_grid->InitColumns();
+    m_grid->SetFloatRowHeight(m_grid->GetFloatRowHeight());
+    m_grid->BeginBatch();
+    m_grid->EndBatch();
+    m_fitPending = s_startFitted;
+    if (m_fitPending) applyStartFit();
+    m_grid->ForceRefresh();
+}
+
+void TableFrame::applyStartFit() {
+    int w = 0, h = 0;
+    m_grid->GetGridWindow()->GetClientSize(&w, &h);
+    if (w <= 0 || h <= 0) return; // not laid out yet: the size event fits it
+    m_grid->FitColumnsToWidth();
+    m_columnFit = false;
+    FitRows();
+    m_fitPending = true; // FitRows ended it through the slider
+}
+
+void TableFrame::OnGridSize(wxSizeEvent& event) {
+    event.Skip();
+    if (m_fitPending)
+        CallAfter([this] {
+            if (m_fitPending) applyStartFit();
+        });
+}
+
+int TableFrame::RowHeightToSlider(float height) const {
+    return rowHeightToSlider(height);
+}
+
+bool TableFrame::ToggleColumnFit() {
+    if (m_columnFit)
+        m_grid->FitColumnsToWidth();
+    else
+        m_grid->AutoSizeColumns(false);
+    m_columnFit = !m_columnFit;
+    m_grid->ForceRefresh();
+    return m_columnFit;
+}
+
+void TableFrame::SetSliderPosition(int position) {
+    wxSlider* slider = m_statusBar->GetSlider();
+    slider->SetValue(position);
+    wxScrollEvent event(wxEVT_SCROLL_THUMBTRACK, slider->GetId(), slider->GetValue(), wxHORIZONTAL);
+    event.SetEventObject(slider);
+    slider->GetEventHandler()->ProcessEvent(event);
+}
+
+void TableFrame::FitRows() {
+    SetSliderPosition(0);
+}
+
+::Ref<TreeData> TableFrame::GetDragData() {
+    ::Ref<TreeData> picked = m_grid ? m_grid->GetPickedData() : ::Ref<TreeData>();
+    if (picked) return picked;
+    TreeData* own = m_data ? m_data->GetTreeData() : nullptr;
+    if (!own || !own->getRoot()) return ::Ref<TreeData>();
+    // A copy with one node per tuple, as a drag from the database view gives.
+    ::Ref<TreeData> copy = own->clone();
+    copy->expandTuples();
+    return copy;
+}
+
+void TableFrame::OnSelectionDropped(int, int, const ::Ref<TreeData>& tree,
+                                    DnDSelectionSource* source) {
+    if (source == static_cast<DnDSelectionSource*>(this)) return;
+    ShowTreeData(tree.get());
+}
+
+void TableFrame::OnLabelLeftClick(wxGLGridEvent& event) {
+    if (event.GetEventObject() != m_grid) {
+        event.Skip();
+        return;
+    }
+    const int col = event.GetCol();
+    if (col < 0 || col >= m_data->GetNumberCols()) return; // right of the last column
+    wxBusyCursor busy;
+    // Every pick points into the tree and clusterings a sort replaces.
+    m_grid->ClearPick();
+    m_grid->ClearSelection();
+    m_data->ToggleSortColumn(col, event.ShiftDown());
+    m_grid->SetDividerColumn(m_grid->GetDividerColumn());
+    m_grid->ForceRefresh();
+    Refresh();
+}

@@ -1,0 +1,118 @@
+#pragma once
+// A table view: an MDI child showing one hierarchy's tuples in a CTableGrid,
+// with a status bar holding the drag button, the settings button, the
+// column-fit button and the row-height slider between its two end buttons.
+// A table view is filled by dropping a hierarchy on it and can itself be
+// dragged from (the picked rows, or its whole hierarchy).
+
+#include "AppMDIChild.h"
+#include "AppMDIStatusBar.h"
+#include "DnDSelectionSource.h"
+#include "DnDSelectionTarget.h"
+#include "wxGLGridEvent.h"
+
+#include <functional>
+
+class AppMainFrame;
+class CTableData;
+class CTableGrid;
+class TableCellRender;
+class TableFrame;
+class wxProgressDialog;
+class wxSlider;
+class wxScrollEvent;
+
+/// The status bar of a table view: drag button, settings (101), column fit
+/// (105), rows to fit (103), row-height slider (102), rows back to their
+/// first height (104). Controls are disabled while no table is shown.
+class TableFrameStatusBar : public AppMDIStatusBar {
+public:
+    explicit TableFrameStatusBar(TableFrame* frame);
+    TableFrame* GetFrame() const { return m_frame; }
+    wxSlider* GetSlider() const { return m_slider; }
+
+private:
+    void OnSettings(wxCommandEvent& event);
+    void OnColumnFit(wxCommandEvent& event);
+    void OnShrink(wxCommandEvent& event);
+    void OnRestore(wxCommandEvent& event);
+    void OnSlider(wxScrollEvent& event);
+    TableFrame* m_frame;
+    wxSlider* m_slider = nullptr;
+    wxDECLARE_EVENT_TABLE();
+};
+
+class TableFrame : public AppMDIChild, public DnDSelectionSource, public DnDSelectionTarget {
+public:
+    static constexpr int ID_SETTINGS = 101;
+    static constexpr int ID_SLIDER = 102;
+    static constexpr int ID_SHRINK = 103;
+    static constexpr int ID_RESTORE = 104;
+    static constexpr int ID_COLUMN_FIT = 105;
+
+    /// An empty table view titled "Table: <no table>", its grid, table data
+    /// and renderer, status bar and drop target.
+    TableFrame(AppMainFrame* parent, const wxPoint& pos = wxDefaultPosition,
+               const wxSize& size = wxDefaultSize);
+    ~TableFrame() override;
+
+    /// Shows tree's tuples (null: nothing). The view works on its own copy
+    /// of the tuples; tree is not changed. Resets the column display.
+    void ShowTreeData(TreeData* tree);
+    /// Slider position of a row height (see RowHeightSlider.h).
+    int RowHeightToSlider(float height) const;
+    /// Fits the columns to the window, or sizes them to their content, in
+    /// turn; returns the new state of the toggle.
+    bool ToggleColumnFit();
+    /// Sets the slider to position and applies it as a slider move does.
+    void SetSliderPosition(int position);
+    /// The user sized rows or columns: the start fit no longer follows the
+    /// window.
+    void EndStartFit() { m_fitPending = false; }
+    /// Shrinks the rows so that the whole table fits the window (the slider's
+    /// left button).
+    void FitRows();
+
+    /// The picked rows, else a copy of the whole hierarchy (with one node per
+    /// tuple); null with no table.
+    ::Ref<TreeData> GetDragData() override;
+    /// Shows a dropped tree, unless it comes from this view itself.
+    void OnSelectionDropped(int x, int y, const ::Ref<TreeData>& tree,
+                            DnDSelectionSource* source) override;
+
+    CTableGrid* GetGrid() const { return m_grid; }
+    CTableData* GetTableData() const { return m_data; }
+    TableCellRender* GetRenderer() const { return m_renderer; }
+    TableFrameStatusBar* GetStatusBar() const { return m_statusBar; }
+    float GetInitialRowHeight() const { return m_initialRowHeight; }
+
+    /// When on, every table view shows a new table fitted in its window
+    /// (rows shrunk to fit, columns fitted to the width). Off initially.
+    static void SetStartFitted(bool fitted);
+    /// Tables of at least this many rows show a progress dialog (that can be
+    /// cancelled) during the optimizing pass; 100,000 initially.
+    static void SetProgressDialogRows(int rows);
+    /// Called after each update of the progress dialog; returning false
+    /// cancels the pass as the dialog's button does. For tests; empty
+    /// initially.
+    static void SetProgressObserver(std::function<bool(wxProgressDialog&)> observer);
+
+private:
+    void OnLabelLeftClick(wxGLGridEvent& event);
+    void OnGridSize(wxSizeEvent& event);
+    void applyStartFit();
+    bool OptimizeProgress(int column, int count);
+
+    CTableData* m_data = nullptr;
+    TableCellRender* m_renderer = nullptr;
+    CTableGrid* m_grid = nullptr;
+    TableFrameStatusBar* m_statusBar = nullptr;
+    float m_initialRowHeight = 15.0f;
+    bool m_columnFit = true;
+    wxProgressDialog* m_progress = nullptr;
+    // A table shown while start-fitting is on is fitted again on every size
+    // change until the user changes the rows or columns.
+    bool m_fitPending = false;
+
+    wxDECLARE_EVENT_TABLE();
+};

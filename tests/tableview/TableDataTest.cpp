@@ -1,0 +1,191 @@
+// The table view's model without a display: sorting and grouping by label
+// clicks, the view's own tree, and the optimizing pass.
+
+#include "CTableData.h"
+#include "CsmSelection.h"
+#include "SqlDatabase.h"
+#include "StatusLog.h"
+#include "TreeData.h"
+#include "TreeNode.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TableDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/brandolin-tabledata-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        // rowid: g  v   s
+        //   1    b  3   x
+        //   2    a  1   y
+        //   3    b  1   z
+        //   4    a  2   NULL
+        //   5    b  2   x
+        const std::string sql =
+            "CREATE TABLE t(g TEXT, v INTEGER, s TEXT);"
+            "INSERT INTO t VALUES('b',3,'x'),('a',1,'y'),('b',1,'z'),('a',2,NULL),('b',2,'x');";
+        const std::string path = dir + "/t.db";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        SqlDatabase* loaded = openDatabase(path);
+        ASSERT_NE(loaded, nullptr);
+        table = loaded->getTable("t");
+        ASSERT_NE(table, nullptr);
+        // A dropped tree as the database view makes it: root plus tuple nodes.
+        dropped = ::Ref<TreeData>(new TreeData(table));
+        dropped->expandTuples();
+        data.SetOptimized(false);
+        data.SetTreeData(dropped.get());
+    }
+    void TearDown() override {
+        data.SetTreeData(nullptr);
+        dropped = nullptr;
+        unloadAllDatabases();
+        ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+    }
+    std::vector<int> rows() const { return data.GetRowTuples(); }
+
+    std::string dir;
+    CsmSelection* table = nullptr;
+    ::Ref<TreeData> dropped;
+    CTableData data;
+};
+
+TEST_F(TableDataTest, ShowsTuplesAsTextAndColumnsByName) {
+    EXPECT_EQ(data.GetNumberRows(), 5);
+    EXPECT_EQ(data.GetNumberCols(), 3);
+    EXPECT_EQ(data.GetColLabelValue(1), "v");
+    EXPECT_EQ(rows(), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(data.GetValue(0, 1), "3");
+    EXPECT_EQ(data.GetValue(1, 0), "a");
+    EXPECT_EQ(data.GetValue(3, 2), ""); // NULL
+    EXPECT_EQ(data.GetValue(9, 0), "");
+    EXPECT_EQ(data.GetValue(0, -1), "");
+}
+
+TEST_F(TableDataTest, SameLabelThreeTimesSortsUpDownThenRestores) {
+    data.ToggleSortColumn(1, false);
+    EXPECT_EQ(rows(), (std::vector<int>{2, 3, 4, 5, 1}));
+    EXPECT_EQ(data.GetSortEntry(1).level, 1);
+    EXPECT_EQ(data.GetSortEntry(1).order, 1);
+    ASSERT_TRUE(data.GetSortEntry(1).cushions);
+    EXPECT_EQ(data.GetSortEntry(1).cushions->root.count(), 5);
+    data.ToggleSortColumn(1, false);
+    EXPECT_EQ(rows(), (std::vector<int>{1, 4, 5, 2, 3}));
+    EXPECT_EQ(data.GetSortEntry(1).order, 2);
+    data.ToggleSortColumn(1, false);
+    EXPECT_EQ(rows(), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(data.GetSortEntry(1).level, -1);
+    EXPECT_EQ(data.GetSortLevelCount(), 0);
+}
+
+TEST_F(TableDataTest, ShiftClickAddsLevelsAndReclickingAnOuterLevelDropsThoseUnderIt) {
+    data.ToggleSortColumn(0, false); // g ascending
+    data.ToggleSortColumn(1, true);  // v ascending inside each g
+    EXPECT_EQ(rows(), (std::vector<int>{2, 4, 3, 5, 1}));
+    EXPECT_EQ(data.GetSortEntry(0).level, 1);
+    EXPECT_EQ(data.GetSortEntry(1).level, 2);
+    // Shift+click on g again: both levels go, g is sorted again (descending,
+    // the next order of its cycle) at level 1.
+    data.ToggleSortColumn(0, true);
+    EXPECT_EQ(data.GetSortLevelCount(), 1);
+    EXPECT_EQ(data.GetSortEntry(0).level, 1);
+    EXPECT_EQ(data.GetSortEntry(0).order, 2);
+    EXPECT_EQ(data.GetSortEntry(1).level, -1);
+    EXPECT_EQ(data.GetValue(0, 0), "b");
+    EXPECT_EQ(data.GetValue(4, 0), "a");
+    // A plain click on another column removes every other level.
+    data.ToggleSortColumn(0, false); // g: next is none
+    data.ToggleSortColumn(1, false);
+    data.ToggleSortColumn(2, false);
+    EXPECT_EQ(data.GetSortLevelCount(), 1);
+    EXPECT_EQ(data.GetSortEntry(1).level, -1);
+    EXPECT_EQ(data.GetSortEntry(2).level, 1);
+    EXPECT_EQ(rows().front(), 4); // the missing value comes first
+}
+
+TEST_F(TableDataTest, ClicksOutsideTheColumnsAreIgnored) {
+    data.ToggleSortColumn(-1, false);
+    data.ToggleSortColumn(3, true);
+    EXPECT_EQ(rows(), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(data.GetSortLevelCount(), 0);
+}
+
+TEST_F(TableDataTest, SortingNeverChangesTheDroppedTreeNorTheTableSelection) {
+    int inner = 0, leaves = 0;
+    dropped->countNodes(inner, leaves);
+    const std::vector<int> tableOrder = table->order();
+    data.ToggleSortColumn(1, false);
+    data.ToggleSortColumn(0, true);
+    EXPECT_EQ(table->order(), tableOrder);
+    EXPECT_EQ(table->tupleAt(0), 1);
+    int inner2 = 0, leaves2 = 0;
+    dropped->countNodes(inner2, leaves2);
+    EXPECT_EQ(inner2, inner);
+    EXPECT_EQ(leaves2, leaves);
+    EXPECT_EQ(dropped->getRoot()->childCount(), 5);
+    EXPECT_NE(data.GetTableSelection(), table);
+}
+
+TEST_F(TableDataTest, OptimizingPassClustersEveryColumnOnceAndShowsProgress) {
+    std::vector<std::pair<int, int>> calls;
+    data.SetOptimizeProgress([&](int c, int n) {
+        calls.emplace_back(c, n);
+        return true;
+    });
+    data.SetOptimized(true);
+    EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    for (int c = 0; c < 3; ++c) {
+        ASSERT_EQ(data.GetClusterEntry(c).level, 0) << c;
+        EXPECT_EQ(data.GetClusterEntry(c).cushions->root.count(), 5);
+    }
+    const CushionTree* first = data.GetClusterEntry(1).cushions.get();
+    data.SetOptimized(true); // already on: nothing is computed
+    EXPECT_EQ(calls.size(), 4u);
+    EXPECT_EQ(data.GetClusterEntry(1).cushions.get(), first);
+    // A sorted column shows its sort tree; a label click runs the pass again.
+    data.ToggleSortColumn(1, false);
+    EXPECT_EQ(data.GetClusterEntry(1).level, 1);
+    EXPECT_EQ(calls.size(), 8u);
+    data.SetOptimized(false);
+    EXPECT_EQ(data.GetClusterEntry(0).level, -1);
+    EXPECT_EQ(data.GetClusterEntry(1).level, 1);
+}
+
+TEST_F(TableDataTest, OptimizingPassPostsItsStatusAndCanBeCancelled) {
+    std::vector<std::string> messages;
+    StatusSink old = setStatusSink([&](const std::string& m) { messages.push_back(m); });
+    data.SetOptimizeProgress([](int c, int) { return c < 1; });
+    data.SetOptimized(true);
+    setStatusSink(old);
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "Optimizing column 0 of 3...");
+    EXPECT_EQ(messages.back(), "");
+    EXPECT_EQ(data.GetClusterEntry(0).level, 0);
+    // Cancelled before column 1: those columns are drawn row by row.
+    EXPECT_EQ(data.GetClusterEntry(1).level, -1);
+    EXPECT_EQ(data.GetClusterEntry(2).level, -1);
+}
+
+TEST_F(TableDataTest, ANewTreeDropsSortLevelsAndKeepsNothingOfTheOld) {
+    data.ToggleSortColumn(1, false);
+    data.SetTreeData(dropped.get());
+    EXPECT_EQ(data.GetSortLevelCount(), 0);
+    EXPECT_EQ(rows(), (std::vector<int>{1, 2, 3, 4, 5}));
+    data.SetTreeData(nullptr);
+    EXPECT_EQ(data.GetNumberRows(), 0);
+    EXPECT_EQ(data.GetNumberCols(), 0);
+    EXPECT_EQ(data.GetValue(0, 0), "");
+}
+
+} // namespace

@@ -1,0 +1,425 @@
+// The table view on real windows under the virtual X server: a demo table
+// dropped on a view, sorted by label clicks, shrunk to fit, with its
+// compressed columns read back as pixels; picks, range selection, the
+// small-row mode, the column menu, the settings dialog, the optimizing
+// pass's progress dialog and the arrow textures across OpenGL contexts.
+
+#include "TableFrame.h"
+#include "AppMainFrame.h"
+#include "AppViews.h"
+#include "CDlgSettings.h"
+#include "CTableData.h"
+#include "CTableGrid.h"
+#include "CTableGridColumnMenu.h"
+#include "CsmSelection.h"
+#include "GLTexture.h"
+#include "GuiTestHelpers.h"
+#include "SqlDatabase.h"
+#include "TableCellRender.h"
+#include "TestFiles.h"
+#include "TreeData.h"
+#include "TreeNode.h"
+#include "wxGLGridWindow.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/grid.h>
+#include <wx/progdlg.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    std::vector<uint8_t> rgb;
+    int width = 0;
+    int height = 0;
+    // y from the top of the window.
+    void at(int x, int y, int& r, int& g, int& b) const {
+        const int stride = (3 * width + 3) / 4 * 4;
+        const uint8_t* p = rgb.data() + static_cast<size_t>(height - 1 - y) * stride + 3 * x;
+        r = p[0];
+        g = p[1];
+        b = p[2];
+    }
+};
+
+Picture render(CTableGrid* grid) {
+    wxGLGridWindow* win = grid->GetGridWindow();
+    win->SetKeepPicture(true);
+    EXPECT_TRUE(win->Render());
+    Picture pic;
+    pic.rgb = win->GetPicture(&pic.width, &pic.height);
+    return pic;
+}
+
+// Pixels of a column: coloured ones (bars) and grey shaded ones (cushions
+// over the white background).
+struct ColumnPixels {
+    int coloured = 0;
+    int shaded = 0;
+};
+
+ColumnPixels columnPixels(const Picture& pic, CTableGrid* grid, int col) {
+    ColumnPixels out;
+    const int x0 = grid->GetColLeft(col) + 1, x1 = std::min(pic.width, grid->GetColRight(col) - 2);
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = x0; x < x1; ++x) {
+            int r = 0, g = 0, b = 0;
+            pic.at(x, y, r, g, b);
+            const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+            if (hi - lo > 30)
+                ++out.coloured;
+            else if (hi < 245 && lo > 60)
+                ++out.shaded;
+        }
+    return out;
+}
+
+class TableFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dbDir = new testfiles::TempDir;
+        const std::string path = dbDir->path("market.db");
+        const std::string cmd =
+            std::string(MAKE_DEMO_DB) + " --rows 3000 '" + path + "' >/dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        SqlDatabase* db = openDatabase(path);
+        ASSERT_NE(db, nullptr);
+        s_quotes = db->getTable("quotes");
+    }
+    static void TearDownTestSuite() {
+        unloadAllDatabases();
+        delete dbDir;
+    }
+    void SetUp() override {
+        appViews() = AppViews();
+        frame = new AppMainFrame("test", wxPoint(0, 0), wxSize(800, 600));
+        frame->Show();
+        view = openView();
+    }
+    void TearDown() override {
+        TableFrame::SetProgressDialogRows(100000);
+        TableFrame::SetProgressObserver(nullptr);
+        frame->Close(true);
+        guitest::processPendingDeletes();
+        appViews() = AppViews();
+    }
+    TableFrame* openView() {
+        auto* v = new TableFrame(frame, wxDefaultPosition, wxSize(600, 400));
+        v->Show();
+        v->Layout();
+        EXPECT_TRUE(guitest::waitUntil("the table view to show", [&] {
+            wxGLGridWindow* win = v->GetGrid()->GetGridWindow();
+            return win->IsShownOnScreen() && win->GetClientSize().y > 100;
+        }));
+        // The OpenGL window draws once it is settled on screen.
+        EXPECT_TRUE(guitest::waitUntilSettled(v->GetGrid()->GetGridWindow()));
+        return v;
+    }
+    static CsmSelection* quotes() { return s_quotes; }
+    // A drop from the database view: root plus one node per tuple.
+    ::Ref<TreeData> dropQuotes(TableFrame* v) {
+        ::Ref<TreeData> tree(new TreeData(quotes()));
+        tree->expandTuples();
+        v->OnSelectionDropped(5, 5, tree, nullptr);
+        return tree;
+    }
+    int col(const char* name) {
+        const std::vector<std::string>& names = view->GetTableData()->GetColumnNames();
+        return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+    }
+    void labelClick(int c, bool shift = false) {
+        CTableGrid* grid = view->GetGrid();
+        wxGLGridEvent event(grid->GetId(), wxEVT_GLGRID_LABEL_LEFT_CLICK, grid, -1, c, 10, 5, true,
+                            false, shift);
+        grid->GetEventHandler()->ProcessEvent(event);
+    }
+
+    static testfiles::TempDir* dbDir;
+    static CsmSelection* s_quotes;
+    AppMainFrame* frame = nullptr;
+    TableFrame* view = nullptr;
+};
+
+testfiles::TempDir* TableFrameTest::dbDir = nullptr;
+CsmSelection* TableFrameTest::s_quotes = nullptr;
+
+TEST_F(TableFrameTest, DemoTableSortedAndFittedShowsBarsAndCushions) {
+    EXPECT_EQ(view->GetTitle(), "Table: <no table>");
+    dropQuotes(view);
+    EXPECT_EQ(view->GetTitle(), "Table: quotes");
+    CTableGrid* grid = view->GetGrid();
+    ASSERT_EQ(grid->GetNumberRows(), 3000);
+    const int close = col("close"), open = col("open");
+    labelClick(close);
+    ASSERT_EQ(view->GetTableData()->GetSortEntry(close).order, 1);
+    EXPECT_NE(std::string(grid->GetColLabelValue(close)), "");
+    view->FitRows();
+    EXPECT_LT(grid->GetFloatRowHeight(), 1.0f);
+    EXPECT_TRUE(grid->IsSmallRowMode());
+    const Picture pic = render(grid);
+    ASSERT_GT(pic.width, 0);
+    const ColumnPixels sorted = columnPixels(pic, grid, close);
+    const ColumnPixels other = columnPixels(pic, grid, open);
+    EXPECT_GT(sorted.coloured, 200) << "bars of the sorted column";
+    EXPECT_GT(sorted.shaded, 200) << "cushions of the sorted column";
+    EXPECT_GT(other.coloured, 200) << "bars of an unsorted column";
+    EXPECT_EQ(other.shaded, 0) << "no cushions on an unsorted column";
+    // The view's clusters are drawn, not its rows: a second paint with
+    // nothing changed gives the same picture.
+    EXPECT_EQ(render(grid).rgb, pic.rgb);
+}
+
+TEST_F(TableFrameTest, SortingLeavesTheDroppedTreeAndTheDatabaseDragAlone) {
+    ::Ref<TreeData> tree = dropQuotes(view);
+    const std::vector<int> order = quotes()->order();
+    labelClick(col("close"));
+    labelClick(col("name"), true);
+    EXPECT_EQ(quotes()->order(), order);
+    EXPECT_EQ(tree->getRoot()->childCount(), 3000);
+    EXPECT_EQ(tree->getRoot()->selection(), quotes());
+    // The drag offers a copy with one node per tuple, in the view's order.
+    ::Ref<TreeData> drag = view->GetDragData();
+    ASSERT_TRUE(drag);
+    EXPECT_NE(drag.get(), view->GetTableData()->GetTreeData());
+    EXPECT_EQ(drag->getRoot()->selection()->size(), 3000);
+    // A drop from the view itself is ignored.
+    view->OnSelectionDropped(1, 1, drag, view);
+    EXPECT_EQ(view->GetTableData()->GetSortLevelCount(), 2);
+}
+
+TEST_F(TableFrameTest, SliderPositionsGiveTheRowHeights) {
+    dropQuotes(view);
+    CTableGrid* grid = view->GetGrid();
+    view->SetSliderPosition(60);
+    EXPECT_FLOAT_EQ(grid->GetFloatRowHeight(), 0.5f);
+    view->SetSliderPosition(120);
+    EXPECT_FLOAT_EQ(grid->GetFloatRowHeight(), 1.0f);
+    view->SetSliderPosition(260);
+    EXPECT_FLOAT_EQ(grid->GetFloatRowHeight(), 10.0f); // 10.5, shown as 10 pixels
+    view->SetSliderPosition(400);
+    EXPECT_FLOAT_EQ(grid->GetFloatRowHeight(), 20.0f);
+    view->SetSliderPosition(0);
+    int w = 0, h = 0;
+    grid->GetGridWindow()->GetClientSize(&w, &h);
+    EXPECT_NEAR(grid->GetFloatRowHeight() * 3000, h, 1.0);
+}
+
+TEST_F(TableFrameTest, SmallRowsSwitchBarsOnAndFadeThemIn) {
+    dropQuotes(view);
+    CTableGrid* grid = view->GetGrid();
+    grid->SetFloatRowHeight(8);
+    EXPECT_TRUE(grid->IsSmallRowMode());
+    for (int c = 0; c < grid->GetNumberCols(); ++c)
+        EXPECT_TRUE(grid->GetColumnSettings(c).barsOn) << c;
+    EXPECT_NEAR(grid->GetCellZoom(), 0.1f, 1e-6);
+    grid->SetFloatRowHeight(0);
+    EXPECT_NEAR(grid->GetCellZoom(), 1.1f, 1e-6);
+    grid->SetFloatRowHeight(12);
+    EXPECT_FALSE(grid->IsSmallRowMode());
+    for (int c = 0; c < grid->GetNumberCols(); ++c)
+        EXPECT_FALSE(grid->GetColumnSettings(c).barsOn) << c;
+    EXPECT_FLOAT_EQ(grid->GetCellZoom(), 1.0f);
+    // Bars the user chose stay as they are, at full strength.
+    grid->ToggleBars(col("open"));
+    grid->SetFloatRowHeight(4);
+    EXPECT_FALSE(grid->GetColumnSettings(col("close")).barsOn);
+    EXPECT_FLOAT_EQ(grid->GetCellZoom(), 1.0f);
+}
+
+TEST_F(TableFrameTest, CtrlClickPicksTheGroupAndEveryLabelClickClearsThePick) {
+    dropQuotes(view);
+    CTableGrid* grid = view->GetGrid();
+    const int category = col("category");
+    EXPECT_FALSE(grid->PickAt(10, category, true)); // not sorted: no pick
+    EXPECT_EQ(grid->GetPickedNode(), nullptr);
+    labelClick(category);
+    ASSERT_TRUE(grid->PickAt(10, category, true));
+    TreeNode* node = grid->GetPickedNode();
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(grid->GetPickedCluster(), nullptr);
+    EXPECT_LE(grid->GetPickedCluster()->first, 10);
+    EXPECT_GE(grid->GetPickedCluster()->last, 10);
+    ::Ref<TreeData> picked = grid->GetPickedData();
+    ASSERT_TRUE(picked);
+    EXPECT_NE(picked->getRoot(), node); // a copy, never a node of the view's tree
+    EXPECT_EQ(picked->getRoot()->selection()->size(), node->selection()->size());
+    EXPECT_EQ(picked->getRoot()->childCount(), node->selection()->size());
+    labelClick(col("name"));
+    EXPECT_EQ(grid->GetPickedNode(), nullptr);
+    EXPECT_EQ(grid->GetPickedCluster(), nullptr);
+    EXPECT_EQ(grid->GetPickedColumn(), -1);
+    labelClick(-1); // right of the last column: nothing happens
+    EXPECT_EQ(view->GetTableData()->GetSortEntry(col("name")).order, 1);
+}
+
+TEST_F(TableFrameTest, RangeSelectionCarriesTheTuplesOfTheSelectedRows) {
+    dropQuotes(view);
+    CTableGrid* grid = view->GetGrid();
+    labelClick(col("close"), false);
+    const std::vector<int>& rows = view->GetTableData()->GetRowTuples();
+    grid->SelectBlock(2, 1, 5, 2);
+    CsmSelection* range = grid->GetRangeSelection();
+    ASSERT_NE(range, nullptr);
+    std::vector<int> expected(rows.begin() + 2, rows.begin() + 6);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(range->ids(), expected);
+    ::Ref<TreeData> drag = view->GetDragData();
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(drag->getRoot()->selection()->ids(), expected);
+    labelClick(col("open"));
+    EXPECT_EQ(grid->GetRangeSelection(), nullptr);
+}
+
+TEST_F(TableFrameTest, CKeyCyclesTheCushionProfile) {
+    dropQuotes(view);
+    CTableGrid* grid = view->GetGrid();
+    for (int expected : {1, 2, 0}) {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = 'c';
+        grid->GetEventHandler()->ProcessEvent(key);
+        EXPECT_EQ(grid->GetCushionProfile(), expected);
+    }
+}
+
+TEST_F(TableFrameTest, ArrowTexturesAreUploadedAgainInANewContext) {
+    dropQuotes(view);
+    CTableGrid* grid = view->GetGrid();
+    grid->SetComparison(col("open"), col("open"), col("close"));
+    grid->SetComparison(col("close"), col("open"), col("close"));
+    render(grid);
+    EXPECT_TRUE(TableCellRender::ArrowUp().IsUploaded() ||
+                TableCellRender::ArrowDown().IsUploaded());
+    // Close every table view: the shared context goes with the last one.
+    view->Destroy();
+    guitest::processPendingDeletes();
+    ASSERT_TRUE(wxGLGridWindow::Registry().empty());
+    EXPECT_FALSE(TableCellRender::ArrowUp().IsUploaded());
+    view = openView();
+    dropQuotes(view);
+    grid = view->GetGrid();
+    grid->SetComparison(col("close"), col("open"), col("close"));
+    render(grid);
+    wxGLGridWindow* win = grid->GetGridWindow();
+    ASSERT_TRUE(win->SetCurrent(*win->GetContext()));
+    GLTexture& used = TableCellRender::ArrowUp().IsUploaded() ? TableCellRender::ArrowUp()
+                                                              : TableCellRender::ArrowDown();
+    ASSERT_TRUE(used.IsUploaded());
+    EXPECT_TRUE(glIsTexture(used.GetName()));
+}
+
+TEST_F(TableFrameTest, ColumnMenuActionsAndClosingThroughTheWindowManager) {
+    dropQuotes(view);
+    CTableGrid* grid = view->GetGrid();
+    const int open = col("open"), close = col("close");
+    CTableGridColumnMenu* menu = CTableGridColumnMenu::Open(view, open, wxPoint(50, 50));
+    EXPECT_FALSE(view->IsEnabled());
+    EXPECT_EQ(CTableGridColumnMenu::FadingPosition(0.4f, 1.0f), 340);
+    menu->Apply(CTableGridColumnMenu::ID_FADING, 340);
+    EXPECT_FLOAT_EQ(grid->GetCushionFalloff(), 0.85f);
+    EXPECT_FLOAT_EQ(grid->GetCushionHeight(), 0.37f);
+    // The threshold of a column without bars switches them on, next colour.
+    menu->Apply(CTableGridColumnMenu::ID_THRESHOLD, 40);
+    EXPECT_TRUE(grid->GetColumnSettings(open).barsOn);
+    EXPECT_FLOAT_EQ(grid->GetColumnSettings(open).barThreshold, 0.4f);
+    menu->Apply(CTableGridColumnMenu::ID_TREND, 0);
+    EXPECT_TRUE(grid->GetTrendOn(open));
+    menu->Apply(CTableGridColumnMenu::ID_CUSHION_SCHEME, 2);
+    EXPECT_FLOAT_EQ(grid->GetCushionColouring(), 0.25f);
+    menu->Apply(CTableGridColumnMenu::ID_BAR_DRAWING, 0);
+    EXPECT_FALSE(grid->GetColumnSettings(open).fullBars);
+    menu->Apply(CTableGridColumnMenu::ID_DIVIDER, 0);
+    EXPECT_EQ(grid->GetDividerColumn(), open);
+    // The window manager's close box ends the menu like "Close menu".
+    wxCloseEvent closing(wxEVT_CLOSE_WINDOW, menu->GetId());
+    closing.SetEventObject(menu);
+    menu->GetEventHandler()->ProcessEvent(closing);
+    guitest::processPendingDeletes();
+    EXPECT_TRUE(view->IsEnabled());
+    EXPECT_TRUE(frame->IsEnabled());
+    (void)close;
+}
+
+TEST_F(TableFrameTest, SettingsDialogApplyReplacesTheColumnDisplay) {
+    dropQuotes(view);
+    CTableGrid* grid = view->GetGrid();
+    const int open = col("open"), close = col("close"), name = col("name");
+    grid->SetFullBars(close, false); // a column menu setting that survives Apply
+    CDlgSettings dialog(view, wxID_ANY);
+    dialog.SetUp(view->GetRenderer(), grid, view->GetTableData()->GetTableSelection());
+    EXPECT_EQ(dialog.GetDividerChoice()->GetSelection(), 0);
+    EXPECT_TRUE(dialog.GetFastDrawing()->GetValue());
+    wxGrid* g = dialog.GetSettingsGrid();
+    EXPECT_EQ(g->GetCellValue(close, 1), "1");
+    g->SetCellValue(close, 1, "");
+    g->SetCellValue(open, 1, "1");
+    g->SetCellValue(open, 2, "1");
+    g->SetCellValue(open, 3, "1");
+    g->SetCellValue(open, 4, "open");
+    g->SetCellValue(open, 5, "close");
+    g->SetCellValue(name, 3, "1"); // names no column: left off
+    g->SetCellValue(name, 4, "nothing");
+    g->SetCellValue(name, 5, "close");
+    dialog.GetFastDrawing()->SetValue(false);
+    dialog.Apply();
+    EXPECT_EQ(grid->GetDividerColumn(), 0);
+    EXPECT_TRUE(grid->GetColumnSettings(open).barsOn);
+    EXPECT_FALSE(grid->GetColumnSettings(close).barsOn);
+    EXPECT_FALSE(grid->GetColumnSettings(close).fullBars);
+    EXPECT_TRUE(grid->GetTrendOn(open));
+    EXPECT_TRUE(grid->GetComparison(open).on);
+    EXPECT_EQ(grid->GetComparison(open).source, open);
+    EXPECT_EQ(grid->GetComparison(open).destination, close);
+    EXPECT_FALSE(grid->GetComparison(name).on);
+    EXPECT_EQ(view->GetTableData()->GetClusterEntry(open).level, -1);
+    render(grid); // arrows, trends and bars together draw without trouble
+}
+
+TEST_F(TableFrameTest, OptimizingPassShowsAProgressDialogThatCanBeCancelled) {
+    TableFrame::SetProgressDialogRows(1000);
+    std::vector<wxString> messages;
+    TableFrame::SetProgressObserver([&](wxProgressDialog& dialog) {
+        messages.push_back(dialog.GetMessage());
+        return messages.size() < 2; // cancel at the second column
+    });
+    dropQuotes(view);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "Optimizing column 0 of 6...");
+    CTableData* data = view->GetTableData();
+    EXPECT_EQ(data->GetClusterEntry(0).level, 0);
+    for (int c = 1; c < data->GetNumberCols(); ++c)
+        EXPECT_EQ(data->GetClusterEntry(c).level, -1) << c;
+    // Columns left without clusters are drawn row by row.
+    view->FitRows();
+    EXPECT_GT(columnPixels(render(view->GetGrid()), view->GetGrid(), 5).coloured, 100);
+}
+
+TEST_F(TableFrameTest, CellTextIsDrawnAsAValueNeverAsAFormat) {
+    const std::string path = testfiles::writeDatabase(
+        dbDir->path("percent.db"),
+        "CREATE TABLE p(t TEXT, v REAL); INSERT INTO p VALUES('%s%n%s%n', 1), ('%d%%', 2);");
+    SqlDatabase* db = openDatabase(path);
+    ASSERT_NE(db, nullptr);
+    ::Ref<TreeData> tree(new TreeData(db->getTable("p")));
+    view->OnSelectionDropped(1, 1, tree, nullptr);
+    view->GetGrid()->SetFloatRowHeight(20);
+    EXPECT_EQ(view->GetTableData()->GetValue(0, 0), "%s%n%s%n");
+    const Picture pic = render(view->GetGrid());
+    // The text is drawn: dark pixels in the first cell.
+    int dark = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x) {
+            int r = 0, g = 0, b = 0;
+            pic.at(x, y, r, g, b);
+            if (r + g + b < 300) ++dark;
+        }
+    EXPECT_GT(dark, 5);
+}
+
+} // namespace
