@@ -127,7 +127,6 @@ std::string commandLineUsage(const std::string& programName) {
            "                     complete scenario \"Demonstrates usage of treemap\" to it\n"
            "  --scenario NAME    apply the complete scenario NAME instead (with --graph), for\n"
            "                     example \"Market map scenario 1\"\n"
-           "                     it were dragged there from the database view)\n"
            "  --table TABLE      open a table view showing TABLE of the loaded files\n"
            "  --fit              table views start with the whole table fitted in the window\n"
            "  --size WxH         size of the main window in pixels (default 400x400)\n"
