@@ -289,7 +289,7 @@ int main(int argc, char** argv) {
     Ref<CsmSelection> work(new CsmSelection(*quotes));
     double sortClose = best(
         reps, [&] { work->copyTuples(*quotes); }, [&] { work->sortBy("close", 1); });
-    row("sortBy close", sortClose, "ORDER BY close", scanOrdered, "<= 2");
+    row("sortBy close (warm: column cached)", sortClose, "ORDER BY close", scanOrdered, "<= 2");
     double sortKeys = best(
         reps, [&] { work->copyTuples(*quotes); },
         [&] {
