@@ -3,6 +3,7 @@
 // from SQL text, plain files, and a clean registry after every test.
 
 #include "SqlDatabase.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -30,16 +31,7 @@ protected:
 
     /// Writes a SQLite database file made by running sql.
     std::string makeDb(const std::string& name, const std::string& sql) {
-        std::string p = path(name);
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
-        char* err = nullptr;
-        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK)
-            << (err ? err : "");
-        sqlite3_free(err);
-        sqlite3_close(db);
-        return p;
+        return testfiles::writeDatabase(path(name), sql);
     }
 
     /// Writes a plain file.

@@ -7,6 +7,7 @@
 #include "CsmClusterAlgorithm.h"
 #include "CsmSelection.h"
 #include "SqlDatabase.h"
+#include "TestFiles.h"
 #include "TreeData.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +34,8 @@ protected:
     /// Loads a database made by sql and returns the full selection of table
     /// (held by the database).
     CsmSelection* table(const std::string& sql, const std::string& name = "t") {
-        std::string path = dir + "/db" + std::to_string(++files) + ".db";
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        char* err = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK)
-            << (err ? err : "");
-        sqlite3_free(err);
-        sqlite3_close(db);
+        const std::string path =
+            testfiles::writeDatabase(dir + "/db" + std::to_string(++files) + ".db", sql);
         SqlDatabase* loaded = openDatabase(path);
         EXPECT_NE(loaded, nullptr);
         return loaded ? loaded->getTable(name) : nullptr;
