@@ -379,6 +379,9 @@ protected:
     wxGLGridCellCoords m_selectingKeyboard;
 
 private:
+    // The end of a block move: makes (row, col) visible and either extends the
+    // keyboard selection to it or makes it the current cell. Returns true.
+    bool jumpCursorTo(int row, int col, bool expandSelection);
     void OnSize(wxSizeEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);

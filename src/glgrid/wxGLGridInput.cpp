@@ -283,11 +283,7 @@ template <class Empty> int blockTarget(int from, int limit, int step, Empty empt
 
 } // namespace
 
-bool wxGLGrid::MoveCursorUpBlock(bool expandSelection) {
-    if (!m_table || !valid(m_currentCellCoords) || m_currentCellCoords.GetRow() <= 0) return false;
-    const int col = m_currentCellCoords.GetCol();
-    const int row = blockTarget(m_currentCellCoords.GetRow(), 0, -1,
-                                [&](int r) { return m_table->IsEmptyCell(r, col); });
+bool wxGLGrid::jumpCursorTo(int row, int col, bool expandSelection) {
     MakeCellVisible(row, col);
     if (expandSelection) {
         m_selectingKeyboard.Set(row, col);
@@ -297,6 +293,14 @@ bool wxGLGrid::MoveCursorUpBlock(bool expandSelection) {
         SetCurrentCell(wxGLGridCellCoords(row, col));
     }
     return true;
+}
+
+bool wxGLGrid::MoveCursorUpBlock(bool expandSelection) {
+    if (!m_table || !valid(m_currentCellCoords) || m_currentCellCoords.GetRow() <= 0) return false;
+    const int col = m_currentCellCoords.GetCol();
+    const int row = blockTarget(m_currentCellCoords.GetRow(), 0, -1,
+                                [&](int r) { return m_table->IsEmptyCell(r, col); });
+    return jumpCursorTo(row, col, expandSelection);
 }
 
 bool wxGLGrid::MoveCursorDownBlock(bool expandSelection) {
@@ -305,15 +309,7 @@ bool wxGLGrid::MoveCursorDownBlock(bool expandSelection) {
     const int col = m_currentCellCoords.GetCol();
     const int row = blockTarget(m_currentCellCoords.GetRow(), m_numRows - 1, 1,
                                 [&](int r) { return m_table->IsEmptyCell(r, col); });
-    MakeCellVisible(row, col);
-    if (expandSelection) {
-        m_selectingKeyboard.Set(row, col);
-        HighlightBlock(m_currentCellCoords, m_selectingKeyboard);
-    } else {
-        ClearSelection();
-        SetCurrentCell(wxGLGridCellCoords(row, col));
-    }
-    return true;
+    return jumpCursorTo(row, col, expandSelection);
 }
 
 bool wxGLGrid::MoveCursorLeftBlock(bool expandSelection) {
@@ -321,15 +317,7 @@ bool wxGLGrid::MoveCursorLeftBlock(bool expandSelection) {
     const int row = m_currentCellCoords.GetRow();
     const int col = blockTarget(m_currentCellCoords.GetCol(), 0, -1,
                                 [&](int c) { return m_table->IsEmptyCell(row, c); });
-    MakeCellVisible(row, col);
-    if (expandSelection) {
-        m_selectingKeyboard.Set(row, col);
-        HighlightBlock(m_currentCellCoords, m_selectingKeyboard);
-    } else {
-        ClearSelection();
-        SetCurrentCell(wxGLGridCellCoords(row, col));
-    }
-    return true;
+    return jumpCursorTo(row, col, expandSelection);
 }
 
 bool wxGLGrid::MoveCursorRightBlock(bool expandSelection) {
@@ -338,15 +326,7 @@ bool wxGLGrid::MoveCursorRightBlock(bool expandSelection) {
     const int row = m_currentCellCoords.GetRow();
     const int col = blockTarget(m_currentCellCoords.GetCol(), m_numCols - 1, 1,
                                 [&](int c) { return m_table->IsEmptyCell(row, c); });
-    MakeCellVisible(row, col);
-    if (expandSelection) {
-        m_selectingKeyboard.Set(row, col);
-        HighlightBlock(m_currentCellCoords, m_selectingKeyboard);
-    } else {
-        ClearSelection();
-        SetCurrentCell(wxGLGridCellCoords(row, col));
-    }
-    return true;
+    return jumpCursorTo(row, col, expandSelection);
 }
 
 bool wxGLGrid::MovePageDown() {
