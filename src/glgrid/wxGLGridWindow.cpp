@@ -1,6 +1,7 @@
 #include "wxGLGridWindow.h"
 
 #include "GLCheck.h"
+#include "wxEnhancedGLCanvas.h"
 #include "wxGLGrid.h"
 #include "wxGLGridColLabelWindow.h"
 
@@ -13,33 +14,11 @@ std::set<wxGLGridWindow*>& registry() {
     return windows;
 }
 
-// The visual of the program's OpenGL canvases: RGBA with 8 bits per channel,
-// destination alpha included, double-buffered; a display without it still
-// gets a plain RGBA visual rather than a failed window.
-int s_attribs[] = {WX_GL_RGBA,
-                   WX_GL_DOUBLEBUFFER,
-                   WX_GL_MIN_RED,
-                   8,
-                   WX_GL_MIN_GREEN,
-                   8,
-                   WX_GL_MIN_BLUE,
-                   8,
-                   WX_GL_MIN_ALPHA,
-                   8,
-                   0};
-int s_fallbackAttribs[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, 0};
-
-const int* gridAttributes() {
-    static const int* chosen =
-        wxGLCanvas::IsDisplaySupported(s_attribs) ? s_attribs : s_fallbackAttribs;
-    return chosen;
-}
-
 } // namespace
 
 wxGLGridWindow::wxGLGridWindow(wxGLGrid* grid, wxGLGridColLabelWindow* colLabelWin, wxWindowID id,
                                const wxPoint& pos, const wxSize& size)
-    : wxGLCanvas(grid, id, gridAttributes(), pos, size, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE,
+    : wxGLCanvas(grid, id, canvasAttributes(), pos, size, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE,
                  "wxGLGridWindow"),
       m_owner(grid), m_colLabelWin(colLabelWin) {
     if (!registry().empty() && (*registry().begin())->m_context) {

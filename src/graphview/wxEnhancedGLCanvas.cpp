@@ -6,10 +6,6 @@
 
 namespace {
 
-// Stops nested paint and size handling of every canvas (a size event raised
-// while painting, a paint raised while laying out).
-bool s_inPaintOrSize = false;
-
 // RGBA with 8 bits per channel, destination alpha included: compositing the
 // software image relies on the alpha OpenGL leaves behind.
 int s_attribs[] = {WX_GL_RGBA,
@@ -27,11 +23,19 @@ int s_attribs[] = {WX_GL_RGBA,
 // then covers OpenGL's drawing) rather than a failed window.
 int s_fallbackAttribs[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, 0};
 
+} // namespace
+
 const int* canvasAttributes() {
     static const int* chosen =
         wxGLCanvas::IsDisplaySupported(s_attribs) ? s_attribs : s_fallbackAttribs;
     return chosen;
 }
+
+namespace {
+
+// Stops nested paint and size handling of every canvas (a size event raised
+// while painting, a paint raised while laying out).
+bool s_inPaintOrSize = false;
 
 class PaintGuard {
 public:

@@ -17,6 +17,12 @@
 #include <cstdint>
 #include <memory>
 
+/// The attribute list of the program's OpenGL canvases (graphical views and
+/// the grids): RGBA with 8 bits per channel and destination alpha,
+/// double-buffered, or a plain RGBA visual on a display without one. Chosen
+/// once; needs the display.
+const int* canvasAttributes();
+
 class wxEnhancedGLCanvas : public wxGLCanvas {
 public:
     /// Creates the canvas as a child of `parent` with `style` plus
