@@ -13,6 +13,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 // The key of a queue entry is one integer: the distance's bits above the
@@ -25,35 +29,57 @@ uint64_t queueKey(float distance, uint32_t seq) {
     return (static_cast<uint64_t>(bits) << 32) | seq;
 }
 
-// The queue is a 4-ary min-heap: a merge of a million clusters spends most of
-// its time waiting for the heap's memory, and four children side by side
-// halve the levels a pop walks down compared with a binary heap.
-template <class Entry> void siftUp(std::vector<Entry>& heap, size_t i) {
-    const Entry e = heap[i];
+// The queue is an 8-ary min-heap of keys: a merge of a million clusters
+// spends most of its time waiting for the heap's memory, and with eight 8-byte
+// children side by side in one cache line a pop walks down a third as many
+// levels as in a binary heap, one line each. Children of i are 8i+1 .. 8i+8.
+constexpr size_t HeapArity = 8;
+
+void siftUp(uint64_t* heap, size_t i, uint64_t e) {
     while (i > 0) {
-        size_t parent = (i - 1) / 4;
-        if (heap[parent].key <= e.key) break;
+        size_t parent = (i - 1) / HeapArity;
+        if (heap[parent] <= e) break;
         heap[i] = heap[parent];
         i = parent;
     }
     heap[i] = e;
 }
 
-template <class Entry> void siftDown(std::vector<Entry>& heap, size_t i) {
-    const size_t size = heap.size();
-    const Entry e = heap[i];
+void siftDown(uint64_t* heap, size_t size, size_t i, uint64_t e) {
     for (;;) {
-        size_t child = 4 * i + 1;
+        const size_t child = HeapArity * i + 1;
         if (child >= size) break;
+        const size_t end = std::min(child + HeapArity, size);
         size_t best = child;
-        const size_t end = std::min(child + 4, size);
+        uint64_t bestKey = heap[child];
         for (size_t c = child + 1; c < end; ++c)
-            if (heap[c].key < heap[best].key) best = c;
-        if (e.key <= heap[best].key) break;
-        heap[i] = heap[best];
+            if (heap[c] < bestKey) {
+                bestKey = heap[c];
+                best = c;
+            }
+        if (e <= bestKey) break;
+        heap[i] = bestKey;
         i = best;
     }
     heap[i] = e;
+}
+
+// Asks for huge pages for a large buffer that is about to be filled: the merge
+// reads its buffers in random order, and with 4 KiB pages nearly every read
+// of a million-cluster merge also misses the address translation cache.
+// Only whole aligned 2 MiB pieces inside the buffer change; nothing is read
+// or written.
+void adviseHugePages(const void* data, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t Huge = uintptr_t(2) << 20;
+    if (bytes < 4 * Huge) return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(Huge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 bool hasValue(const AttrValue* v) {
@@ -213,41 +239,75 @@ void CushionTree::setRootFromChildren() {
     root.valid = valid;
 }
 
-void CushionTree::queue(int32_t left) {
-    TopLink& t = m_top[static_cast<size_t>(left)];
-    const CushionCluster& l = cluster(left);
-    const CushionCluster& r = cluster(t.next);
-    t.entry = m_nextSeq++;
-    m_queue.push_back({queueKey(ClusterDistance(l, r.mean, r.valid), t.entry), left});
-    siftUp(m_queue, m_queue.size() - 1);
+uint64_t CushionTree::newEntry(int32_t left) {
+    TopCluster& l = m_top[static_cast<size_t>(left)];
+    const TopCluster& r = m_top[static_cast<size_t>(l.next)];
+    const uint32_t seq = static_cast<uint32_t>(m_entrySlot.size());
+    m_entrySlot.push_back(left);
+    m_liveEntries[seq / 64] |= uint64_t(1) << (seq % 64);
+    l.entry = seq;
+    float distance = 0;
+    if (l.valid && r.valid)
+        distance = std::fabs(l.mean - r.mean);
+    else if (l.valid != r.valid)
+        distance = m_missingPenalty;
+    return queueKey(distance, seq);
+}
+
+void CushionTree::pushEntry(uint64_t key) {
+    siftUp(heap(), m_heapSize++, key);
+}
+
+void CushionTree::popEntry() {
+    const uint64_t last = heap()[--m_heapSize];
+    if (m_heapSize > 0) siftDown(heap(), m_heapSize, 0, last);
 }
 
 void CushionTree::startMerge() {
     m_merging = true;
     const size_t top = root.children.size();
-    const size_t total = top == 0 ? 0 : clusters.size() + top - 1;
-    clusters.reserve(total);
-    m_top.assign(total, TopLink());
+    clusters.reserve(top == 0 ? 0 : clusters.size() + top - 1);
+    adviseHugePages(clusters.data() + clusters.size(),
+                    (clusters.capacity() - clusters.size()) * sizeof(CushionCluster));
+    m_top.reserve(top);
+    adviseHugePages(m_top.data(), top * sizeof(TopCluster));
+    m_top.resize(top);
     for (size_t i = 0; i < top; ++i) {
-        TopLink& t = m_top[static_cast<size_t>(root.children[i])];
-        t.prev = i > 0 ? root.children[i - 1] : -1;
-        t.next = i + 1 < top ? root.children[i + 1] : -1;
+        const CushionCluster& c = cluster(root.children[i]);
+        TopCluster& t = m_top[i];
+        t.prev = i > 0 ? static_cast<int32_t>(i) - 1 : -1;
+        t.next = i + 1 < top ? static_cast<int32_t>(i) + 1 : -1;
+        t.entry = NoEntry;
+        t.index = root.children[i];
+        t.mean = c.mean;
+        t.spread = c.spread;
+        t.last = c.last;
+        t.valid = c.valid;
     }
+    m_firstRow = top > 0 ? cluster(root.children[0]).first : 0;
     m_topCount = static_cast<int>(top);
-    m_head = top > 0 ? root.children[0] : -1;
+    // Every merge ends one entry and makes at most two: at most 3 (top - 1)
+    // entries in all, at most 2 (top - 1) at once. Reserving keeps the
+    // heap's alignment; pages not reached are never touched.
+    const size_t pairs = top > 0 ? top - 1 : 0;
+    m_entrySlot.clear();
+    m_entrySlot.reserve(3 * pairs);
+    adviseHugePages(m_entrySlot.data(), 3 * pairs * sizeof(int32_t));
+    m_liveEntries.assign(3 * pairs / 64 + 1, 0);
+    m_heapCapacity = 2 * pairs + HeapArity;
+    m_heapStore.reset(new uint64_t[m_heapCapacity]);
+    adviseHugePages(m_heapStore.get(), m_heapCapacity * sizeof(uint64_t));
+    // The top's children start a cache line: put the top one key before a
+    // 64-byte boundary.
+    const uintptr_t address = reinterpret_cast<uintptr_t>(m_heapStore.get() + 1);
+    m_heapOffset = ((64 - address % 64) % 64) / sizeof(uint64_t);
+    uint64_t* keys = heap();
     // The pairs of adjacent clusters in row order, queued oldest first.
-    m_queue.clear();
-    m_queue.reserve(top);
-    for (size_t i = 0; i + 1 < top; ++i) {
-        const int32_t left = root.children[i];
-        const CushionCluster& l = cluster(left);
-        const CushionCluster& r = cluster(root.children[i + 1]);
-        const uint32_t seq = m_nextSeq++;
-        m_top[static_cast<size_t>(left)].entry = seq;
-        m_queue.push_back({queueKey(ClusterDistance(l, r.mean, r.valid), seq), left});
-    }
-    for (size_t i = m_queue.size() / 4 + 1; i-- > 0;)
-        if (i < m_queue.size()) siftDown(m_queue, i);
+    m_heapSize = pairs;
+    for (size_t i = 0; i < pairs; ++i)
+        keys[i] = newEntry(static_cast<int32_t>(i));
+    for (size_t i = pairs / HeapArity + 1; i-- > 0;)
+        if (i < m_heapSize) siftDown(keys, m_heapSize, i, keys[i]);
 }
 
 void CushionTree::MergeTo(int n) {
@@ -256,77 +316,94 @@ void CushionTree::MergeTo(int n) {
         return;
     }
     if (!m_merging) startMerge();
-    while (!m_queue.empty() && m_topCount > n) {
-        const QueueEntry e = m_queue.front();
-        m_queue.front() = m_queue.back();
-        m_queue.pop_back();
-        if (!m_queue.empty()) {
-            siftDown(m_queue, 0);
-            // The next round starts by looking up the next entry's cluster:
-            // fetch it while this round works.
-            __builtin_prefetch(&m_top[static_cast<size_t>(m_queue.front().left)]);
+    while (m_heapSize > 0 && m_topCount > n) {
+        const uint64_t top = heap()[0];
+        const uint32_t seq = static_cast<uint32_t>(top);
+        uint64_t& liveWord = m_liveEntries[seq / 64];
+        const uint64_t liveBit = uint64_t(1) << (seq % 64);
+        if (!(liveWord & liveBit)) { // ended by an earlier merge
+            popEntry();
+            continue;
         }
-        const int32_t li = e.left;
-        const size_t l = static_cast<size_t>(li);
-        if (m_top[l].entry != static_cast<uint32_t>(e.key)) continue; // made stale by a merge
-        const int32_t ri = m_top[l].next;
-        const int32_t p = m_top[l].prev;
-        const int32_t nx = m_top[static_cast<size_t>(ri)].next;
+        liveWord &= ~liveBit;
+        const int32_t ls = m_entrySlot[seq];
+        TopCluster& L = m_top[static_cast<size_t>(ls)];
+        const int32_t rs = L.next;
+        TopCluster& R = m_top[static_cast<size_t>(rs)];
+        const int32_t ps = L.prev;
+        const int32_t ns = R.next;
+        const int32_t lFirst = ps >= 0 ? m_top[static_cast<size_t>(ps)].last + 1 : m_firstRow;
 
-        const CushionCluster L = cluster(li);
-        const CushionCluster R = cluster(ri);
         CushionCluster g;
-        g.first = std::min(L.first, R.first);
-        g.last = std::max(L.last, R.last);
+        g.first = lFirst;
+        g.last = R.last;
         g.valid = L.valid && R.valid;
-        const double lc = L.count(), rc = R.count(), c = lc + rc;
+        const double lc = L.last - lFirst + 1, rc = R.last - L.last, c = lc + rc;
         g.mean = static_cast<float>((rc * R.mean + lc * L.mean) / c);
         g.spread = static_cast<float>((lc * (ClusterDistance(g, L.mean, L.valid) + L.spread) +
                                        rc * (ClusterDistance(g, R.mean, R.valid) + R.spread)) /
                                       c);
-        g.left = li;
-        g.right = ri;
+        g.left = L.index;
+        g.right = R.index;
         const int32_t gi = static_cast<int32_t>(clusters.size());
         clusters.push_back(g);
 
-        // L and R leave the top level (their entries die with them); G takes
-        // their place between P and N.
-        m_top[l].entry = NoEntry;
-        m_top[static_cast<size_t>(ri)].entry = NoEntry;
-        m_top[static_cast<size_t>(gi)].prev = p;
-        m_top[static_cast<size_t>(gi)].next = nx;
-        if (p >= 0)
-            m_top[static_cast<size_t>(p)].next = gi;
-        else
-            m_head = gi;
-        if (nx >= 0) m_top[static_cast<size_t>(nx)].prev = gi;
+        // G takes L's slot between P and N; the entries P-L and R-N end with
+        // L and R (L-R is the one being taken).
+        if (R.entry != NoEntry) m_liveEntries[R.entry / 64] &= ~(uint64_t(1) << (R.entry % 64));
+        L.next = ns;
+        L.index = gi;
+        L.mean = g.mean;
+        L.spread = g.spread;
+        L.last = g.last;
+        L.valid = g.valid;
+        L.entry = NoEntry;
+        if (ns >= 0) m_top[static_cast<size_t>(ns)].prev = ls;
         --m_topCount;
-        if (p >= 0) queue(p);
-        if (nx >= 0) queue(gi);
+        uint64_t leftKey = 0;
+        if (ps >= 0) {
+            const uint32_t old = m_top[static_cast<size_t>(ps)].entry;
+            m_liveEntries[old / 64] &= ~(uint64_t(1) << (old % 64));
+            leftKey = newEntry(ps);
+        }
+        // G's entry takes the top's place: one walk down instead of a pop
+        // and a push.
+        if (ns >= 0)
+            siftDown(heap(), m_heapSize, 0, newEntry(ls));
+        else
+            popEntry();
+        if (ps >= 0) pushEntry(leftKey);
         if (g.valid) maxSpread = std::max(maxSpread, g.spread);
     }
 
-    // The root's list: the survivors in row order.
+    // The root's list: the survivors in row order (the first slot is always
+    // the first cluster).
     root.children.clear();
-    for (int32_t c = m_head; c >= 0; c = m_top[static_cast<size_t>(c)].next)
-        root.children.push_back(c);
+    if (!m_top.empty())
+        for (int32_t s = 0; s >= 0; s = m_top[static_cast<size_t>(s)].next)
+            root.children.push_back(m_top[static_cast<size_t>(s)].index);
     setRootFromChildren();
     if (root.children.size() <= 1) releaseMergeState();
 }
 
 void CushionTree::releaseMergeState() {
     m_merging = false;
-    std::vector<QueueEntry>().swap(m_queue);
-    std::vector<TopLink>().swap(m_top);
-    m_nextSeq = 0;
+    std::vector<TopCluster>().swap(m_top);
+    m_heapStore.reset();
+    m_heapCapacity = 0;
+    m_heapOffset = 0;
+    std::vector<int32_t>().swap(m_entrySlot);
+    std::vector<uint64_t>().swap(m_liveEntries);
+    m_heapSize = 0;
     m_topCount = 0;
-    m_head = -1;
+    m_firstRow = 0;
     clusters.shrink_to_fit();
     root.children.shrink_to_fit();
 }
 
 size_t CushionTree::memoryBytes() const {
     return clusters.capacity() * sizeof(CushionCluster) +
-           root.children.capacity() * sizeof(int32_t) + m_queue.capacity() * sizeof(QueueEntry) +
-           m_top.capacity() * sizeof(TopLink);
+           root.children.capacity() * sizeof(int32_t) + m_top.capacity() * sizeof(TopCluster) +
+           m_heapCapacity * sizeof(uint64_t) + m_entrySlot.capacity() * sizeof(int32_t) +
+           m_liveEntries.capacity() * sizeof(uint64_t);
 }

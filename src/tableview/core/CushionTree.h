@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,33 +103,54 @@ private:
     void buildUnits(const AttrValue* const* values, const int* sizes, size_t count,
                     const AttrValue& minimum, const AttrValue& maximum);
     void startMerge();
-    void queue(int32_t left);
+    uint64_t newEntry(int32_t left);
+    void pushEntry(uint64_t key);
+    void popEntry();
     void releaseMergeState();
     void setRootFromChildren();
 
     float m_missingPenalty = 1;
+
     // Merge state, made by the first MergeTo and released after a full merge.
-    // The queue holds, for top-level clusters, the distance to the right-hand
-    // neighbour, keyed by (distance, sequence number of the entry) with the
-    // smallest on top. A merge does not search the queue: each cluster's
-    // TopLink names its live entry, and entries a merge made stale are
-    // skipped when they come up. TopLink also links the top-level clusters in
-    // row order (-1 at the ends); one record per cluster keeps what a merge
-    // reads about a cluster in one place in memory.
+    //
+    // Each top-level cluster has a slot: the slots are numbered by the
+    // clusters' positions when the merge starts (row order), and a merged
+    // group takes the slot of its left part, so the first slot stays the
+    // first cluster and a left neighbour's link to its right neighbour never
+    // changes. A slot holds what a merge reads about its cluster in 32 bytes
+    // (one cache line at most): a merge of a million clusters mostly waits for
+    // memory, and the cluster array is then only ever appended to.
+    //
+    // The queue holds, per top-level cluster, the distance to its right-hand
+    // neighbour as one integer key, (distance, sequence number of the entry),
+    // in an 8-ary min-heap whose child groups each fill one cache line. A
+    // merge does not search the queue for the entries it ends: it clears
+    // their bits in m_liveEntries (small enough to stay in cache), and dead
+    // entries are dropped when they come up. m_entrySlot maps an entry's
+    // sequence number to the slot of its left cluster.
     static constexpr uint32_t NoEntry = 0xffffffffu;
-    struct QueueEntry {
-        uint64_t key;
-        int32_t left;
-    };
-    struct TopLink {
-        int32_t prev = -1;
-        int32_t next = -1;
-        uint32_t entry = NoEntry;
+    struct alignas(32) TopCluster {
+        int32_t prev;   // slot of the left neighbour, -1 for the first
+        int32_t next;   // slot of the right neighbour, -1 for the last
+        uint32_t entry; // sequence number of this cluster's queue entry, or NoEntry
+        int32_t index;  // the cluster's index in `clusters`
+        float mean;
+        float spread;
+        int32_t last; // its first row is the left neighbour's last + 1
+        bool valid;
     };
     bool m_merging = false;
-    std::vector<QueueEntry> m_queue;
-    uint32_t m_nextSeq = 0;
-    std::vector<TopLink> m_top;
+    std::vector<TopCluster> m_top;
+    int32_t m_firstRow = 0; // first row of the first slot
     int m_topCount = 0;
-    int32_t m_head = -1;
+    // The heap's storage, left uninitialised so that the pages of its bound
+    // the merge never reaches are never touched; the heap starts
+    // m_heapOffset keys into it, placed so that the child groups are aligned.
+    std::unique_ptr<uint64_t[]> m_heapStore;
+    size_t m_heapCapacity = 0;
+    size_t m_heapOffset = 0;
+    uint64_t* heap() { return m_heapStore.get() + m_heapOffset; }
+    size_t m_heapSize = 0;
+    std::vector<int32_t> m_entrySlot;
+    std::vector<uint64_t> m_liveEntries; // one bit per sequence number
 };
