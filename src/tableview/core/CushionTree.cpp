@@ -29,40 +29,11 @@ uint64_t queueKey(float distance, uint32_t seq) {
     return (static_cast<uint64_t>(bits) << 32) | seq;
 }
 
-// The queue is an 8-ary min-heap of keys: a merge of a million clusters
-// spends most of its time waiting for the heap's memory, and with eight 8-byte
-// children side by side in one cache line a pop walks down a third as many
-// levels as in a binary heap, one line each. Children of i are 8i+1 .. 8i+8.
-constexpr size_t HeapArity = 8;
-
-void siftUp(uint64_t* heap, size_t i, uint64_t e) {
-    while (i > 0) {
-        size_t parent = (i - 1) / HeapArity;
-        if (heap[parent] <= e) break;
-        heap[i] = heap[parent];
-        i = parent;
-    }
-    heap[i] = e;
-}
-
-void siftDown(uint64_t* heap, size_t size, size_t i, uint64_t e) {
-    for (;;) {
-        const size_t child = HeapArity * i + 1;
-        if (child >= size) break;
-        const size_t end = std::min(child + HeapArity, size);
-        size_t best = child;
-        uint64_t bestKey = heap[child];
-        for (size_t c = child + 1; c < end; ++c)
-            if (heap[c] < bestKey) {
-                bestKey = heap[c];
-                best = c;
-            }
-        if (e <= bestKey) break;
-        heap[i] = bestKey;
-        i = best;
-    }
-    heap[i] = e;
-}
+// The queue is a 4-ary heap: a merge of a million clusters spends most of its
+// time waiting for the heap's memory, and with four 16-byte entries side by
+// side in one cache line a walk down the heap reads half as many lines as in
+// a binary heap. Children of i are 4i+1 .. 4i+4.
+constexpr size_t HeapArity = 4;
 
 // Asks for huge pages for a large buffer that is about to be filled: the merge
 // reads its buffers in random order, and with 4 KiB pages nearly every read
@@ -239,28 +210,73 @@ void CushionTree::setRootFromChildren() {
     root.valid = valid;
 }
 
-uint64_t CushionTree::newEntry(int32_t left) {
-    TopCluster& l = m_top[static_cast<size_t>(left)];
+uint64_t CushionTree::entryKey(int32_t left) {
+    const TopCluster& l = m_top[static_cast<size_t>(left)];
     const TopCluster& r = m_top[static_cast<size_t>(l.next)];
-    const uint32_t seq = static_cast<uint32_t>(m_entrySlot.size());
-    m_entrySlot.push_back(left);
-    m_liveEntries[seq / 64] |= uint64_t(1) << (seq % 64);
-    l.entry = seq;
     float distance = 0;
     if (l.valid && r.valid)
         distance = std::fabs(l.mean - r.mean);
     else if (l.valid != r.valid)
         distance = m_missingPenalty;
-    return queueKey(distance, seq);
+    return queueKey(distance, m_nextSeq++);
 }
 
-void CushionTree::pushEntry(uint64_t key) {
-    siftUp(heap(), m_heapSize++, key);
+void CushionTree::siftUp(size_t i) {
+    HeapEntry* h = heap();
+    const HeapEntry e = h[i];
+    while (i > 0) {
+        const size_t parent = (i - 1) / HeapArity;
+        if (h[parent].key <= e.key) break;
+        h[i] = h[parent];
+        m_heapPos[static_cast<size_t>(h[i].slot)] = static_cast<uint32_t>(i);
+        i = parent;
+    }
+    h[i] = e;
+    m_heapPos[static_cast<size_t>(e.slot)] = static_cast<uint32_t>(i);
 }
 
-void CushionTree::popEntry() {
-    const uint64_t last = heap()[--m_heapSize];
-    if (m_heapSize > 0) siftDown(heap(), m_heapSize, 0, last);
+void CushionTree::siftDown(size_t i) {
+    HeapEntry* h = heap();
+    const size_t size = m_heapSize;
+    const HeapEntry e = h[i];
+    for (;;) {
+        const size_t child = HeapArity * i + 1;
+        if (child >= size) break;
+        const size_t end = std::min(child + HeapArity, size);
+        size_t best = child;
+        for (size_t c = child + 1; c < end; ++c)
+            if (h[c].key < h[best].key) best = c;
+        if (e.key <= h[best].key) break;
+        h[i] = h[best];
+        m_heapPos[static_cast<size_t>(h[i].slot)] = static_cast<uint32_t>(i);
+        i = best;
+    }
+    h[i] = e;
+    m_heapPos[static_cast<size_t>(e.slot)] = static_cast<uint32_t>(i);
+}
+
+void CushionTree::setEntry(int32_t left, uint64_t key) {
+    const size_t i = m_heapPos[static_cast<size_t>(left)];
+    HeapEntry& e = heap()[i];
+    const uint64_t old = e.key;
+    e.key = key;
+    if (key < old)
+        siftUp(i);
+    else
+        siftDown(i);
+}
+
+void CushionTree::removeEntry(int32_t left) {
+    const size_t i = m_heapPos[static_cast<size_t>(left)];
+    HeapEntry* h = heap();
+    const size_t last = --m_heapSize;
+    if (i == last) return;
+    const uint64_t old = h[i].key;
+    h[i] = h[last];
+    if (h[i].key < old)
+        siftUp(i);
+    else
+        siftDown(i);
 }
 
 void CushionTree::startMerge() {
@@ -277,7 +293,6 @@ void CushionTree::startMerge() {
         TopCluster& t = m_top[i];
         t.prev = i > 0 ? static_cast<int32_t>(i) - 1 : -1;
         t.next = i + 1 < top ? static_cast<int32_t>(i) + 1 : -1;
-        t.entry = NoEntry;
         t.index = root.children[i];
         t.mean = c.mean;
         t.spread = c.spread;
@@ -286,28 +301,23 @@ void CushionTree::startMerge() {
     }
     m_firstRow = top > 0 ? cluster(root.children[0]).first : 0;
     m_topCount = static_cast<int>(top);
-    // Every merge ends one entry and makes at most two: at most 3 (top - 1)
-    // entries in all, at most 2 (top - 1) at once. Reserving keeps the
-    // heap's alignment; pages not reached are never touched.
     const size_t pairs = top > 0 ? top - 1 : 0;
-    m_entrySlot.clear();
-    m_entrySlot.reserve(3 * pairs);
-    adviseHugePages(m_entrySlot.data(), 3 * pairs * sizeof(int32_t));
-    m_liveEntries.assign(3 * pairs / 64 + 1, 0);
-    m_heapCapacity = 2 * pairs + HeapArity;
-    m_heapStore.reset(new uint64_t[m_heapCapacity]);
-    adviseHugePages(m_heapStore.get(), m_heapCapacity * sizeof(uint64_t));
-    // The top's children start a cache line: put the top one key before a
+    m_heapStore.resize(pairs + HeapArity);
+    adviseHugePages(m_heapStore.data(), m_heapStore.size() * sizeof(HeapEntry));
+    // The top's children start a cache line: put the top one entry before a
     // 64-byte boundary.
-    const uintptr_t address = reinterpret_cast<uintptr_t>(m_heapStore.get() + 1);
-    m_heapOffset = ((64 - address % 64) % 64) / sizeof(uint64_t);
-    uint64_t* keys = heap();
+    const uintptr_t address = reinterpret_cast<uintptr_t>(m_heapStore.data() + 1);
+    m_heapOffset = ((64 - address % 64) % 64) / sizeof(HeapEntry);
+    m_heapPos.resize(top);
     // The pairs of adjacent clusters in row order, queued oldest first.
+    HeapEntry* h = heap();
     m_heapSize = pairs;
     for (size_t i = 0; i < pairs; ++i)
-        keys[i] = newEntry(static_cast<int32_t>(i));
+        h[i] = {entryKey(static_cast<int32_t>(i)), static_cast<int32_t>(i), 0};
+    for (size_t i = 0; i < pairs; ++i)
+        m_heapPos[i] = static_cast<uint32_t>(i);
     for (size_t i = pairs / HeapArity + 1; i-- > 0;)
-        if (i < m_heapSize) siftDown(keys, m_heapSize, i, keys[i]);
+        if (i < m_heapSize) siftDown(i);
 }
 
 void CushionTree::MergeTo(int n) {
@@ -317,16 +327,7 @@ void CushionTree::MergeTo(int n) {
     }
     if (!m_merging) startMerge();
     while (m_heapSize > 0 && m_topCount > n) {
-        const uint64_t top = heap()[0];
-        const uint32_t seq = static_cast<uint32_t>(top);
-        uint64_t& liveWord = m_liveEntries[seq / 64];
-        const uint64_t liveBit = uint64_t(1) << (seq % 64);
-        if (!(liveWord & liveBit)) { // ended by an earlier merge
-            popEntry();
-            continue;
-        }
-        liveWord &= ~liveBit;
-        const int32_t ls = m_entrySlot[seq];
+        const int32_t ls = heap()[0].slot;
         TopCluster& L = m_top[static_cast<size_t>(ls)];
         const int32_t rs = L.next;
         TopCluster& R = m_top[static_cast<size_t>(rs)];
@@ -348,31 +349,23 @@ void CushionTree::MergeTo(int n) {
         const int32_t gi = static_cast<int32_t>(clusters.size());
         clusters.push_back(g);
 
-        // G takes L's slot between P and N; the entries P-L and R-N end with
-        // L and R (L-R is the one being taken).
-        if (R.entry != NoEntry) m_liveEntries[R.entry / 64] &= ~(uint64_t(1) << (R.entry % 64));
+        // G takes L's slot between P and N. The entry R-N goes with R; P-L
+        // becomes P-G and L-R (the top) becomes G-N, queued in that order.
+        if (ns >= 0) removeEntry(rs);
         L.next = ns;
         L.index = gi;
         L.mean = g.mean;
         L.spread = g.spread;
         L.last = g.last;
         L.valid = g.valid;
-        L.entry = NoEntry;
         if (ns >= 0) m_top[static_cast<size_t>(ns)].prev = ls;
         --m_topCount;
-        uint64_t leftKey = 0;
-        if (ps >= 0) {
-            const uint32_t old = m_top[static_cast<size_t>(ps)].entry;
-            m_liveEntries[old / 64] &= ~(uint64_t(1) << (old % 64));
-            leftKey = newEntry(ps);
+        if (ps >= 0) setEntry(ps, entryKey(ps));
+        if (ns >= 0) {
+            setEntry(ls, entryKey(ls));
+        } else {
+            removeEntry(ls);
         }
-        // G's entry takes the top's place: one walk down instead of a pop
-        // and a push.
-        if (ns >= 0)
-            siftDown(heap(), m_heapSize, 0, newEntry(ls));
-        else
-            popEntry();
-        if (ps >= 0) pushEntry(leftKey);
         if (g.valid) maxSpread = std::max(maxSpread, g.spread);
     }
 
@@ -389,14 +382,13 @@ void CushionTree::MergeTo(int n) {
 void CushionTree::releaseMergeState() {
     m_merging = false;
     std::vector<TopCluster>().swap(m_top);
-    m_heapStore.reset();
-    m_heapCapacity = 0;
+    std::vector<HeapEntry>().swap(m_heapStore);
+    std::vector<uint32_t>().swap(m_heapPos);
     m_heapOffset = 0;
-    std::vector<int32_t>().swap(m_entrySlot);
-    std::vector<uint64_t>().swap(m_liveEntries);
     m_heapSize = 0;
     m_topCount = 0;
     m_firstRow = 0;
+    m_nextSeq = 0;
     clusters.shrink_to_fit();
     root.children.shrink_to_fit();
 }
@@ -404,6 +396,5 @@ void CushionTree::releaseMergeState() {
 size_t CushionTree::memoryBytes() const {
     return clusters.capacity() * sizeof(CushionCluster) +
            root.children.capacity() * sizeof(int32_t) + m_top.capacity() * sizeof(TopCluster) +
-           m_heapCapacity * sizeof(uint64_t) + m_entrySlot.capacity() * sizeof(int32_t) +
-           m_liveEntries.capacity() * sizeof(uint64_t);
+           m_heapStore.capacity() * sizeof(HeapEntry) + m_heapPos.capacity() * sizeof(uint32_t);
 }

@@ -103,9 +103,11 @@ private:
     void buildUnits(const AttrValue* const* values, const int* sizes, size_t count,
                     const AttrValue& minimum, const AttrValue& maximum);
     void startMerge();
-    uint64_t newEntry(int32_t left);
-    void pushEntry(uint64_t key);
-    void popEntry();
+    uint64_t entryKey(int32_t left);
+    void siftUp(size_t i);
+    void siftDown(size_t i);
+    void setEntry(int32_t left, uint64_t key);
+    void removeEntry(int32_t left);
     void releaseMergeState();
     void setRootFromChildren();
 
@@ -121,36 +123,37 @@ private:
     // (one cache line at most): a merge of a million clusters mostly waits for
     // memory, and the cluster array is then only ever appended to.
     //
-    // The queue holds, per top-level cluster, the distance to its right-hand
-    // neighbour as one integer key, (distance, sequence number of the entry),
-    // in an 8-ary min-heap whose child groups each fill one cache line. A
-    // merge does not search the queue for the entries it ends: it clears
-    // their bits in m_liveEntries (small enough to stay in cache), and dead
-    // entries are dropped when they come up. m_entrySlot maps an entry's
-    // sequence number to the slot of its left cluster.
-    static constexpr uint32_t NoEntry = 0xffffffffu;
+    // The queue is a 4-ary min-heap of the live entries only, one per
+    // top-level cluster with a right-hand neighbour: its distance to that
+    // neighbour and a sequence number, packed into one integer key. The heap
+    // knows where each slot's entry sits (m_heapPos), so a merge changes or
+    // removes the entries it ends in place instead of leaving dead entries
+    // behind for later pops: each merge walks the full height of the heap
+    // once, and the heap shrinks as the clusters do.
     struct alignas(32) TopCluster {
-        int32_t prev;   // slot of the left neighbour, -1 for the first
-        int32_t next;   // slot of the right neighbour, -1 for the last
-        uint32_t entry; // sequence number of this cluster's queue entry, or NoEntry
-        int32_t index;  // the cluster's index in `clusters`
+        int32_t prev;  // slot of the left neighbour, -1 for the first
+        int32_t next;  // slot of the right neighbour, -1 for the last
+        int32_t index; // the cluster's index in `clusters`
         float mean;
         float spread;
         int32_t last; // its first row is the left neighbour's last + 1
         bool valid;
     };
+    struct HeapEntry {
+        uint64_t key; // distance bits above the sequence number
+        int32_t slot; // the left cluster of the pair
+        int32_t unused;
+    };
     bool m_merging = false;
     std::vector<TopCluster> m_top;
     int32_t m_firstRow = 0; // first row of the first slot
     int m_topCount = 0;
-    // The heap's storage, left uninitialised so that the pages of its bound
-    // the merge never reaches are never touched; the heap starts
-    // m_heapOffset keys into it, placed so that the child groups are aligned.
-    std::unique_ptr<uint64_t[]> m_heapStore;
-    size_t m_heapCapacity = 0;
+    uint32_t m_nextSeq = 0;
+    // The heap's storage; the heap starts m_heapOffset entries into it, placed
+    // so that each group of four children fills one cache line.
+    std::vector<HeapEntry> m_heapStore;
     size_t m_heapOffset = 0;
-    uint64_t* heap() { return m_heapStore.get() + m_heapOffset; }
     size_t m_heapSize = 0;
-    std::vector<int32_t> m_entrySlot;
-    std::vector<uint64_t> m_liveEntries; // one bit per sequence number
+    std::vector<uint32_t> m_heapPos; // by slot: its entry's place in the heap
+    HeapEntry* heap() { return m_heapStore.data() + m_heapOffset; }
 };
