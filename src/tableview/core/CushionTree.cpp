@@ -85,14 +85,18 @@ void CushionTree::buildUnits(const AttrValue* const* values, const int* sizes, s
     bool normalised = std::isfinite(range) && range > 0;
     m_missingPenalty = normalised ? static_cast<float>(std::min(range, double(FLT_MAX))) : 1.0f;
 
-    clusters.reserve(count); // at most one leaf per unit; trimmed by the merge
-    int row = 0;
+    // First the units' values, normalised, and the number of leaves they
+    // make: the cluster array is then reserved once for the leaves and the
+    // groups the merge adds (2 leaves - 1 in all), and never moved. A missing
+    // value is NaN here (a defined one is always finite).
+    std::vector<float> normalisedValues(count);
+    size_t leaves = 0;
+    float leafMean = 0;
+    bool leafValid = false;
     for (size_t i = 0; i < count; ++i) {
-        int s = sizes ? sizes[i] : 1;
-        if (s <= 0) continue;
-        sizeUnit = sizes ? std::max(sizeUnit, s) : 1;
+        if (sizes && sizes[i] <= 0) continue;
         const AttrValue* value = values[i];
-        bool defined = hasValue(value);
+        const bool defined = hasValue(value);
         float v = 0;
         if (defined && normalised) {
             double x = ValueDifference(*value, minimum) / range;
@@ -100,6 +104,26 @@ void CushionTree::buildUnits(const AttrValue* const* values, const int* sizes, s
             // value read as another kind can fall outside the range.
             v = std::isfinite(x) ? static_cast<float>(std::clamp(x, 0.0, 1.0)) : 0.0f;
         }
+        normalisedValues[i] = defined ? v : NAN;
+        CushionCluster previous;
+        previous.mean = leafMean;
+        previous.valid = leafValid;
+        if (leaves == 0 || ClusterDistance(previous, v, defined) != 0) {
+            ++leaves;
+            leafMean = v;
+            leafValid = defined;
+        }
+    }
+    clusters.reserve(leaves > 0 ? 2 * leaves - 1 : 0);
+    adviseHugePages(clusters.data(), clusters.capacity() * sizeof(CushionCluster));
+
+    int row = 0;
+    for (size_t i = 0; i < count; ++i) {
+        int s = sizes ? sizes[i] : 1;
+        if (s <= 0) continue;
+        sizeUnit = sizes ? std::max(sizeUnit, s) : 1;
+        const bool defined = !std::isnan(normalisedValues[i]);
+        const float v = defined ? normalisedValues[i] : 0.0f;
         if (!clusters.empty() && ClusterDistance(clusters.back(), v, defined) == 0) {
             clusters.back().last = row + s - 1;
         } else {
@@ -282,9 +306,7 @@ void CushionTree::removeEntry(int32_t left) {
 void CushionTree::startMerge() {
     m_merging = true;
     const size_t top = root.children.size();
-    clusters.reserve(top == 0 ? 0 : clusters.size() + top - 1);
-    adviseHugePages(clusters.data() + clusters.size(),
-                    (clusters.capacity() - clusters.size()) * sizeof(CushionCluster));
+    clusters.reserve(top == 0 ? 0 : clusters.size() + top - 1); // done by the build
     m_top.reserve(top);
     adviseHugePages(m_top.data(), top * sizeof(TopCluster));
     m_top.resize(top);
@@ -302,8 +324,9 @@ void CushionTree::startMerge() {
     m_firstRow = top > 0 ? cluster(root.children[0]).first : 0;
     m_topCount = static_cast<int>(top);
     const size_t pairs = top > 0 ? top - 1 : 0;
+    m_heapStore.reserve(pairs + HeapArity);
+    adviseHugePages(m_heapStore.data(), (pairs + HeapArity) * sizeof(HeapEntry));
     m_heapStore.resize(pairs + HeapArity);
-    adviseHugePages(m_heapStore.data(), m_heapStore.size() * sizeof(HeapEntry));
     // The top's children start a cache line: put the top one entry before a
     // 64-byte boundary.
     const uintptr_t address = reinterpret_cast<uintptr_t>(m_heapStore.data() + 1);
