@@ -9,10 +9,11 @@
 // Storage: every cluster is a 28-byte record in one array (`clusters`): the
 // leaves first, in row order, then the merged groups in merge order; children
 // are array indices. The root is a separate group listing the top-level
-// clusters. Building is linear in the rows; the merge keeps the distances of
-// adjacent clusters in a binary heap, so merging all the way costs
-// O(n log n) for n leaves. After a full merge the tree holds at most 2n - 1
-// clusters and nothing else.
+// clusters. Building is linear in the rows and reserves the array for the
+// whole tree (2n - 1 clusters for n leaves) at once; the merge keeps the
+// distances of adjacent clusters in a heap, so merging all the way costs
+// O(n log n). After a full merge the tree holds those 2n - 1 clusters and
+// nothing else.
 //
 // Usage: build (BuildFromRows or BuildFromNodes), then MergeTo(1). Each tree
 // keeps its own merge state, so trees can be built independently (and on
