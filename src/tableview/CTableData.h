@@ -121,6 +121,7 @@ public:
 private:
     void runOptimizeAgain();
     void dropEntries();
+    void pictureChanged();
 
     int m_numRows = 0;
     int m_numCols = 0;
