@@ -6,7 +6,10 @@
 #include "wxGLGridColLabelWindow.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
+#include <algorithm>
+#include <cstring>
 #include <tuple>
 
 namespace {
@@ -65,7 +68,20 @@ const std::set<wxGLGridWindow*>& wxGLGridWindow::Registry() {
 const std::vector<uint8_t>& wxGLGridWindow::GetPicture(int* width, int* height) const {
     if (width) *width = m_pictureWidth;
     if (height) *height = m_pictureHeight;
-    return m_picture;
+    // Kept as BGRA (what the read-back and the comparison of a repaint want);
+    // RGB with 4-byte aligned rows is made here for those who look at it.
+    const size_t w = static_cast<size_t>(m_pictureWidth);
+    const size_t stride = (3 * w + 3) / 4 * 4;
+    m_rgbPicture.assign(stride * static_cast<size_t>(m_pictureHeight), 0);
+    for (size_t y = 0; y < static_cast<size_t>(m_pictureHeight); ++y)
+        for (size_t x = 0; x < w; ++x) {
+            const uint8_t* in = m_picture.data() + (y * w + x) * 4;
+            uint8_t* out = m_rgbPicture.data() + y * stride + 3 * x;
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
+    return m_rgbPicture;
 }
 
 void wxGLGridWindow::ScrollWindow(int dx, int, const wxRect*) {
@@ -128,7 +144,7 @@ bool wxGLGridWindow::renderAt(int originX, int originY) {
     const PaintState state = currentState(width, height, tx, ty);
     if (m_cacheValid && state == m_pictureState && m_pictureWidth == width &&
         m_pictureHeight == height) {
-        drawPicture(width, height);
+        if (!backBufferHoldsPicture()) drawPicture(width, height);
         SwapBuffers();
         BRANDOLIN_GL_CHECK("wxGLGridWindow cached paint");
         return true;
@@ -140,18 +156,39 @@ bool wxGLGridWindow::renderAt(int originX, int originY) {
     // Read again: drawing the highlight makes (0, 0) the current cell when
     // there was none.
     m_pictureState = currentState(width, height, tx, ty);
-    const int stride = (3 * width + 3) / 4 * 4;
-    m_picture.resize(static_cast<size_t>(stride) * height);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, m_picture.data());
+    m_picture.resize(static_cast<size_t>(4) * width * height);
+    setPackState();
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, m_picture.data());
     m_pictureWidth = width;
     m_pictureHeight = height;
     m_cacheValid = true;
     SwapBuffers();
     BRANDOLIN_GL_CHECK("wxGLGridWindow paint");
+    return true;
+}
+
+void wxGLGridWindow::setPackState() {
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+}
+
+bool wxGLGridWindow::backBufferHoldsPicture() {
+    // After a swap the back buffer's content is undefined; Mesa's software
+    // renderer keeps it, other drivers may hold an older frame or nothing.
+    // Reading it back and comparing costs far less than glDrawPixels here,
+    // and a buffer that differs anywhere is simply drawn over.
+    const size_t rowBytes = static_cast<size_t>(4) * m_pictureWidth;
+    constexpr int band = 32;
+    m_band.resize(rowBytes * band);
+    setPackState();
+    for (int y = 0; y < m_pictureHeight; y += band) {
+        const int rows = std::min(band, m_pictureHeight - y);
+        glReadPixels(0, y, m_pictureWidth, rows, GL_BGRA, GL_UNSIGNED_BYTE, m_band.data());
+        if (std::memcmp(m_band.data(), m_picture.data() + rowBytes * y, rowBytes * rows) != 0)
+            return false;
+    }
     return true;
 }
 
@@ -175,7 +212,7 @@ void wxGLGridWindow::drawPicture(int width, int height) {
     glLoadIdentity();
     glViewport(0, 0, width, height);
     glRasterPos2i(0, 0);
-    glDrawPixels(width, height, GL_RGB, GL_UNSIGNED_BYTE, m_picture.data());
+    glDrawPixels(width, height, GL_BGRA, GL_UNSIGNED_BYTE, m_picture.data());
     glFlush();
 }
 

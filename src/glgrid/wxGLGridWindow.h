@@ -6,9 +6,10 @@
 //
 // The window keeps the picture of its last complete drawing. A paint with
 // nothing changed since (an expose: another window moved away, a notebook
-// page came back) copies that picture to the screen with one glDrawPixels
-// instead of drawing every cell again, which on a fitted table of a million
-// rows is the difference between a few milliseconds and a whole drawing.
+// page came back) shows that picture again instead of drawing every cell:
+// when the back buffer still holds it (read back and compared), it is just
+// swapped to the screen; otherwise the kept copy goes back with one
+// glDrawPixels first.
 // The picture goes stale on Refresh (every change of what the grid shows
 // asks for one), on InvalidateCache, on a size change, and whenever the
 // size, the scroll position, the row or column geometry, the cursor or a few
@@ -63,10 +64,10 @@ public:
     /// picture) since the window was made.
     long GetDrawCount() const { return m_drawCount; }
 
-    /// The picture of the last complete drawing: RGB, rows bottom-up, each
-    /// row padded to a multiple of 4 bytes. Width and height 0 before the
-    /// first one. Owned by the window; the buffer grows only when the
-    /// window does, and is overwritten by the next drawing.
+    /// A copy of the picture of the last complete drawing: RGB, rows
+    /// bottom-up, each row padded to a multiple of 4 bytes. Width and height
+    /// 0 before the first one. Owned by the window and valid until the next
+    /// call; for tests and screenshots (it is converted on every call).
     const std::vector<uint8_t>& GetPicture(int* width, int* height) const;
 
     /// Scrolling repaints the whole area (and the label strip when the
@@ -103,6 +104,10 @@ private:
     /// Copies the kept picture into the back buffer of a `width` x
     /// `height` window.
     void drawPicture(int width, int height);
+    /// Whether the back buffer holds exactly the kept picture.
+    bool backBufferHoldsPicture();
+    /// Pixel store for reading back: tight rows, nothing skipped.
+    static void setPackState();
 
     wxGLGrid* m_owner;
     wxGLGridColLabelWindow* m_colLabelWin;
@@ -110,7 +115,9 @@ private:
     bool m_cacheValid = false;
     PaintState m_pictureState;
     long m_drawCount = 0;
-    std::vector<uint8_t> m_picture;
+    std::vector<uint8_t> m_picture;            // BGRA, rows bottom-up, no padding
+    mutable std::vector<uint8_t> m_rgbPicture; // GetPicture's copy
+    std::vector<uint8_t> m_band;               // rows of the back buffer being compared
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;
 };
