@@ -57,6 +57,7 @@ std::string CTableData::GetColLabelValue(int col) {
 }
 
 void CTableData::Clear() {
+    pictureChanged();
     rowTuples.clear();
     columnNames.clear();
     m_columnIndex.clear();
@@ -111,12 +112,21 @@ bool CTableData::DeleteCols(size_t, size_t numCols) {
                                            static_cast<int>(numCols)));
 }
 
+// The grid's cell window keeps its last picture; every change of the rows,
+// their order or the clusters must make it draw anew, even when a paint
+// comes in between (the optimizing pass's progress dialog lets the window
+// system paint while it runs).
+void CTableData::pictureChanged() {
+    if (wxGLGrid* grid = GetView()) grid->PictureChanged();
+}
+
 void CTableData::dropEntries() {
     sortLevels.clear();
     valueClusters.clear();
 }
 
 void CTableData::SetTreeData(TreeData* tree) {
+    pictureChanged();
     if (m_tree) {
         Clear();
         m_tree = nullptr;
@@ -164,6 +174,7 @@ ColumnClusterEntry CTableData::GetClusterEntry(int col) const {
 }
 
 void CTableData::ToggleSortColumn(int col, bool add) {
+    pictureChanged();
     if (!m_tree || col < 0 || col >= static_cast<int>(columnNames.size())) return;
     const std::string& column = columnNames[static_cast<size_t>(col)];
     const ColumnClusterEntry entry = GetSortEntry(col);
@@ -220,6 +231,7 @@ void CTableData::ToggleSortColumn(int col, bool add) {
 }
 
 void CTableData::runOptimizeAgain(bool rowsInPlace) {
+    pictureChanged();
     // A value clustering depends on the rows' order only (the values and the
     // tuples do not change here): while no row moved, it still holds.
     if (!rowsInPlace) valueClusters.clear();
@@ -231,6 +243,7 @@ void CTableData::runOptimizeAgain(bool rowsInPlace) {
 }
 
 void CTableData::SetOptimized(bool on) {
+    pictureChanged();
     if (on == optimizeWanted) return;
     optimizeWanted = on;
     valueClusters.clear();
@@ -239,6 +252,8 @@ void CTableData::SetOptimized(bool on) {
 }
 
 void CTableData::optimizeColumns() {
+    // The progress dialog lets paints through while the pass runs.
+    pictureChanged();
     const int count = static_cast<int>(columnNames.size());
     for (int c = 0; c < count; ++c) {
         statusLog("Optimizing column %d of %d...", c, count);
@@ -264,6 +279,7 @@ void CTableData::optimizeColumns() {
     }
     if (m_progress) m_progress(count, count);
     statusLog("%s", "");
+    pictureChanged();
 }
 
 size_t CTableData::memoryBytes() const {

@@ -129,6 +129,7 @@ private:
     /// sorted, with progress, until cancelled.
     void optimizeColumns();
     void dropEntries();
+    void pictureChanged();
 
     int m_numRows = 0;
     int m_numCols = 0;
