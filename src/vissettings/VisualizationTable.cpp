@@ -119,6 +119,8 @@ void VisualizationTable::buildGrid() {
                        columnAttr(new wxGridCellStringRenderer, new wxGridCellTextEditor));
     m_grid->SetColAttr(T::COL_ENABLED, columnAttr(new wxGridCellBoolRenderer, nullptr));
 
+    // Every label readable, every row of icons whole.
+    m_grid->AutoSizeColumns(false);
     fitRendererColumn();
 
     m_panel->GetSizer()->Add(m_grid, 1, wxEXPAND);
