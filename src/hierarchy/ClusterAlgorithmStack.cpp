@@ -47,9 +47,23 @@ void ClusterAlgorithmStack::addAlgorithm(CsmAlgorithm* algorithm) {
     if (algorithm) algorithms.emplace_back(algorithm);
 }
 
+ClusterAlgorithmStack::StepHook& ClusterAlgorithmStack::stepHook() {
+    static StepHook hook;
+    return hook;
+}
+
 void ClusterAlgorithmStack::apply(TreeData* tree) {
     if (algorithms.empty() || !tree) return;
-    for (const Ref<CsmAlgorithm>& a : algorithms)
+    const int steps = algorithmCount() + 1;
+    // A copy: the hook may be replaced while it runs.
+    const StepHook hook = stepHook();
+    int done = 0;
+    for (const Ref<CsmAlgorithm>& a : algorithms) {
+        if (hook) hook(done, steps);
         tree->applyAlgorithm(a.get());
+        ++done;
+    }
+    if (hook) hook(done, steps);
     tree->expandTuples();
+    if (hook) hook(steps, steps);
 }
