@@ -1,8 +1,10 @@
 #include "ClusterAlgorithmStack.h"
 
+#include "CsmAlgorithm.h"
 #include "TreeData.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -49,6 +51,14 @@ void ClusterAlgorithmStack::addAlgorithm(CsmAlgorithm* algorithm) {
 
 void ClusterAlgorithmStack::apply(TreeData* tree) {
     if (algorithms.empty() || !tree) return;
+    // Every column the stack reads, loaded with one scan of the table rather
+    // than one scan per algorithm.
+    std::vector<std::string> columns;
+    for (const Ref<CsmAlgorithm>& a : algorithms)
+        for (const std::string& column : a->columnsRead())
+            if (std::find(columns.begin(), columns.end(), column) == columns.end())
+                columns.push_back(column);
+    tree->preloadColumns(columns);
     for (const Ref<CsmAlgorithm>& a : algorithms)
         tree->applyAlgorithm(a.get());
     tree->expandTuples();
