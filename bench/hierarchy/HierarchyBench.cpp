@@ -21,6 +21,7 @@
 #include "CsmClusterAlgorithm_Str.h"
 #include "CsmSelection.h"
 #include "CsmSortAlgorithm.h"
+#include "NodePool.h"
 #include "OrderByFloor.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
@@ -50,8 +51,11 @@ void resetPeak() {
     }
 }
 
+// The general allocator's memory in use plus the blocks that tree nodes and
+// selections are taken from.
 size_t heapInUse() {
-    return mallinfo2().uordblks + mallinfo2().hblkhd;
+    return mallinfo2().uordblks + mallinfo2().hblkhd + NodePool::blockBytes() +
+           CsmSelection::pooledBytes();
 }
 
 void stepAll(sqlite3* db, const char* sql, long& rows) {

@@ -184,6 +184,10 @@ void* CsmSelection::operator new(size_t size) {
     return selectionPool().take();
 }
 
+size_t CsmSelection::pooledBytes() {
+    return selectionPool().blockBytes();
+}
+
 void CsmSelection::operator delete(void* p, size_t size) {
     if (!p) return;
     if (size != sizeof(CsmSelection)) {

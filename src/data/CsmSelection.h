@@ -47,6 +47,9 @@ public:
     /// per tuple.
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size);
+    /// Bytes of the blocks the selections currently come from (0 in
+    /// sanitizer builds), for measuring memory.
+    static size_t pooledBytes();
 
     // ---- content ----
 

@@ -35,4 +35,8 @@ size_t liveCount() {
     return pool().live();
 }
 
+size_t blockBytes() {
+    return pool().blockBytes();
+}
+
 } // namespace NodePool

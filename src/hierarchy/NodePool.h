@@ -19,5 +19,8 @@ void* allocate(size_t size);
 void deallocate(void* p, size_t size);
 /// Number of objects currently handed out from blocks (for tests).
 size_t liveCount();
+/// Bytes of the blocks currently held (0 in sanitizer builds), for
+/// measuring a tree's memory.
+size_t blockBytes();
 
 } // namespace NodePool
