@@ -12,6 +12,7 @@
 #include "CsmAlgorithm.h"
 #include "RefCount.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,14 @@ public:
     /// expandTuples once. A stack without algorithms does nothing at all (nor
     /// does a null tree).
     void apply(TreeData* tree);
+
+    /// Called by apply on the thread that applies, before each of its steps
+    /// (one per algorithm, then the tuple expansion) with the steps done so
+    /// far and the step count, and once more with done == steps at the end.
+    /// Empty by default; whoever sets it clears it again (long clusterings
+    /// use it to show their progress).
+    using StepHook = std::function<void(int done, int steps)>;
+    static StepHook& stepHook();
 
 private:
     std::vector<Ref<CsmAlgorithm>> algorithms;

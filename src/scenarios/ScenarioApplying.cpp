@@ -10,7 +10,10 @@
 
 #include <wx/app.h>
 #include <wx/progdlg.h>
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -23,6 +26,61 @@ int tupleCount(TreemapView* view) {
     return selection ? selection->size() : 0;
 }
 
+// The progress dialog of one application. It appears at once when the input
+// is large enough for the clustering to take a while, otherwise at the first
+// step reported after about a second, so a clustering that turns out slow
+// still gets its sign without flashing a dialog for quick ones.
+class ApplyProgress {
+public:
+    ApplyProgress(bool clustering, int tuples) : m_clustering(clustering), m_tuples(tuples) {
+        if (clustering && tuples > kLongClusteringTuples) open();
+    }
+    ~ApplyProgress() {
+        if (m_installed) ClusterAlgorithmStack::stepHook() = nullptr;
+    }
+    ApplyProgress(const ApplyProgress&) = delete;
+    ApplyProgress& operator=(const ApplyProgress&) = delete;
+
+    // Reports the clustering's steps while `cluster` runs.
+    void watchClustering() {
+        if (!m_clustering) return;
+        ClusterAlgorithmStack::stepHook() = [this](int done, int steps) {
+            if (!m_dialog && m_clock.Time() >= kLongWorkMs) open();
+            if (m_dialog)
+                m_dialog->Update(0, wxString::Format("Clustering %d tuples: step %d of %d...",
+                                                     m_tuples, std::min(done + 1, steps), steps));
+        };
+        m_installed = true;
+    }
+    void clusteringDone() {
+        if (m_installed) ClusterAlgorithmStack::stepHook() = nullptr;
+        m_installed = false;
+    }
+
+    // Moves on to step `done` of 3 (cluster, layout, renderers, draw).
+    void step(int done, const char* message) {
+        if (!m_dialog && m_clustering && m_clock.Time() >= kLongWorkMs) open();
+        if (m_dialog) m_dialog->Update(done, message);
+    }
+
+private:
+    static constexpr long kLongWorkMs = 1000;
+
+    void open() {
+        if (m_dialog || !wxTheApp || !wxTheApp->GetTopWindow()) return;
+        m_dialog.reset(new wxProgressDialog(
+            "Applying scenario", wxString::Format("Clustering %d tuples...", m_tuples), 3,
+            wxTheApp->GetTopWindow(), wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH));
+        m_dialog->Update(0);
+    }
+
+    bool m_clustering;
+    int m_tuples;
+    bool m_installed = false;
+    wxStopWatch m_clock;
+    std::unique_ptr<wxProgressDialog> m_dialog;
+};
+
 } // namespace
 
 void applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* cluster,
@@ -33,30 +91,21 @@ void applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* clu
     wxBusyCursor busy;
     statusLog("Applying scenario: %s", name);
 
-    // The clustering runs in one call that cannot report progress, so the
-    // dialog is shown before it, from the size of the input, and moves on
-    // between the steps.
     const bool clustering = (parts & ApplyCluster) && cluster && cluster->algorithmCount() > 0;
-    std::unique_ptr<wxProgressDialog> progress;
-    if (clustering && tupleCount(view) > kLongClusteringTuples && wxTheApp &&
-        wxTheApp->GetTopWindow()) {
-        progress.reset(new wxProgressDialog(
-            "Applying scenario", wxString::Format("Clustering %d tuples...", tupleCount(view)), 3,
-            wxTheApp->GetTopWindow(), wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_SMOOTH));
-        progress->Update(0);
+    {
+        ApplyProgress progress(clustering, tupleCount(view));
+        if (parts & ApplyCluster) {
+            progress.watchClustering();
+            view->setClusterScenario(cluster);
+            progress.clusteringDone();
+        }
+        progress.step(1, "Laying out...");
+        if (parts & ApplyLayout) view->setLayoutScenario(layout);
+        progress.step(2, "Building the renderers...");
+        if (parts & ApplyRender) view->setRenderScenario(render);
+        if (parts & ApplyQuickSettings) view->setQuickSettings(quick);
+        progress.step(3, "Drawing...");
     }
-    auto step = [&progress](int done, const char* message) {
-        if (progress) progress->Update(done, message);
-    };
-
-    if (parts & ApplyCluster) view->setClusterScenario(cluster);
-    step(1, "Laying out...");
-    if (parts & ApplyLayout) view->setLayoutScenario(layout);
-    step(2, "Building the renderers...");
-    if (parts & ApplyRender) view->setRenderScenario(render);
-    if (parts & ApplyQuickSettings) view->setQuickSettings(quick);
-    step(3, "Drawing...");
-    progress.reset();
     view->Redraw();
     statusLog("Scenario applied: %s", name);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Applying scenarios to a view as the user asks for it (chooser, command
 // line): with a busy cursor and status messages, and with a progress dialog
-// when the clustering is expected to take a while, so the window never looks
+// when the clustering takes a while, so the window never looks
 // frozen.
 
 class TreemapView;
@@ -30,8 +30,10 @@ constexpr int kLongClusteringTuples = 200000;
 /// ignores a null cluster, layout or render scenario and clears its quick
 /// settings on a null one), then redraws the view. Shows the busy cursor and
 /// "Applying scenario: ..." / "Scenario applied: ..." in the status line;
-/// when the view's tree has more than kLongClusteringTuples tuples and a
-/// clustering is applied, also a progress dialog naming the step running.
+/// when a clustering is applied, also a progress dialog naming the step
+/// running: from the start when the view's tree has more than
+/// kLongClusteringTuples tuples, otherwise from the first step that begins
+/// after about a second.
 void applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* cluster,
                         LayoutScenario* layout, RenderScenario* render,
                         QuickSettingsScenario* quick, const char* what);

@@ -113,6 +113,15 @@ TEST(AppCommandLineTest, ParsesOptionsAndFiles) {
     EXPECT_EQ(o.width, 1200);
     EXPECT_EQ(o.height, 900);
     EXPECT_EQ(o.files, std::vector<std::string>{"m.db"});
+    EXPECT_EQ(o.scenario, "") << "the default scenario is chosen when the view opens";
+
+    // A scenario name is one argument, spaces and all, in either form.
+    ASSERT_TRUE(
+        parseCommandLine({"--scenario", "Market map scenario 1", "--graph", "quotes"}, &o, &error));
+    EXPECT_EQ(o.scenario, "Market map scenario 1");
+    EXPECT_EQ(o.graphTable, "quotes");
+    ASSERT_TRUE(parseCommandLine({"--graph=quotes", "--scenario=Graph open courses"}, &o, &error));
+    EXPECT_EQ(o.scenario, "Graph open courses");
 
     ASSERT_TRUE(parseCommandLine({"--table=quotes", "--fit", "m.db"}, &o, &error));
     EXPECT_EQ(o.tableTable, "quotes");
@@ -129,6 +138,9 @@ TEST(AppCommandLineTest, RejectsUnknownOptionsAndMissingValues) {
                                                  {"a.db", "-x"},
                                                  {"--graph"},
                                                  {"--table"},
+                                                 {"--graph", "quotes", "--scenario"},
+                                                 {"--graph=quotes", "--scenario="},
+                                                 {"--scenario", "Market map scenario 1"},
                                                  {"--fit=1"},
                                                  {"--size", "1200"},
                                                  {"--size", "0x10"},

@@ -101,6 +101,17 @@ TEST(ProgramTest, GraphOptionDrawsTheTableOrNamesTheChoices) {
     EXPECT_NE(unknown.err.find("quotes"), std::string::npos) << unknown.err;
     EXPECT_NE(access(shot.c_str(), F_OK), 0) << "no picture for a failed run";
 
+    ProgramRun badScenario = runProgram("--graph quotes --scenario \"Market map scenario 9\" "
+                                        "--screenshot \"" +
+                                        shot + "\" \"" + script + "\"");
+    EXPECT_EQ(badScenario.status, 2);
+    EXPECT_NE(badScenario.err.find("no complete scenario named \"Market map scenario 9\""),
+              std::string::npos)
+        << badScenario.err;
+    EXPECT_NE(badScenario.err.find("\"Market map scenario 1\""), std::string::npos)
+        << "the known names are listed: " << badScenario.err;
+    EXPECT_NE(access(shot.c_str(), F_OK), 0) << "no picture for a failed run";
+
     ProgramRun run = runProgram("--graph quotes --size 640x480 --screenshot \"" + shot + "\" \"" +
                                 script + "\"");
     ASSERT_EQ(run.status, 0) << run.err;

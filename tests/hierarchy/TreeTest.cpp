@@ -44,8 +44,19 @@ TEST_F(HierarchyTest, StackBuildsLevelsThenTupleNodes) {
     stack->addAlgorithm(distinctStr("name").get());
     stack->addAlgorithm(new CsmSortAlgorithm(1, "time"));
 
+    // Progress reports come before each step and once at the end; the hook
+    // sees the tree grow (no tuple nodes until the last step).
+    std::vector<std::pair<int, int>> steps;
+    std::vector<int> depths;
     Ref<TreeData> tree(new TreeData(t));
+    ClusterAlgorithmStack::stepHook() = [&](int done, int count) {
+        steps.emplace_back(done, count);
+        depths.push_back(treeDepth(tree->getRoot()));
+    };
     stack->apply(tree.get());
+    ClusterAlgorithmStack::stepHook() = nullptr;
+    EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    EXPECT_EQ(depths, (std::vector<int>{0, 1, 2, 2, 3}));
     TreeNode* root = tree->getRoot();
     EXPECT_EQ(root->selection(), t);
 

@@ -23,6 +23,7 @@
 #include "TwoValCompareRenderer.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
@@ -227,4 +228,53 @@ TEST_F(ScenarioView, QuickSettingsTuneAndCancelRestores) {
     EXPECT_FALSE(shown);
     EXPECT_EQ(quick->showSettings(nullptr), wxID_CANCEL);
     QuickSettingsScenario01::dialogRunner() = [](QS_TreeMap01& d) { return d.ShowModal(); };
+}
+
+TEST_F(ScenarioView, ColourButtonsChangeOnlyWhenTheColourIsConfirmed) {
+    CompleteScenario* market = findCompleteScenario("Market map scenario 1");
+    ASSERT_TRUE(market);
+    applyScenarioWithFeedback(*market, view);
+    auto* quick = dynamic_cast<QuickSettingsScenario01*>(view->getQuickSettings());
+    ASSERT_TRUE(quick);
+    TwoValCompareRenderer* compare = quick->render_scenario->compare_renderer.get();
+    const Rgb upBefore = compare->getUpColour();
+
+    auto click = [](QS_TreeMap01& d, wxButton* button) {
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        d.GetEventHandler()->ProcessEvent(event);
+    };
+    wxColour cancelledButton, confirmedButton;
+    Rgb afterCancel{}, afterConfirm{};
+    QuickSettingsScenario01::dialogRunner() = [&](QS_TreeMap01& d) {
+        // The user picks a colour in the chooser but cancels it.
+        QS_TreeMap01::colourChooser() = [](wxWindow*, wxColour& c) {
+            c.Set(1, 2, 3);
+            return false;
+        };
+        click(d, d.m_upColourButton);
+        cancelledButton = d.m_upColourButton->GetBackgroundColour();
+        afterCancel = compare->getUpColour();
+        QS_TreeMap01::colourChooser() = [](wxWindow*, wxColour& c) {
+            c.Set(0, 51, 255);
+            return true;
+        };
+        click(d, d.m_upColourButton);
+        confirmedButton = d.m_upColourButton->GetBackgroundColour();
+        afterConfirm = compare->getUpColour();
+        return static_cast<int>(wxID_OK);
+    };
+    const auto defaultChooser = QS_TreeMap01::colourChooser();
+    EXPECT_EQ(quick->showSettings(view), wxID_OK);
+    QS_TreeMap01::colourChooser() = defaultChooser;
+    QuickSettingsScenario01::dialogRunner() = [](QS_TreeMap01& d) { return d.ShowModal(); };
+
+    EXPECT_NE(cancelledButton, wxColour(1, 2, 3));
+    EXPECT_FLOAT_EQ(afterCancel.r, upBefore.r);
+    EXPECT_FLOAT_EQ(afterCancel.g, upBefore.g);
+    EXPECT_FLOAT_EQ(afterCancel.b, upBefore.b);
+    EXPECT_EQ(confirmedButton, wxColour(0, 51, 255));
+    EXPECT_FLOAT_EQ(afterConfirm.r, 0.0f);
+    EXPECT_FLOAT_EQ(afterConfirm.g, 0.2f);
+    EXPECT_FLOAT_EQ(afterConfirm.b, 1.0f);
 }
