@@ -33,9 +33,14 @@ TEST(SlotPool, SlotsAreDistinctAlignedAndBlocksGoBackWithTheLastOne) {
             EXPECT_GE(pool.blockBytes(), size_t(n) * k.size);
         }
 
-        // A freed slot is handed out again before fresh memory.
+        // A freed slot is handed out again before fresh memory (the general
+        // allocator of sanitizer builds decides for itself).
         pool.give(slots[7]);
-        EXPECT_EQ(pool.take(), slots[7]);
+        auto* reused = static_cast<unsigned char*>(pool.take());
+        if (SlotPool::pooling()) {
+            EXPECT_EQ(reused, slots[7]);
+        }
+        slots[7] = reused;
 
         for (unsigned char* p : slots)
             pool.give(p);
