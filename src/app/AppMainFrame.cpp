@@ -300,7 +300,9 @@ void AppMainFrame::OnShowDatabaseView(wxCommandEvent&) {
 }
 
 void AppMainFrame::OnVisualizationSettings(wxCommandEvent&) {
-    if (m_visualizationTableWindow) m_visualizationTableWindow->Show();
+    if (!m_visualizationTableWindow) return;
+    m_visualizationTableWindow->Show();
+    m_visualizationTableWindow->Raise(); // it may be open behind the frame
 }
 
 void AppMainFrame::OnCloseAll(wxCommandEvent&) {

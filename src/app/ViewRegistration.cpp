@@ -16,10 +16,7 @@
 #include "ScenariosUI.h"
 #include "TableFrame.h"
 #include "TreemapView.h"
-
-// Subsystem headers go here, for example:
-// #include "AppMDIVisualization.h"
-// #include "VisualizationTable.h"
+#include "VisualizationTable.h"
 
 void registerViews() {
     AppViews& views = appViews();
@@ -27,7 +24,8 @@ void registerViews() {
     initGlutText(); // GLUT's bitmap fonts (captions, chart labels) need it once, before any text
 
     // Start-up registrations, called in this order before the main frame exists:
-    // views.createVisualizationSettingsRegistry = [] { ... };
+    // (The visualization settings keep no registry of their own: the dialog
+    // finds its views in the treemap view registry.)
     views.createTreemapViewRegistry = [] { TreemapView::registry(); };
     views.createScenarioRegistries = [] {
         layoutScenarios();
@@ -53,10 +51,21 @@ void registerViews() {
     // Table view ("New table view"):
     views.makeTableView = [](AppMainFrame* frame) -> AppMDIChild* { return new TableFrame(frame); };
 
-    // Visualization settings dialog (modeless, owned by the main frame):
-    // views.makeVisualizationSettings = [](AppMainFrame* frame)
-    //     -> AppOwnedWindow<VisualizationTable> { return new VisualizationTable(frame); };
-    // views.clearVisualizationSettingsView = [](VisualizationTable* d) { d->setView(nullptr); };
+    // Visualization settings dialog (modeless, owned by the main frame, shared
+    // by the graphical view windows):
+    views.makeVisualizationSettings =
+        [](AppMainFrame* frame) -> AppOwnedWindow<VisualizationTable> {
+        return new VisualizationTable(frame);
+    };
+    views.clearVisualizationSettingsView = [](VisualizationTable* dialog) {
+        if (dialog) dialog->setView(nullptr);
+    };
+    visualizationDialogHooks().setSettingsView = [](VisualizationTable* dialog, TreemapView* view) {
+        dialog->setView(view);
+    };
+    visualizationDialogHooks().settingsView = [](VisualizationTable* dialog) {
+        return dialog->getView();
+    };
 
     // Scenario chooser (owned by the main frame, hidden):
     views.makeScenarioChooser = [](AppMainFrame* frame) -> AppOwnedWindow<ScenariosUI> {

@@ -215,6 +215,11 @@ void wxGLGrid::Refresh(bool eraseb, const wxRect* rect) {
     if (m_gridWin) m_gridWin->Refresh(eraseb);
 }
 
+bool wxGLGrid::SetBackgroundColour(const wxColour& colour) {
+    PictureChanged();
+    return wxScrolledWindow::SetBackgroundColour(colour);
+}
+
 // ---- geometry ----
 
 void wxGLGrid::OnSize(wxSizeEvent&) {
@@ -258,6 +263,7 @@ void wxGLGrid::CalcDimensions() {
 void wxGLGrid::SetMargins(int extraWidth, int extraHeight) {
     m_extraWidth = std::max(0, extraWidth);
     m_extraHeight = std::max(0, extraHeight);
+    PictureChanged();
     if (!GetBatchCount()) CalcDimensions();
 }
 
@@ -514,21 +520,25 @@ wxColour wxGLGrid::GetDefaultCellBackgroundColour() const {
 }
 void wxGLGrid::SetDefaultCellBackgroundColour(const wxColour& colour) {
     m_defaultCellAttr->SetBackgroundColour(colour);
+    PictureChanged();
 }
 wxColour wxGLGrid::GetDefaultCellTextColour() const {
     return m_defaultCellAttr->GetTextColour();
 }
 void wxGLGrid::SetDefaultCellTextColour(const wxColour& colour) {
     m_defaultCellAttr->SetTextColour(colour);
+    PictureChanged();
 }
 wxFont wxGLGrid::GetDefaultCellFont() const {
     return m_defaultCellAttr->GetFont();
 }
 void wxGLGrid::SetDefaultCellFont(const wxFont& font) {
     m_defaultCellAttr->SetFont(font);
+    PictureChanged();
 }
 void wxGLGrid::SetDefaultCellAlignment(int hAlign, int vAlign) {
     m_defaultCellAttr->SetAlignment(hAlign, vAlign);
+    PictureChanged();
 }
 
 void wxGLGrid::SetLabelBackgroundColour(const wxColour& colour) {
@@ -584,9 +594,11 @@ void wxGLGrid::SetCellHighlightROPenWidth(int width) {
 }
 void wxGLGrid::SetSelectionBackground(const wxColour& colour) {
     m_selectionBackground = colour;
+    PictureChanged();
 }
 void wxGLGrid::SetSelectionForeground(const wxColour& colour) {
     m_selectionForeground = colour;
+    PictureChanged();
 }
 void wxGLGrid::SetScrollLineX(int x) {
     m_scrollLineX = std::max(1, x);
@@ -603,6 +615,11 @@ void wxGLGrid::SetGridRenderer(wxGLGridCellRenderer* renderer) {
     if (renderer) renderer->IncRef();
     if (m_gridRenderer) m_gridRenderer->DecRef();
     m_gridRenderer = renderer;
+    PictureChanged();
+}
+
+void wxGLGrid::PictureChanged() {
+    if (m_gridWin) m_gridWin->InvalidateCache();
 }
 
 void wxGLGrid::RefreshColumn(int col) {

@@ -135,6 +135,10 @@ public:
     void ForceRefresh();
     /// Repaints both sub-windows unless a batch is open.
     void Refresh(bool eraseb = true, const wxRect* rect = nullptr) override;
+    /// The grid's own background colour fills unselected cells of the plain
+    /// renderer, so a change makes the cell window draw anew (at its next
+    /// paint; the caller asks for one).
+    bool SetBackgroundColour(const wxColour& colour) override;
 
     // ---- geometry ----
 
@@ -326,6 +330,11 @@ public:
     wxGLGridCellRenderer* GetGridRenderer() const { return m_gridRenderer; }
     /// Repaints with only column `col` drawn again.
     void RefreshColumn(int col);
+    /// Tells the cell window that what it shows changed without asking for
+    /// a repaint: the next paint, whatever causes it, draws the cells again
+    /// instead of showing the window's kept picture. Setters of state the
+    /// drawing reads call it; Refresh does it as well.
+    void PictureChanged();
     /// Whether sub-pixel rows that hold no pixel centre are skipped (on
     /// initially; see DrawColumnCells).
     void SetRowSampling(bool enable) { m_rowSampling = enable; }

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+// Every change calls the grid's PictureChanged first: selected cells are
+// drawn differently, so the cell window's kept picture must not be shown
+// again.
 wxGLGridSelection::wxGLGridSelection(wxGLGrid* grid, wxGLGridSelectionModes mode)
     : m_grid(grid), m_mode(mode) {}
 
@@ -27,6 +30,7 @@ bool wxGLGridSelection::IsInSelection(int row, int col) const {
 }
 
 void wxGLGridSelection::SetSelectionMode(wxGLGridSelectionModes mode) {
+    if (m_grid) m_grid->PictureChanged();
     if (mode == m_mode) return;
     // What the new mode cannot hold is dropped rather than reinterpreted.
     m_cells.clear();
@@ -51,6 +55,7 @@ void wxGLGridSelection::sendRange(int top, int left, int bottom, int right, bool
 }
 
 void wxGLGridSelection::SelectRow(int row, bool control, bool shift, bool alt, bool meta) {
+    if (m_grid) m_grid->PictureChanged();
     if (m_mode == wxGLGridSelectColumns || !m_grid) return;
     const int cols = m_grid->GetNumberCols();
     if (row < 0 || row >= m_grid->GetNumberRows() || cols <= 0) return;
@@ -59,6 +64,7 @@ void wxGLGridSelection::SelectRow(int row, bool control, bool shift, bool alt, b
 }
 
 void wxGLGridSelection::SelectCol(int col, bool control, bool shift, bool alt, bool meta) {
+    if (m_grid) m_grid->PictureChanged();
     if (m_mode == wxGLGridSelectRows || !m_grid) return;
     const int rows = m_grid->GetNumberRows();
     if (col < 0 || col >= m_grid->GetNumberCols() || rows <= 0) return;
@@ -77,6 +83,7 @@ void wxGLGridSelection::addBlock(int top, int left, int bottom, int right) {
 
 void wxGLGridSelection::SelectBlock(int topRow, int leftCol, int bottomRow, int rightCol,
                                     bool control, bool shift, bool alt, bool meta, bool sendEvent) {
+    if (m_grid) m_grid->PictureChanged();
     if (!m_grid) return;
     const int rows = m_grid->GetNumberRows();
     const int cols = m_grid->GetNumberCols();
@@ -100,6 +107,7 @@ void wxGLGridSelection::SelectBlock(int topRow, int leftCol, int bottomRow, int 
 
 void wxGLGridSelection::SelectCell(int row, int col, bool control, bool shift, bool alt, bool meta,
                                    bool sendEvent) {
+    if (m_grid) m_grid->PictureChanged();
     if (!m_grid || row < 0 || col < 0 || row >= m_grid->GetNumberRows() ||
         col >= m_grid->GetNumberCols())
         return;
@@ -118,6 +126,7 @@ void wxGLGridSelection::SelectCell(int row, int col, bool control, bool shift, b
 
 void wxGLGridSelection::ToggleCellSelection(int row, int col, bool control, bool shift, bool alt,
                                             bool meta) {
+    if (m_grid) m_grid->PictureChanged();
     if (!m_grid) return;
     if (!IsInSelection(row, col)) {
         SelectCell(row, col, control, shift, alt, meta);
@@ -177,6 +186,7 @@ void wxGLGridSelection::ToggleCellSelection(int row, int col, bool control, bool
 }
 
 void wxGLGridSelection::ClearSelection() {
+    if (m_grid) m_grid->PictureChanged();
     const bool had = IsSelection();
     m_cells.clear();
     m_blockTopLeft.clear();
@@ -202,6 +212,7 @@ bool moveIndex(int& v, int pos, int count) {
 } // namespace
 
 void wxGLGridSelection::UpdateRows(size_t pos, int numRows) {
+    if (m_grid) m_grid->PictureChanged();
     const int p = static_cast<int>(pos);
     std::vector<wxGLGridCellCoords> cells;
     for (wxGLGridCellCoords c : m_cells) {
@@ -237,6 +248,7 @@ void wxGLGridSelection::UpdateRows(size_t pos, int numRows) {
 }
 
 void wxGLGridSelection::UpdateCols(size_t pos, int numCols) {
+    if (m_grid) m_grid->PictureChanged();
     const int p = static_cast<int>(pos);
     std::vector<wxGLGridCellCoords> cells;
     for (wxGLGridCellCoords c : m_cells) {

@@ -57,6 +57,7 @@ std::string CTableData::GetColLabelValue(int col) {
 }
 
 void CTableData::Clear() {
+    pictureChanged();
     rowTuples.clear();
     columnNames.clear();
     m_columnIndex.clear();
@@ -111,12 +112,21 @@ bool CTableData::DeleteCols(size_t, size_t numCols) {
                                            static_cast<int>(numCols)));
 }
 
+// The grid's cell window keeps its last picture; every change of the rows,
+// their order or the clusters must make it draw anew, even when a paint
+// comes in between (the optimizing pass's progress dialog lets the window
+// system paint while it runs).
+void CTableData::pictureChanged() {
+    if (wxGLGrid* grid = GetView()) grid->PictureChanged();
+}
+
 void CTableData::dropEntries() {
     sortLevels.clear();
     valueClusters.clear();
 }
 
 void CTableData::SetTreeData(TreeData* tree) {
+    pictureChanged();
     if (m_tree) {
         Clear();
         m_tree = nullptr;
@@ -164,6 +174,7 @@ ColumnClusterEntry CTableData::GetClusterEntry(int col) const {
 }
 
 void CTableData::ToggleSortColumn(int col, bool add) {
+    pictureChanged();
     if (!m_tree || col < 0 || col >= static_cast<int>(columnNames.size())) return;
     const std::string& column = columnNames[static_cast<size_t>(col)];
     const ColumnClusterEntry entry = GetSortEntry(col);
@@ -188,14 +199,18 @@ void CTableData::ToggleSortColumn(int col, bool add) {
     // Sort each group of the remaining levels by the column; the rows stay
     // grouped by the outer levels.
     size_t pos = 0;
+    bool rowsMoved = false;
     TreeLevelIterator groups(m_tree->getRoot(), depth);
     while (TreeNode* node = groups.next()) {
         CsmSelection* selection = node->selection();
         if (!selection) continue;
         selection->sortBy(column, order);
         const int n = selection->size();
-        for (int i = 0; i < n && pos < rowTuples.size(); ++i)
-            rowTuples[pos++] = selection->tupleAt(i);
+        for (int i = 0; i < n && pos < rowTuples.size(); ++i) {
+            const int tuple = selection->tupleAt(i);
+            rowsMoved = rowsMoved || rowTuples[pos] != tuple;
+            rowTuples[pos++] = tuple;
+        }
     }
 
     if (order != 0) {
@@ -212,25 +227,48 @@ void CTableData::ToggleSortColumn(int col, bool add) {
     // The tuple nodes are made only for a tree handed to another view (see
     // TableFrame::GetDragData): the grid draws from rowTuples, and a node per
     // tuple would cost far more than the rows themselves.
-    runOptimizeAgain();
+    runOptimizeAgain(!rowsMoved);
 }
 
-void CTableData::runOptimizeAgain() {
-    const bool wanted = optimizeWanted;
-    optimizeWanted = false;
-    valueClusters.clear();
-    SetOptimized(wanted);
+void CTableData::runOptimizeAgain(bool rowsInPlace) {
+    pictureChanged();
+    // A value clustering depends on the rows' order only (the values and the
+    // tuples do not change here): while no row moved, it still holds.
+    if (!rowsInPlace) valueClusters.clear();
+    if (!optimizeWanted || !m_selection) {
+        valueClusters.clear();
+        return;
+    }
+    optimizeColumns();
 }
 
 void CTableData::SetOptimized(bool on) {
+    pictureChanged();
     if (on == optimizeWanted) return;
     optimizeWanted = on;
     valueClusters.clear();
     if (!on || !m_selection) return;
+    optimizeColumns();
+}
+
+void CTableData::optimizeColumns() {
+    // The progress dialog lets paints through while the pass runs.
+    pictureChanged();
     const int count = static_cast<int>(columnNames.size());
     for (int c = 0; c < count; ++c) {
         statusLog("Optimizing column %d of %d...", c, count);
-        if (m_progress && !m_progress(c, count)) break;
+        if (m_progress && !m_progress(c, count)) {
+            // Cancelled: this column and the ones after it keep no entry.
+            valueClusters.erase(valueClusters.lower_bound(c), valueClusters.end());
+            break;
+        }
+        // A sorted column is drawn from its sort tree, never from a value
+        // clustering: a million-row tree nobody would see is not built.
+        if (sortLevels.count(c)) {
+            valueClusters.erase(c);
+            continue;
+        }
+        if (valueClusters.count(c)) continue; // made for this very row order
         ColumnClusterEntry entry;
         entry.level = 0;
         entry.order = 0;
@@ -241,6 +279,7 @@ void CTableData::SetOptimized(bool on) {
     }
     if (m_progress) m_progress(count, count);
     statusLog("%s", "");
+    pictureChanged();
 }
 
 size_t CTableData::memoryBytes() const {

@@ -4,7 +4,9 @@
 // clicks sort and group the rows (ToggleSortColumn); the optimizing pass
 // (SetOptimized) clusters every column's values in display order, so that a
 // column whose rows are compressed below a pixel can be drawn one bar per
-// cluster instead of one per row.
+// cluster instead of one per row. A sorted column is drawn from its sort
+// tree, so the pass leaves it out; a click that moves no row keeps the
+// clusterings made for that order.
 //
 // The table keeps its own tree: a dropped hierarchy is shown through a
 // private tree built from a copy of its root selection's tuples, so sorting
@@ -90,8 +92,9 @@ public:
     /// under it first); a plain click drops every other level. Columns
     /// outside the table are ignored.
     void ToggleSortColumn(int col, bool add);
-    /// Switches the optimizing pass on (computing it now) or off (dropping
-    /// the value clusterings). Switching to the current state does nothing.
+    /// Switches the optimizing pass on (computing it now for every column
+    /// that is not sorted) or off (dropping the value clusterings). Switching
+    /// to the current state does nothing.
     void SetOptimized(bool on);
     bool GetOptimized() const { return optimizeWanted; }
     /// Installs the progress callback of the optimizing pass (empty: none;
@@ -119,8 +122,14 @@ public:
     size_t memoryBytes() const;
 
 private:
-    void runOptimizeAgain();
+    /// The optimizing pass after the rows changed: the value clusterings are
+    /// made again, except those still valid when rowsInPlace (no row moved).
+    void runOptimizeAgain(bool rowsInPlace = false);
+    /// Makes the value clustering of every column that has none and is not
+    /// sorted, with progress, until cancelled.
+    void optimizeColumns();
     void dropEntries();
+    void pictureChanged();
 
     int m_numRows = 0;
     int m_numCols = 0;

@@ -157,6 +157,10 @@ void CTableGrid::SetFloatRowHeight(float height) {
 
 // ---------------------------------------------------------------------------
 // Per-column state
+//
+// Every setter of what the cells show calls PictureChanged first, so that
+// the cell window draws anew instead of showing its kept picture, even when
+// the caller repaints later or not at all.
 
 const ColumnSettings& CTableGrid::GetColumnSettings(int col) const {
     if (col < 0 || col >= GetColumnCount()) return defaultSettings();
@@ -180,6 +184,7 @@ bool CTableGrid::GetDividerBand(int row) const {
 }
 
 void CTableGrid::InitColumns() {
+    PictureChanged();
     const size_t n = static_cast<size_t>(std::max(0, GetNumberCols()));
     m_settings.resize(n);
     m_trends.resize(n);
@@ -187,6 +192,7 @@ void CTableGrid::InitColumns() {
 }
 
 void CTableGrid::ToggleBars(int col) {
+    PictureChanged();
     if (col < 0 || col >= GetColumnCount()) return;
     if (m_settings[static_cast<size_t>(col)].barsOn) {
         m_settings[static_cast<size_t>(col)].barsOn = false;
@@ -200,6 +206,7 @@ void CTableGrid::ToggleBars(int col) {
 }
 
 void CTableGrid::EnableBars(int col, const AttrValue& minimum, const AttrValue& maximum) {
+    PictureChanged();
     if (col < 0 || col >= GetColumnCount()) return;
     int n = 0;
     for (const ColumnSettings& s : m_settings)
@@ -213,6 +220,7 @@ void CTableGrid::EnableBars(int col, const AttrValue& minimum, const AttrValue& 
 }
 
 void CTableGrid::DisableBars(int col) {
+    PictureChanged();
     for (int c = 0; c < GetColumnCount(); ++c)
         if (col == -1 || c == col) m_settings[static_cast<size_t>(c)].barsOn = false;
 }
@@ -230,16 +238,19 @@ void CTableGrid::ToggleAllBars() {
 }
 
 void CTableGrid::EnableTrend(int col) {
+    PictureChanged();
     if (col >= 0 && col < static_cast<int>(m_trends.size()))
         m_trends[static_cast<size_t>(col)].trendOn = true;
 }
 
 void CTableGrid::DisableTrend(int col) {
+    PictureChanged();
     for (int c = 0; c < static_cast<int>(m_trends.size()); ++c)
         if (col == -1 || c == col) m_trends[static_cast<size_t>(c)].trendOn = false;
 }
 
 bool CTableGrid::ToggleTrend(int col) {
+    PictureChanged();
     if (col < 0 || col >= static_cast<int>(m_trends.size())) return false;
     TrendSetting& t = m_trends[static_cast<size_t>(col)];
     t.trendOn = !t.trendOn;
@@ -247,6 +258,7 @@ bool CTableGrid::ToggleTrend(int col) {
 }
 
 void CTableGrid::SetComparison(int col, int source, int destination) {
+    PictureChanged();
     const int n = static_cast<int>(m_comparisons.size());
     if (col < 0 || col >= n) return;
     ComparisonSetting& c = m_comparisons[static_cast<size_t>(col)];
@@ -261,6 +273,7 @@ void CTableGrid::SetComparison(int col, int source, int destination) {
 }
 
 void CTableGrid::DisableComparison(int col) {
+    PictureChanged();
     for (int c = 0; c < static_cast<int>(m_comparisons.size()); ++c)
         if (col == -1 || c == col) m_comparisons[static_cast<size_t>(c)].on = false;
 }
@@ -273,6 +286,7 @@ void CTableGrid::ResetColumnDisplay() {
 }
 
 void CTableGrid::SetDividerColumn(int col) {
+    PictureChanged();
     CTableData* data = GetTableData();
     if (col < 0 || !data || col >= data->GetNumberCols()) {
         dividerColumn = -1;
@@ -298,30 +312,35 @@ void switchBarsOn(CTableGrid& grid, int col) {
 } // namespace
 
 void CTableGrid::SetBarThreshold(int col, float threshold) {
+    PictureChanged();
     if (col < 0 || col >= GetColumnCount()) return;
     switchBarsOn(*this, col);
     m_settings[static_cast<size_t>(col)].barThreshold = threshold;
 }
 
 void CTableGrid::SetCushionThreshold(int col, float threshold) {
+    PictureChanged();
     if (col < 0 || col >= GetColumnCount()) return;
     switchBarsOn(*this, col);
     m_settings[static_cast<size_t>(col)].cushionThreshold = threshold;
 }
 
 void CTableGrid::SetFullBars(int col, bool full) {
+    PictureChanged();
     if (col < 0 || col >= GetColumnCount()) return;
     switchBarsOn(*this, col);
     m_settings[static_cast<size_t>(col)].fullBars = full;
 }
 
 void CTableGrid::SetErrorView(int col, int view) {
+    PictureChanged();
     if (col < 0 || col >= GetColumnCount()) return;
     switchBarsOn(*this, col);
     m_settings[static_cast<size_t>(col)].errorView = view;
 }
 
 void CTableGrid::SetValueScheme(int col, int index) {
+    PictureChanged();
     if (col < 0 || col >= GetColumnCount()) return;
     switchBarsOn(*this, col);
     ColumnSettings& s = m_settings[static_cast<size_t>(col)];
@@ -330,6 +349,7 @@ void CTableGrid::SetValueScheme(int col, int index) {
 }
 
 void CTableGrid::SetCushionScheme(int col, int index) {
+    PictureChanged();
     if (col < 0 || col >= GetColumnCount()) return;
     ColumnSettings& s = m_settings[static_cast<size_t>(col)];
     s.cushionScheme = index;
@@ -338,16 +358,19 @@ void CTableGrid::SetCushionScheme(int col, int index) {
 }
 
 void CTableGrid::SetCushionHeight(float height) {
+    PictureChanged();
     m_cushion.height = height;
     m_cushionImageValid = false;
 }
 
 void CTableGrid::SetCushionFalloff(float falloff) {
+    PictureChanged();
     m_cushion.falloff = falloff;
     m_cushionImageValid = false;
 }
 
 void CTableGrid::SetCushionProfile(int profile) {
+    PictureChanged();
     m_cushion.profile = profile;
     m_cushionImageValid = false;
 }
@@ -366,6 +389,7 @@ GLTexture& CTableGrid::GetCushionImage() {
 // Picks
 
 void CTableGrid::ClearPick() {
+    PictureChanged();
     pickedNode = nullptr;
     m_pickedNodeHold = nullptr;
     pickedCluster = nullptr;
@@ -392,6 +416,7 @@ CsmSelection* CTableGrid::GetRangeSelection() const {
 }
 
 bool CTableGrid::PickAt(int row, int col, bool control) {
+    PictureChanged();
     CTableData* data = GetTableData();
     const ColumnClusterEntry entry = data ? data->GetSortEntry(col) : ColumnClusterEntry();
     if (!control || entry.level == -1 || !data->GetTreeData()) {

@@ -117,7 +117,10 @@ public:
     void SetCushionHeight(float height);
     void SetCushionFalloff(float falloff);
     void SetCushionProfile(int profile);
-    void SetCushionColouring(float colouring) { cushionColouring = colouring; }
+    void SetCushionColouring(float colouring) {
+        cushionColouring = colouring;
+        PictureChanged();
+    }
     float GetCushionHeight() const { return m_cushion.height; }
     float GetCushionFalloff() const { return m_cushion.falloff; }
     int GetCushionProfile() const { return m_cushion.profile; }

@@ -1,8 +1,9 @@
 // The GL grid on a real OpenGL window: zoom and row scale, the scroll range
 // after a zoom, the cell under the pointer, keyboard navigation and
 // selection, column resizing by dragging, the hover message, what a grid
-// without renderer paints, sub-pixel row sampling, bounded auto-sizing and a
-// database table fitted into one window and zoomed back.
+// without renderer paints, sub-pixel row sampling, bounded auto-sizing, a
+// database table fitted into one window and zoomed back, and the kept
+// picture: repaints with nothing changed copy it, every change draws anew.
 #include "GuiTestHelpers.h"
 #include "SelectionGridTable.h"
 #include "SqlDatabase.h"
@@ -14,14 +15,18 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/uiaction.h>
 #include <wx/wx.h>
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -128,11 +133,83 @@ struct Picture {
 };
 
 Picture render(wxGLGrid* g) {
-    win(g)->SetKeepPicture(true);
     EXPECT_TRUE(win(g)->Render());
     Picture pic;
     pic.rgb = win(g)->GetPicture(&pic.width, &pic.height);
     return pic;
+}
+
+// What the X server shows in the cell window, laid out as the kept picture.
+Picture onScreen(wxGLGrid* g) {
+    Picture pic;
+    win(g)->GetClientSize(&pic.width, &pic.height);
+    const wxPoint origin = win(g)->ClientToScreen(wxPoint(0, 0));
+    wxBitmap bitmap(pic.width, pic.height, 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, pic.width, pic.height, &screen, origin.x, origin.y);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const int stride = (3 * pic.width + 3) / 4 * 4;
+    pic.rgb.assign(static_cast<size_t>(stride) * pic.height, 0);
+    for (int y = 0; y < pic.height; ++y)
+        std::copy(image.GetData() + static_cast<size_t>(pic.height - 1 - y) * 3 * pic.width,
+                  image.GetData() + static_cast<size_t>(pic.height - y) * 3 * pic.width,
+                  pic.rgb.begin() + static_cast<size_t>(y) * stride);
+    return pic;
+}
+
+// Whether the screen shows the picture, leaving out a strip along the right
+// and bottom edges where the toolkit may draw its scrollbars over the window.
+bool sameCells(const Picture& screen, const Picture& picture) {
+    if (screen.width != picture.width || screen.height != picture.height) return false;
+    for (int y = 0; y < picture.height - 20; ++y)
+        for (int x = 0; x < picture.width - 20; ++x)
+            if (screen.at(x, y) != picture.at(x, y)) return false;
+    return true;
+}
+
+// Shows a black window, so that only a paint can bring the cells back.
+void blacken(wxGLGrid* g) {
+    ASSERT_TRUE(win(g)->SetCurrent(*win(g)->GetContext()));
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    win(g)->SwapBuffers();
+    glFinish();
+}
+
+// Fills each cell with a colour made from its value, the selection colour
+// when selected, grey when the grid is disabled; counts the cells drawn.
+class ValueColourRenderer : public wxGLGridCellRenderer {
+public:
+    void Draw(GLCellContext& c) override {
+        ++calls;
+        if (!c.grid->IsEnabled()) {
+            glColor3ub(128, 128, 128);
+        } else if (c.isSelected) {
+            const wxColour s = c.grid->GetSelectionBackground();
+            glColor3ub(s.Red(), s.Green(), s.Blue());
+        } else {
+            const size_t v = std::hash<std::string>()(c.grid->GetCellValue(c.row, c.col));
+            glColor3ub(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
+        }
+        glRecti(c.x, c.y, c.x + c.width, c.y + c.height);
+    }
+    long calls = 0;
+};
+
+// A grid of 100 rows x 4 columns, 20 pixels per row, each cell holding its
+// own text, drawn by a ValueColourRenderer.
+ValueColourRenderer* valueGrid(wxGLGrid* g) {
+    for (int r = 0; r < g->GetNumberRows(); ++r)
+        for (int c = 0; c < g->GetNumberCols(); ++c)
+            g->SetCellValue(r, c, std::to_string(r) + "/" + std::to_string(c));
+    auto* renderer = new ValueColourRenderer;
+    g->SetGridRenderer(renderer);
+    renderer->DecRef(); // the grid holds it
+    g->SetFloatRowHeight(20.0f);
+    return renderer;
 }
 
 } // namespace
@@ -426,7 +503,6 @@ TEST_F(GridTest, DrawingTimeIsReportedInSeconds) {
     renderer->DecRef();
     grid->SetFloatRowHeight(0.0f);
     grid->SetRowSampling(false); // slow enough to measure
-    win(grid)->SetKeepPicture(false);
     const std::clock_t start = std::clock();
     ASSERT_TRUE(win(grid)->Render());
     const double measured = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
@@ -509,4 +585,76 @@ TEST_F(GridTest, TableOfADatabaseFitsOneWindowAndZoomsBack) {
     frame = new wxFrame(nullptr, wxID_ANY, "empty");
     unloadAllDatabases();
     std::system((std::string("rm -rf ") + dir).c_str());
+}
+
+TEST_F(GridTest, RepaintWithNothingChangedCopiesTheKeptPictureWithoutDrawingCells) {
+    // The window keeps the size it was shown with, so that the screen and
+    // the picture have the same layout.
+    ASSERT_TRUE(grid->CreateGrid(100, 4));
+    ASSERT_TRUE(guitest::waitUntilSettled(win(grid)));
+    ValueColourRenderer* renderer = valueGrid(grid);
+    const Picture first = render(grid);
+    ASSERT_GT(renderer->calls, 0);
+    ASSERT_TRUE(win(grid)->IsCacheValid());
+    const long draws = win(grid)->GetDrawCount();
+
+    blacken(grid);
+    renderer->calls = 0;
+    ASSERT_TRUE(win(grid)->Render());
+    EXPECT_EQ(renderer->calls, 0);
+    EXPECT_EQ(win(grid)->GetDrawCount(), draws);
+    EXPECT_TRUE(guitest::waitUntil("the copy of the kept picture on screen",
+                                   [&] { return sameCells(onScreen(grid), first); }));
+
+    // An expose from the window system (the frame unmapped and mapped
+    // again) goes through the paint handler, not through Refresh.
+    blacken(grid);
+    frame->Hide();
+    guitest::pumpEvents(50);
+    frame->Show();
+    EXPECT_TRUE(guitest::waitUntil("the cells to come back on screen",
+                                   [&] { return sameCells(onScreen(grid), first); }));
+    EXPECT_EQ(renderer->calls, 0);
+    EXPECT_EQ(win(grid)->GetDrawCount(), draws);
+}
+
+TEST_F(GridTest, EveryChangeOfWhatIsShownDrawsTheCellsAnew) {
+    makeGrid(100, 4);
+    valueGrid(grid);
+    // A row in the middle of the window, wherever the changes before scrolled.
+    auto middle = [&] { return grid->YToRow(scrollY() + cellHeight() / 2); };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"scroll", [&] { grid->Scroll(-1, 100); }},
+        {"resize",
+         [&] {
+             const int width = win(grid)->GetClientSize().x - 100;
+             grid->SetSize(grid->GetSize().x - 100, grid->GetSize().y);
+             guitest::waitUntil([&] { return win(grid)->GetClientSize().x == width; });
+         }},
+        {"row height", [&] { grid->SetFloatRowHeight(30.0f); }},
+        {"column width", [&] { grid->SetColSize(1, 150); }},
+        {"data", [&] { grid->SetCellValue(middle(), 1, "changed"); }},
+        {"selection", [&] { grid->SelectBlock(middle() - 1, 0, middle() + 1, 2); }},
+        {"selection colour (no repaint asked)",
+         [&] { grid->SetSelectionBackground(wxColour(0, 200, 0)); }},
+        {"selection cleared", [&] { grid->ClearSelection(); }},
+        {"cursor", [&] { grid->SetGridCursor(middle() + 3, 3); }},
+        {"grid line colour", [&] { grid->SetGridLineColour(*wxRED); }},
+        {"disabled (exposed, no Refresh)", [&] { grid->Enable(false); }},
+        {"enabled", [&] { grid->Enable(true); }},
+    };
+    for (const Case& c : cases) {
+        const Picture before = render(grid);
+        const long draws = win(grid)->GetDrawCount();
+        c.change();
+        const Picture after = render(grid);
+        EXPECT_GT(win(grid)->GetDrawCount(), draws) << c.name;
+        EXPECT_FALSE(after.rgb == before.rgb) << c.name << ": the picture changed";
+        grid->PictureChanged();
+        EXPECT_TRUE(render(grid).rgb == after.rgb) << c.name << ": what a new drawing shows";
+    }
 }

@@ -8,6 +8,7 @@
 #include "CsmClusterAlgorithm_Attr.h"
 #include "TreeData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -276,4 +277,122 @@ TEST(CushionTreeMerge, StopsAtNTopLevelClustersAndResumes) {
     t.MergeTo(1);
     EXPECT_EQ(t.root.children.size(), 1u);
     EXPECT_EQ(t.cluster(t.root.children[0]).count(), 5);
+}
+
+namespace {
+
+// A merge written as plainly as possible: a list of top-level clusters and an
+// ordered multimap of adjacent distances, searched entry by entry. It stops at
+// `stop` top-level clusters and returns the merged groups in merge order
+// (children as indices into the tree's cluster array) and the top level left.
+struct RefCluster {
+    int first, last;
+    float mean, spread;
+    bool valid;
+    int left, right, index;
+};
+
+struct RefMerge {
+    std::vector<RefCluster> merged;
+    std::vector<int> top; // cluster indices, row order
+    float maxSpread = 0;
+};
+
+RefMerge referenceMerge(const CushionTree& t, size_t stop) {
+    std::vector<RefCluster> top;
+    for (int i = 0; i < t.leafCount; ++i) {
+        const CushionCluster& c = t.cluster(i);
+        top.push_back({c.first, c.last, c.mean, 0, c.valid, -1, -1, i});
+    }
+    auto dist = [&](const RefCluster& a, float v, bool valid) {
+        if (a.valid && valid) return std::fabs(a.mean - v);
+        return a.valid != valid ? t.missingPenalty() : 0.0f;
+    };
+    std::multimap<float, int> queue; // distance -> first row of the left cluster
+    for (size_t i = 0; i + 1 < top.size(); ++i)
+        queue.insert({dist(top[i], top[i + 1].mean, top[i + 1].valid), top[i].first});
+    auto erase = [&](int first) {
+        for (auto it = queue.begin(); it != queue.end(); ++it)
+            if (it->second == first) {
+                queue.erase(it);
+                return;
+            }
+    };
+    RefMerge out;
+    int next = t.leafCount;
+    while (!queue.empty() && top.size() > stop) {
+        size_t l = 0;
+        while (top[l].first != queue.begin()->second)
+            ++l;
+        if (l > 0) erase(top[l - 1].first);
+        erase(top[l].first);
+        if (l + 2 < top.size()) erase(top[l + 1].first);
+        const RefCluster L = top[l], R = top[l + 1];
+        RefCluster g{L.first, R.last, 0, 0, L.valid && R.valid, L.index, R.index, next++};
+        const double lc = L.last - L.first + 1, rc = R.last - R.first + 1;
+        g.mean = static_cast<float>((rc * R.mean + lc * L.mean) / (lc + rc));
+        g.spread = static_cast<float>((lc * (dist(g, L.mean, L.valid) + L.spread) +
+                                       rc * (dist(g, R.mean, R.valid) + R.spread)) /
+                                      (lc + rc));
+        top[l] = g;
+        top.erase(top.begin() + static_cast<long>(l) + 1);
+        out.merged.push_back(g);
+        if (g.valid) out.maxSpread = std::max(out.maxSpread, g.spread);
+        if (l > 0) queue.insert({dist(top[l - 1], g.mean, g.valid), top[l - 1].first});
+        if (l + 1 < top.size()) queue.insert({dist(g, top[l + 1].mean, top[l + 1].valid), g.first});
+    }
+    for (const RefCluster& c : top)
+        out.top.push_back(c.index);
+    return out;
+}
+
+} // namespace
+
+// Random columns of reals drawn from a few values (many equal distances) with
+// missing values, merged part of the way, then all the way: every group, its
+// children and the top level must come out as the plain merge makes them.
+TEST(CushionTreeMerge, MatchesAPlainMergeOnRandomColumnsWithTiesAndGaps) {
+    struct Case {
+        unsigned seed;
+        int rows;
+        int kinds; // distinct values drawn (plus missing)
+    };
+    const Case cases[] = {{1, 2, 2},   {2, 3, 3},   {3, 17, 3},  {4, 40, 5},
+                          {5, 64, 12}, {6, 150, 4}, {7, 400, 9}, {8, 1000, 30}};
+    for (const Case& k : cases) {
+        std::mt19937 rng(k.seed);
+        std::vector<AttrValue> store;
+        for (int i = 0; i < k.rows; ++i) {
+            int r = static_cast<int>(rng() % static_cast<unsigned>(k.kinds + 1));
+            store.push_back(r == 0 ? AttrValue() : AttrValue::makeReal(0.25 * r * r));
+        }
+        std::vector<const AttrValue*> values;
+        for (const AttrValue& v : store)
+            values.push_back(&v);
+        const AttrValue lo = AttrValue::makeReal(0.25),
+                        hi = AttrValue::makeReal(0.25 * k.kinds * k.kinds);
+
+        for (size_t stop : {size_t(1), size_t(k.rows / 3 + 1)}) {
+            CushionTree t;
+            t.BuildFromValues(values.data(), values.size(), lo, hi);
+            const RefMerge partial = referenceMerge(t, stop);
+            const RefMerge full = referenceMerge(t, 1);
+            t.MergeTo(static_cast<int>(stop));
+            EXPECT_EQ(t.root.children, std::vector<int32_t>(partial.top.begin(), partial.top.end()))
+                << "seed " << k.seed << " stop " << stop;
+            t.MergeTo(1); // resumes where it stopped
+            ASSERT_EQ(t.clusters.size(), static_cast<size_t>(t.leafCount) + full.merged.size())
+                << "seed " << k.seed;
+            for (size_t i = 0; i < full.merged.size(); ++i) {
+                const RefCluster& r = full.merged[i];
+                const CushionCluster& c = t.cluster(r.index);
+                EXPECT_TRUE(c.first == r.first && c.last == r.last && c.mean == r.mean &&
+                            c.spread == r.spread && c.valid == r.valid && c.left == r.left &&
+                            c.right == r.right)
+                    << "seed " << k.seed << " stop " << stop << " merge " << i;
+            }
+            EXPECT_EQ(t.root.children, std::vector<int32_t>(full.top.begin(), full.top.end()));
+            EXPECT_EQ(t.maxSpread, full.maxSpread) << "seed " << k.seed;
+        }
+    }
 }

@@ -188,4 +188,54 @@ TEST_F(TableDataTest, ANewTreeDropsSortLevelsAndKeepsNothingOfTheOld) {
     EXPECT_EQ(data.GetValue(0, 0), "");
 }
 
+// The value clusterings hang on the row order: a click that moves no row
+// keeps them, one that moves rows makes them again, and a sorted column has
+// none of its own (its sort tree is what is drawn).
+TEST_F(TableDataTest, LabelClicksKeepValueClusteringsWhileNoRowMoves) {
+    // k and m already ascend in rowid order (m with a tie); w does not.
+    const std::string path = dir + "/u.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE u(k INTEGER, m INTEGER, w INTEGER);"
+                           "INSERT INTO u VALUES(1,10,5),(2,20,3),(3,20,9),(4,30,1);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    SqlDatabase* loaded = openDatabase(path);
+    ASSERT_NE(loaded, nullptr);
+    ::Ref<TreeData> tree(new TreeData(loaded->getTable("u")));
+    CTableData view;
+    view.SetTreeData(tree.get()); // the pass is on
+    int progress = 0;
+    view.SetOptimizeProgress([&](int, int) {
+        ++progress;
+        return true;
+    });
+    const ColumnClusterEntry w = view.GetClusterEntry(2);
+    ASSERT_EQ(w.level, 0);
+
+    view.ToggleSortColumn(0, false); // k ascending: every row stays
+    EXPECT_EQ(view.GetRowTuples(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(progress, 4); // the pass still reports every column
+    EXPECT_EQ(view.GetClusterEntry(2).cushions, w.cushions);
+    EXPECT_EQ(view.GetClusterEntry(0).level, 1);
+
+    view.ToggleSortColumn(1, false); // m ascending: still in place, k unsorted
+    EXPECT_EQ(view.GetClusterEntry(2).cushions, w.cushions);
+    ASSERT_EQ(view.GetClusterEntry(0).level, 0); // made now, for this order
+    EXPECT_EQ(view.GetClusterEntry(0).cushions->leafCount, 4);
+
+    view.ToggleSortColumn(1, false); // m descending: rows move
+    EXPECT_EQ(view.GetRowTuples(), (std::vector<int>{4, 2, 3, 1}));
+    const ColumnClusterEntry moved = view.GetClusterEntry(2);
+    ASSERT_EQ(moved.level, 0);
+    EXPECT_NE(moved.cushions, w.cushions);
+    // w in the new order: 1, 3, 9, 5 over the range 1 .. 9.
+    ASSERT_EQ(moved.cushions->leafCount, 4);
+    EXPECT_FLOAT_EQ(moved.cushions->cluster(1).mean, 2.0f / 8);
+    EXPECT_FLOAT_EQ(moved.cushions->cluster(3).mean, 4.0f / 8);
+    view.SetTreeData(nullptr);
+}
+
 } // namespace

@@ -2,7 +2,8 @@
 // dropped on a view, sorted by label clicks, shrunk to fit, with its
 // compressed columns read back as pixels; picks, range selection, the
 // small-row mode, the column menu, the settings dialog, the optimizing
-// pass's progress dialog and the arrow textures across OpenGL contexts.
+// pass's progress dialog, the arrow textures across OpenGL contexts, and
+// the cell window's kept picture: every change of the view draws anew.
 
 #include "TableFrame.h"
 #include "AppMainFrame.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,7 +53,6 @@ struct Picture {
 
 Picture render(CTableGrid* grid) {
     wxGLGridWindow* win = grid->GetGridWindow();
-    win->SetKeepPicture(true);
     EXPECT_TRUE(win->Render());
     Picture pic;
     pic.rgb = win->GetPicture(&pic.width, &pic.height);
@@ -171,8 +172,9 @@ TEST_F(TableFrameTest, DemoTableSortedAndFittedShowsBarsAndCushions) {
     EXPECT_GT(sorted.shaded, 200) << "cushions of the sorted column";
     EXPECT_GT(other.coloured, 200) << "bars of an unsorted column";
     EXPECT_EQ(other.shaded, 0) << "no cushions on an unsorted column";
-    // The view's clusters are drawn, not its rows: a second paint with
+    // The view's clusters are drawn, not its rows: drawing again with
     // nothing changed gives the same picture.
+    grid->PictureChanged();
     EXPECT_EQ(render(grid).rgb, pic.rgb);
 }
 
@@ -420,6 +422,44 @@ TEST_F(TableFrameTest, CellTextIsDrawnAsAValueNeverAsAFormat) {
             if (r + g + b < 300) ++dark;
         }
     EXPECT_GT(dark, 5);
+}
+
+TEST_F(TableFrameTest, EveryChangeOfTheViewDrawsAnewAndAPlainRepaintDoesNot) {
+    dropQuotes(view);
+    CTableGrid* grid = view->GetGrid();
+    wxGLGridWindow* win = grid->GetGridWindow();
+    view->FitRows();
+    const int close = col("close");
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"label click sort", [&] { labelClick(close); }},
+        {"second sort level", [&] { labelClick(col("category"), true); }},
+        {"cluster pick", [&] { ASSERT_TRUE(grid->PickAt(1500, close, true)); }},
+        {"label click clearing the pick", [&] { labelClick(close); }},
+        {"bars of a column", [&] { grid->ToggleBars(col("open")); }},
+        {"C key",
+         [&] {
+             wxKeyEvent key(wxEVT_KEY_DOWN);
+             key.m_keyCode = 'c';
+             grid->GetEventHandler()->ProcessEvent(key);
+         }},
+        {"row height", [&] { view->SetSliderPosition(200); }},
+    };
+    for (const Case& c : cases) {
+        const Picture before = render(grid);
+        const long draws = win->GetDrawCount();
+        EXPECT_TRUE(render(grid).rgb == before.rgb) << c.name;
+        EXPECT_EQ(win->GetDrawCount(), draws) << c.name << ": nothing changed, nothing drawn";
+        c.change();
+        const Picture after = render(grid);
+        EXPECT_EQ(win->GetDrawCount(), draws + 1) << c.name;
+        EXPECT_FALSE(after.rgb == before.rgb) << c.name << ": the picture changed";
+        grid->PictureChanged();
+        EXPECT_TRUE(render(grid).rgb == after.rgb) << c.name << ": what a new drawing shows";
+    }
 }
 
 } // namespace

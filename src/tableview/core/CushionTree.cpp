@@ -13,6 +13,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 // The key of a queue entry is one integer: the distance's bits above the
@@ -25,35 +29,28 @@ uint64_t queueKey(float distance, uint32_t seq) {
     return (static_cast<uint64_t>(bits) << 32) | seq;
 }
 
-// The queue is a 4-ary min-heap: a merge of a million clusters spends most of
-// its time waiting for the heap's memory, and four children side by side
-// halve the levels a pop walks down compared with a binary heap.
-template <class Entry> void siftUp(std::vector<Entry>& heap, size_t i) {
-    const Entry e = heap[i];
-    while (i > 0) {
-        size_t parent = (i - 1) / 4;
-        if (heap[parent].key <= e.key) break;
-        heap[i] = heap[parent];
-        i = parent;
-    }
-    heap[i] = e;
-}
+// The queue is a 4-ary heap: a merge of a million clusters spends most of its
+// time waiting for the heap's memory, and with four 16-byte entries side by
+// side in one cache line a walk down the heap reads half as many lines as in
+// a binary heap. Children of i are 4i+1 .. 4i+4.
+constexpr size_t HeapArity = 4;
 
-template <class Entry> void siftDown(std::vector<Entry>& heap, size_t i) {
-    const size_t size = heap.size();
-    const Entry e = heap[i];
-    for (;;) {
-        size_t child = 4 * i + 1;
-        if (child >= size) break;
-        size_t best = child;
-        const size_t end = std::min(child + 4, size);
-        for (size_t c = child + 1; c < end; ++c)
-            if (heap[c].key < heap[best].key) best = c;
-        if (e.key <= heap[best].key) break;
-        heap[i] = heap[best];
-        i = best;
-    }
-    heap[i] = e;
+// Asks for huge pages for a large buffer that is about to be filled: the merge
+// reads its buffers in random order, and with 4 KiB pages nearly every read
+// of a million-cluster merge also misses the address translation cache.
+// Only whole aligned 2 MiB pieces inside the buffer change; nothing is read
+// or written.
+void adviseHugePages(const void* data, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t Huge = uintptr_t(2) << 20;
+    if (bytes < 4 * Huge) return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(Huge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 bool hasValue(const AttrValue* v) {
@@ -88,14 +85,18 @@ void CushionTree::buildUnits(const AttrValue* const* values, const int* sizes, s
     bool normalised = std::isfinite(range) && range > 0;
     m_missingPenalty = normalised ? static_cast<float>(std::min(range, double(FLT_MAX))) : 1.0f;
 
-    clusters.reserve(count); // at most one leaf per unit; trimmed by the merge
-    int row = 0;
+    // First the units' values, normalised, and the number of leaves they
+    // make: the cluster array is then reserved once for the leaves and the
+    // groups the merge adds (2 leaves - 1 in all), and never moved. A missing
+    // value is NaN here (a defined one is always finite).
+    std::vector<float> normalisedValues(count);
+    size_t leaves = 0;
+    float leafMean = 0;
+    bool leafValid = false;
     for (size_t i = 0; i < count; ++i) {
-        int s = sizes ? sizes[i] : 1;
-        if (s <= 0) continue;
-        sizeUnit = sizes ? std::max(sizeUnit, s) : 1;
+        if (sizes && sizes[i] <= 0) continue;
         const AttrValue* value = values[i];
-        bool defined = hasValue(value);
+        const bool defined = hasValue(value);
         float v = 0;
         if (defined && normalised) {
             double x = ValueDifference(*value, minimum) / range;
@@ -103,6 +104,26 @@ void CushionTree::buildUnits(const AttrValue* const* values, const int* sizes, s
             // value read as another kind can fall outside the range.
             v = std::isfinite(x) ? static_cast<float>(std::clamp(x, 0.0, 1.0)) : 0.0f;
         }
+        normalisedValues[i] = defined ? v : NAN;
+        CushionCluster previous;
+        previous.mean = leafMean;
+        previous.valid = leafValid;
+        if (leaves == 0 || ClusterDistance(previous, v, defined) != 0) {
+            ++leaves;
+            leafMean = v;
+            leafValid = defined;
+        }
+    }
+    clusters.reserve(leaves > 0 ? 2 * leaves - 1 : 0);
+    adviseHugePages(clusters.data(), clusters.capacity() * sizeof(CushionCluster));
+
+    int row = 0;
+    for (size_t i = 0; i < count; ++i) {
+        int s = sizes ? sizes[i] : 1;
+        if (s <= 0) continue;
+        sizeUnit = sizes ? std::max(sizeUnit, s) : 1;
+        const bool defined = !std::isnan(normalisedValues[i]);
+        const float v = defined ? normalisedValues[i] : 0.0f;
         if (!clusters.empty() && ClusterDistance(clusters.back(), v, defined) == 0) {
             clusters.back().last = row + s - 1;
         } else {
@@ -213,41 +234,113 @@ void CushionTree::setRootFromChildren() {
     root.valid = valid;
 }
 
-void CushionTree::queue(int32_t left) {
-    TopLink& t = m_top[static_cast<size_t>(left)];
-    const CushionCluster& l = cluster(left);
-    const CushionCluster& r = cluster(t.next);
-    t.entry = m_nextSeq++;
-    m_queue.push_back({queueKey(ClusterDistance(l, r.mean, r.valid), t.entry), left});
-    siftUp(m_queue, m_queue.size() - 1);
+uint64_t CushionTree::entryKey(int32_t left) {
+    const TopCluster& l = m_top[static_cast<size_t>(left)];
+    const TopCluster& r = m_top[static_cast<size_t>(l.next)];
+    float distance = 0;
+    if (l.valid && r.valid)
+        distance = std::fabs(l.mean - r.mean);
+    else if (l.valid != r.valid)
+        distance = m_missingPenalty;
+    return queueKey(distance, m_nextSeq++);
+}
+
+void CushionTree::siftUp(size_t i) {
+    HeapEntry* h = heap();
+    const HeapEntry e = h[i];
+    while (i > 0) {
+        const size_t parent = (i - 1) / HeapArity;
+        if (h[parent].key <= e.key) break;
+        h[i] = h[parent];
+        m_heapPos[static_cast<size_t>(h[i].slot)] = static_cast<uint32_t>(i);
+        i = parent;
+    }
+    h[i] = e;
+    m_heapPos[static_cast<size_t>(e.slot)] = static_cast<uint32_t>(i);
+}
+
+void CushionTree::siftDown(size_t i) {
+    HeapEntry* h = heap();
+    const size_t size = m_heapSize;
+    const HeapEntry e = h[i];
+    for (;;) {
+        const size_t child = HeapArity * i + 1;
+        if (child >= size) break;
+        const size_t end = std::min(child + HeapArity, size);
+        size_t best = child;
+        for (size_t c = child + 1; c < end; ++c)
+            if (h[c].key < h[best].key) best = c;
+        if (e.key <= h[best].key) break;
+        h[i] = h[best];
+        m_heapPos[static_cast<size_t>(h[i].slot)] = static_cast<uint32_t>(i);
+        i = best;
+    }
+    h[i] = e;
+    m_heapPos[static_cast<size_t>(e.slot)] = static_cast<uint32_t>(i);
+}
+
+void CushionTree::setEntry(int32_t left, uint64_t key) {
+    const size_t i = m_heapPos[static_cast<size_t>(left)];
+    HeapEntry& e = heap()[i];
+    const uint64_t old = e.key;
+    e.key = key;
+    if (key < old)
+        siftUp(i);
+    else
+        siftDown(i);
+}
+
+void CushionTree::removeEntry(int32_t left) {
+    const size_t i = m_heapPos[static_cast<size_t>(left)];
+    HeapEntry* h = heap();
+    const size_t last = --m_heapSize;
+    if (i == last) return;
+    const uint64_t old = h[i].key;
+    h[i] = h[last];
+    if (h[i].key < old)
+        siftUp(i);
+    else
+        siftDown(i);
 }
 
 void CushionTree::startMerge() {
     m_merging = true;
     const size_t top = root.children.size();
-    const size_t total = top == 0 ? 0 : clusters.size() + top - 1;
-    clusters.reserve(total);
-    m_top.assign(total, TopLink());
+    clusters.reserve(top == 0 ? 0 : clusters.size() + top - 1); // done by the build
+    m_top.reserve(top);
+    adviseHugePages(m_top.data(), top * sizeof(TopCluster));
+    m_top.resize(top);
     for (size_t i = 0; i < top; ++i) {
-        TopLink& t = m_top[static_cast<size_t>(root.children[i])];
-        t.prev = i > 0 ? root.children[i - 1] : -1;
-        t.next = i + 1 < top ? root.children[i + 1] : -1;
+        const CushionCluster& c = cluster(root.children[i]);
+        TopCluster& t = m_top[i];
+        t.prev = i > 0 ? static_cast<int32_t>(i) - 1 : -1;
+        t.next = i + 1 < top ? static_cast<int32_t>(i) + 1 : -1;
+        t.index = root.children[i];
+        t.mean = c.mean;
+        t.spread = c.spread;
+        t.last = c.last;
+        t.valid = c.valid;
     }
+    m_firstRow = top > 0 ? cluster(root.children[0]).first : 0;
     m_topCount = static_cast<int>(top);
-    m_head = top > 0 ? root.children[0] : -1;
+    const size_t pairs = top > 0 ? top - 1 : 0;
+    m_heapStore.reserve(pairs + HeapArity);
+    adviseHugePages(m_heapStore.data(), (pairs + HeapArity) * sizeof(HeapEntry));
+    m_heapStore.resize(pairs + HeapArity);
+    // The top's children start a cache line: put the top one entry before a
+    // 64-byte boundary.
+    const uintptr_t address = reinterpret_cast<uintptr_t>(m_heapStore.data() + 1);
+    m_heapOffset = ((64 - address % 64) % 64) / sizeof(HeapEntry);
+    m_heapPos.resize(top);
     // The pairs of adjacent clusters in row order, queued oldest first.
-    m_queue.clear();
-    m_queue.reserve(top);
-    for (size_t i = 0; i + 1 < top; ++i) {
-        const int32_t left = root.children[i];
-        const CushionCluster& l = cluster(left);
-        const CushionCluster& r = cluster(root.children[i + 1]);
-        const uint32_t seq = m_nextSeq++;
-        m_top[static_cast<size_t>(left)].entry = seq;
-        m_queue.push_back({queueKey(ClusterDistance(l, r.mean, r.valid), seq), left});
-    }
-    for (size_t i = m_queue.size() / 4 + 1; i-- > 0;)
-        if (i < m_queue.size()) siftDown(m_queue, i);
+    HeapEntry* h = heap();
+    m_heapSize = pairs;
+    for (size_t i = 0; i < pairs; ++i)
+        h[i] = {entryKey(static_cast<int32_t>(i)), static_cast<int32_t>(i), 0};
+    for (size_t i = 0; i < pairs; ++i)
+        m_heapPos[i] = static_cast<uint32_t>(i);
+    for (size_t i = pairs / HeapArity + 1; i-- > 0;)
+        if (i < m_heapSize) siftDown(i);
 }
 
 void CushionTree::MergeTo(int n) {
@@ -256,77 +349,75 @@ void CushionTree::MergeTo(int n) {
         return;
     }
     if (!m_merging) startMerge();
-    while (!m_queue.empty() && m_topCount > n) {
-        const QueueEntry e = m_queue.front();
-        m_queue.front() = m_queue.back();
-        m_queue.pop_back();
-        if (!m_queue.empty()) {
-            siftDown(m_queue, 0);
-            // The next round starts by looking up the next entry's cluster:
-            // fetch it while this round works.
-            __builtin_prefetch(&m_top[static_cast<size_t>(m_queue.front().left)]);
-        }
-        const int32_t li = e.left;
-        const size_t l = static_cast<size_t>(li);
-        if (m_top[l].entry != static_cast<uint32_t>(e.key)) continue; // made stale by a merge
-        const int32_t ri = m_top[l].next;
-        const int32_t p = m_top[l].prev;
-        const int32_t nx = m_top[static_cast<size_t>(ri)].next;
+    while (m_heapSize > 0 && m_topCount > n) {
+        const int32_t ls = heap()[0].slot;
+        TopCluster& L = m_top[static_cast<size_t>(ls)];
+        const int32_t rs = L.next;
+        TopCluster& R = m_top[static_cast<size_t>(rs)];
+        const int32_t ps = L.prev;
+        const int32_t ns = R.next;
+        const int32_t lFirst = ps >= 0 ? m_top[static_cast<size_t>(ps)].last + 1 : m_firstRow;
 
-        const CushionCluster L = cluster(li);
-        const CushionCluster R = cluster(ri);
         CushionCluster g;
-        g.first = std::min(L.first, R.first);
-        g.last = std::max(L.last, R.last);
+        g.first = lFirst;
+        g.last = R.last;
         g.valid = L.valid && R.valid;
-        const double lc = L.count(), rc = R.count(), c = lc + rc;
+        const double lc = L.last - lFirst + 1, rc = R.last - L.last, c = lc + rc;
         g.mean = static_cast<float>((rc * R.mean + lc * L.mean) / c);
         g.spread = static_cast<float>((lc * (ClusterDistance(g, L.mean, L.valid) + L.spread) +
                                        rc * (ClusterDistance(g, R.mean, R.valid) + R.spread)) /
                                       c);
-        g.left = li;
-        g.right = ri;
+        g.left = L.index;
+        g.right = R.index;
         const int32_t gi = static_cast<int32_t>(clusters.size());
         clusters.push_back(g);
 
-        // L and R leave the top level (their entries die with them); G takes
-        // their place between P and N.
-        m_top[l].entry = NoEntry;
-        m_top[static_cast<size_t>(ri)].entry = NoEntry;
-        m_top[static_cast<size_t>(gi)].prev = p;
-        m_top[static_cast<size_t>(gi)].next = nx;
-        if (p >= 0)
-            m_top[static_cast<size_t>(p)].next = gi;
-        else
-            m_head = gi;
-        if (nx >= 0) m_top[static_cast<size_t>(nx)].prev = gi;
+        // G takes L's slot between P and N. The entry R-N goes with R; P-L
+        // becomes P-G and L-R (the top) becomes G-N, queued in that order.
+        if (ns >= 0) removeEntry(rs);
+        L.next = ns;
+        L.index = gi;
+        L.mean = g.mean;
+        L.spread = g.spread;
+        L.last = g.last;
+        L.valid = g.valid;
+        if (ns >= 0) m_top[static_cast<size_t>(ns)].prev = ls;
         --m_topCount;
-        if (p >= 0) queue(p);
-        if (nx >= 0) queue(gi);
+        if (ps >= 0) setEntry(ps, entryKey(ps));
+        if (ns >= 0) {
+            setEntry(ls, entryKey(ls));
+        } else {
+            removeEntry(ls);
+        }
         if (g.valid) maxSpread = std::max(maxSpread, g.spread);
     }
 
-    // The root's list: the survivors in row order.
+    // The root's list: the survivors in row order (the first slot is always
+    // the first cluster).
     root.children.clear();
-    for (int32_t c = m_head; c >= 0; c = m_top[static_cast<size_t>(c)].next)
-        root.children.push_back(c);
+    if (!m_top.empty())
+        for (int32_t s = 0; s >= 0; s = m_top[static_cast<size_t>(s)].next)
+            root.children.push_back(m_top[static_cast<size_t>(s)].index);
     setRootFromChildren();
     if (root.children.size() <= 1) releaseMergeState();
 }
 
 void CushionTree::releaseMergeState() {
     m_merging = false;
-    std::vector<QueueEntry>().swap(m_queue);
-    std::vector<TopLink>().swap(m_top);
-    m_nextSeq = 0;
+    std::vector<TopCluster>().swap(m_top);
+    std::vector<HeapEntry>().swap(m_heapStore);
+    std::vector<uint32_t>().swap(m_heapPos);
+    m_heapOffset = 0;
+    m_heapSize = 0;
     m_topCount = 0;
-    m_head = -1;
+    m_firstRow = 0;
+    m_nextSeq = 0;
     clusters.shrink_to_fit();
     root.children.shrink_to_fit();
 }
 
 size_t CushionTree::memoryBytes() const {
     return clusters.capacity() * sizeof(CushionCluster) +
-           root.children.capacity() * sizeof(int32_t) + m_queue.capacity() * sizeof(QueueEntry) +
-           m_top.capacity() * sizeof(TopLink);
+           root.children.capacity() * sizeof(int32_t) + m_top.capacity() * sizeof(TopCluster) +
+           m_heapStore.capacity() * sizeof(HeapEntry) + m_heapPos.capacity() * sizeof(uint32_t);
 }

@@ -9,10 +9,11 @@
 // Storage: every cluster is a 28-byte record in one array (`clusters`): the
 // leaves first, in row order, then the merged groups in merge order; children
 // are array indices. The root is a separate group listing the top-level
-// clusters. Building is linear in the rows; the merge keeps the distances of
-// adjacent clusters in a binary heap, so merging all the way costs
-// O(n log n) for n leaves. After a full merge the tree holds at most 2n - 1
-// clusters and nothing else.
+// clusters. Building is linear in the rows and reserves the array for the
+// whole tree (2n - 1 clusters for n leaves) at once; the merge keeps the
+// distances of adjacent clusters in a heap, so merging all the way costs
+// O(n log n). After a full merge the tree holds those 2n - 1 clusters and
+// nothing else.
 //
 // Usage: build (BuildFromRows or BuildFromNodes), then MergeTo(1). Each tree
 // keeps its own merge state, so trees can be built independently (and on
@@ -23,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,33 +104,57 @@ private:
     void buildUnits(const AttrValue* const* values, const int* sizes, size_t count,
                     const AttrValue& minimum, const AttrValue& maximum);
     void startMerge();
-    void queue(int32_t left);
+    uint64_t entryKey(int32_t left);
+    void siftUp(size_t i);
+    void siftDown(size_t i);
+    void setEntry(int32_t left, uint64_t key);
+    void removeEntry(int32_t left);
     void releaseMergeState();
     void setRootFromChildren();
 
     float m_missingPenalty = 1;
+
     // Merge state, made by the first MergeTo and released after a full merge.
-    // The queue holds, for top-level clusters, the distance to the right-hand
-    // neighbour, keyed by (distance, sequence number of the entry) with the
-    // smallest on top. A merge does not search the queue: each cluster's
-    // TopLink names its live entry, and entries a merge made stale are
-    // skipped when they come up. TopLink also links the top-level clusters in
-    // row order (-1 at the ends); one record per cluster keeps what a merge
-    // reads about a cluster in one place in memory.
-    static constexpr uint32_t NoEntry = 0xffffffffu;
-    struct QueueEntry {
-        uint64_t key;
-        int32_t left;
+    //
+    // Each top-level cluster has a slot: the slots are numbered by the
+    // clusters' positions when the merge starts (row order), and a merged
+    // group takes the slot of its left part, so the first slot stays the
+    // first cluster and a left neighbour's link to its right neighbour never
+    // changes. A slot holds what a merge reads about its cluster in 32 bytes
+    // (one cache line at most): a merge of a million clusters mostly waits for
+    // memory, and the cluster array is then only ever appended to.
+    //
+    // The queue is a 4-ary min-heap of the live entries only, one per
+    // top-level cluster with a right-hand neighbour: its distance to that
+    // neighbour and a sequence number, packed into one integer key. The heap
+    // knows where each slot's entry sits (m_heapPos), so a merge changes or
+    // removes the entries it ends in place instead of leaving dead entries
+    // behind for later pops: each merge walks the full height of the heap
+    // once, and the heap shrinks as the clusters do.
+    struct alignas(32) TopCluster {
+        int32_t prev;  // slot of the left neighbour, -1 for the first
+        int32_t next;  // slot of the right neighbour, -1 for the last
+        int32_t index; // the cluster's index in `clusters`
+        float mean;
+        float spread;
+        int32_t last; // its first row is the left neighbour's last + 1
+        bool valid;
     };
-    struct TopLink {
-        int32_t prev = -1;
-        int32_t next = -1;
-        uint32_t entry = NoEntry;
+    struct HeapEntry {
+        uint64_t key; // distance bits above the sequence number
+        int32_t slot; // the left cluster of the pair
+        int32_t unused;
     };
     bool m_merging = false;
-    std::vector<QueueEntry> m_queue;
-    uint32_t m_nextSeq = 0;
-    std::vector<TopLink> m_top;
+    std::vector<TopCluster> m_top;
+    int32_t m_firstRow = 0; // first row of the first slot
     int m_topCount = 0;
-    int32_t m_head = -1;
+    uint32_t m_nextSeq = 0;
+    // The heap's storage; the heap starts m_heapOffset entries into it, placed
+    // so that each group of four children fills one cache line.
+    std::vector<HeapEntry> m_heapStore;
+    size_t m_heapOffset = 0;
+    size_t m_heapSize = 0;
+    std::vector<uint32_t> m_heapPos; // by slot: its entry's place in the heap
+    HeapEntry* heap() { return m_heapStore.data() + m_heapOffset; }
 };
