@@ -21,6 +21,8 @@
 #include "CsmClusterAlgorithm_Str.h"
 #include "CsmSelection.h"
 #include "CsmSortAlgorithm.h"
+#include "NodePool.h"
+#include "OrderByFloor.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
 #include "TreeData.h"
@@ -49,8 +51,11 @@ void resetPeak() {
     }
 }
 
+// The general allocator's memory in use plus the blocks that tree nodes and
+// selections are taken from.
 size_t heapInUse() {
-    return mallinfo2().uordblks + mallinfo2().hblkhd;
+    return mallinfo2().uordblks + mallinfo2().hblkhd + NodePool::blockBytes() +
+           CsmSelection::pooledBytes();
 }
 
 void stepAll(sqlite3* db, const char* sql, long& rows) {
@@ -64,37 +69,6 @@ void stepAll(sqlite3* db, const char* sql, long& rows) {
         ++rows;
     }
     sqlite3_finalize(s);
-}
-
-// Steps the ordered rows of `sql` (its first three columns the group keys,
-// the fourth the time) to the end, reading every key as the tree does and
-// counting the groups: a row starts a new group when one of its three keys
-// differs from the previous row's. Returns the number of groups.
-long stepGrouped(sqlite3* db, const char* sql, long& rows) {
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "floor query failed: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-    std::string previous[3];
-    long groups = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        bool same = rows > 0;
-        for (int c = 0; c < 3; ++c) {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-            const size_t bytes = static_cast<size_t>(sqlite3_column_bytes(s, c));
-            if (same && previous[c].size() == bytes &&
-                !std::memcmp(previous[c].data(), text, bytes))
-                continue;
-            same = false;
-            previous[c].assign(text ? text : "", bytes);
-        }
-        sqlite3_column_text(s, 3);
-        if (!same) ++groups;
-        ++rows;
-    }
-    sqlite3_finalize(s);
-    return groups;
 }
 
 // The stack as the scenario catalogue builds it.
@@ -146,10 +120,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < reps; ++i) {
         floorRows = 0;
         floor = std::min(floor, seconds([&] {
-                             floorGroups = stepGrouped(db->connection(),
-                                                       "SELECT category, name, date, time FROM "
-                                                       "quotes ORDER BY category, name, date, time",
-                                                       floorRows);
+                             floorGroups = bench::stepGrouped(db->connection(),
+                                                              bench::kOrderByFloorSql, floorRows);
                          }));
         groups = ordered = 0;
         twoSorts = std::min(twoSorts, seconds([&] {
@@ -157,10 +129,7 @@ int main(int argc, char** argv) {
                                         "SELECT category, name, date, count(*) FROM quotes "
                                         "GROUP BY category, name, date",
                                         groups);
-                                stepAll(db->connection(),
-                                        "SELECT category, name, date, time FROM quotes "
-                                        "ORDER BY category, name, date, time",
-                                        ordered);
+                                stepAll(db->connection(), bench::kOrderByFloorSql, ordered);
                             }));
         warm = std::min(warm, seconds([&] { tree = build(); }));
         warmFree = std::min(warmFree, seconds([&] { tree.reset(); }));

@@ -1,5 +1,6 @@
 #include "CsmSelection.h"
 
+#include "SlotPool.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
 #include "SqlText.h"
@@ -166,6 +167,34 @@ CsmSelection::~CsmSelection() = default;
 CsmSelection::Extras& CsmSelection::extras() {
     if (!m_extras) m_extras.reset(new Extras);
     return *m_extras;
+}
+
+namespace {
+
+SlotPool& selectionPool() {
+    // Never destroyed: selections may be released during exit.
+    static SlotPool* pool = new SlotPool(sizeof(CsmSelection), alignof(CsmSelection));
+    return *pool;
+}
+
+} // namespace
+
+void* CsmSelection::operator new(size_t size) {
+    if (size != sizeof(CsmSelection)) return ::operator new(size);
+    return selectionPool().take();
+}
+
+size_t CsmSelection::pooledBytes() {
+    return selectionPool().blockBytes();
+}
+
+void CsmSelection::operator delete(void* p, size_t size) {
+    if (!p) return;
+    if (size != sizeof(CsmSelection)) {
+        ::operator delete(p);
+        return;
+    }
+    selectionPool().give(p);
 }
 
 void CsmSelection::dropRange() {
@@ -343,6 +372,19 @@ void CsmSelection::prepareColumn(const std::string& column) const {
     if (n >= kBulkMinimum && !cache.columnLoaded(idx) &&
         (n >= kBulkAlways || static_cast<long long>(n) * 8 >= m_table->rowCount()))
         cache.loadColumn(idx);
+}
+
+void CsmSelection::prepareColumns(const std::vector<std::string>& columns) const {
+    const int n = size();
+    if (!m_table || n < kBulkMinimum ||
+        (n < kBulkAlways && static_cast<long long>(n) * 8 < m_table->rowCount()))
+        return;
+    std::vector<int> wanted;
+    for (const std::string& column : columns) {
+        const int idx = columnIndex(column);
+        if (idx >= 0) wanted.push_back(idx);
+    }
+    if (!wanted.empty()) m_table->cache().loadColumns(wanted);
 }
 
 // ---- ordering ------------------------------------------------------------------

@@ -43,6 +43,14 @@ public:
     CsmSelection& operator=(const CsmSelection&) = delete;
     ~CsmSelection() override;
 
+    /// Selections come from large blocks (see SlotPool): a big tree holds one
+    /// per tuple.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
+    /// Bytes of the blocks the selections currently come from (0 in
+    /// sanitizer builds), for measuring memory.
+    static size_t pooledBytes();
+
     // ---- content ----
 
     /// Number of tuples.
@@ -132,6 +140,11 @@ public:
     /// lives.
     bool columnValues(const std::string& column, std::vector<const AttrValue*>& out,
                       int* status = nullptr) const;
+    /// Loads the named columns for the whole table, several with one SELECT,
+    /// when this selection is large by the rule of columnValues; unknown
+    /// names are skipped. Work that will read several columns of many tuples
+    /// calls it first: one scan of the table instead of one per column.
+    void prepareColumns(const std::vector<std::string>& columns) const;
 
     // ---- ordering and scanning ----
 

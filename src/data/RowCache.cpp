@@ -420,7 +420,7 @@ bool RowCache::loadColumn(int column) {
     if (m_loadedColumns[c]) return true;
     reserveSlots();
     if (m_inOrder && (m_identity || identityRestorable())) {
-        int done = loadInOrder(c);
+        int done = loadInOrder(std::vector<size_t>{c});
         if (done >= 0) return done == 1;
     }
     std::string sql =
@@ -447,18 +447,50 @@ bool RowCache::loadColumn(int column) {
     return true;
 }
 
-int RowCache::loadInOrder(size_t column) {
+bool RowCache::loadColumns(const std::vector<int>& columns) {
+    ensureColumns();
+    if (!m_db) return false;
+    std::vector<size_t> wanted;
+    bool ok = true;
+    for (int column : columns) {
+        if (column < 0 || column >= m_cols) {
+            ok = false;
+            continue;
+        }
+        const size_t c = static_cast<size_t>(column);
+        if (m_loadedColumns[c]) continue;
+        bool repeated = false;
+        for (size_t w : wanted)
+            repeated = repeated || w == c;
+        if (!repeated) wanted.push_back(c);
+    }
+    if (wanted.size() > 1) {
+        reserveSlots();
+        if (m_inOrder && (m_identity || identityRestorable())) {
+            int done = loadInOrder(wanted);
+            if (done >= 0) return done == 1 && ok;
+        }
+    }
+    // One at a time: a single column, or a table whose rows are not read in
+    // rowid order.
+    for (size_t c : wanted)
+        ok = loadColumn(static_cast<int>(c)) && ok;
+    return ok;
+}
+
+int RowCache::loadInOrder(const std::vector<size_t>& columns) {
     // When every slot holds (or can be moved to hold) rowid slot + 1, a table
     // whose rowids run 1..max without a gap needs no rowid per row: the n-th
     // row in rowid order is slot n - 1. Rowids are distinct, the smallest is 1
     // (checked by reserveSlots, or on the first row here), so the scan
     // yielding max rows proves there is no gap; any other table is loaded the
-    // general way.
+    // general way. Several columns share one scan of the table.
     const size_t capacity = m_denseWanted - 1;
     const int result = m_firstRowidKnown ? 0 : 1;
-    std::string sql = "SELECT " + std::string(result ? m_rowidName + ", " : "") +
-                      quoteIdentifier(m_names[column]) + " FROM " + m_quoted + " ORDER BY " +
-                      m_rowidName;
+    std::string sql = "SELECT " + std::string(result ? m_rowidName + ", " : "");
+    for (size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + quoteIdentifier(m_names[columns[i]]);
+    sql += " FROM " + m_quoted + " ORDER BY " + m_rowidName;
     sqlite3_stmt* stmt = nullptr;
     noteDataQuery();
     if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
@@ -466,9 +498,14 @@ int RowCache::loadInOrder(size_t column) {
         m_inOrder = false; // let the general load try (and report) it
         return -1;
     }
-    std::unique_ptr<ValueChunks> values(new ValueChunks(1));
-    values->reserve(capacity);
-    AttrValue* out = values->at(0);
+    const size_t k = columns.size();
+    std::vector<std::unique_ptr<ValueChunks>> values;
+    std::vector<AttrValue*> out;
+    for (size_t i = 0; i < k; ++i) {
+        values.emplace_back(new ValueChunks(1));
+        values.back()->reserve(capacity);
+        out.push_back(values.back()->at(0));
+    }
     size_t n = 0;
     bool fits = true;
     int rc;
@@ -477,8 +514,11 @@ int RowCache::loadInOrder(size_t column) {
             fits = false;
             break;
         }
-        values->ensure(n);
-        storeColumn(stmt, result, out[n++]);
+        for (size_t i = 0; i < k; ++i) {
+            values[i]->ensure(n);
+            storeColumn(stmt, result + static_cast<int>(i), out[i][n]);
+        }
+        ++n;
     }
     sqlite3_finalize(stmt);
     if (fits && rc != SQLITE_DONE) return 0;
@@ -490,7 +530,8 @@ int RowCache::loadInOrder(size_t column) {
         m_slotCount = static_cast<int>(n);
     else
         restoreIdentity(static_cast<int>(n));
-    installColumn(column, std::move(values));
+    for (size_t i = 0; i < k; ++i)
+        installColumn(columns[i], std::move(values[i]));
     return 1;
 }
 

@@ -98,6 +98,11 @@ public:
     /// Loads column of every row with one SELECT (no-op when already loaded).
     /// Returns false when the statement failed.
     bool loadColumn(int column);
+    /// Loads every column of `columns` (indexes; repeats and loaded ones are
+    /// skipped) for every row, several of them with one SELECT where the
+    /// table's rows can be read in rowid order, else one by one. Returns false
+    /// when an index is bad or a statement failed.
+    bool loadColumns(const std::vector<int>& columns);
     /// Loads every column of every row with one SELECT.
     bool loadAll();
     /// Whether column has been loaded for every row.
@@ -151,7 +156,7 @@ private:
     void installColumn(size_t column, std::unique_ptr<ValueChunks> values);
     // 1 loaded, 0 failed, -1 when the general load must do it (rowids not
     // 1..max in order, or no such statement).
-    int loadInOrder(size_t column);
+    int loadInOrder(const std::vector<size_t>& columns);
     // The row-store index of a slot, -1 when its row was not fetched on its own.
     int rowOf(int slot) const {
         return static_cast<size_t>(slot) < m_rowOf.size() ? m_rowOf[static_cast<size_t>(slot)] : -1;

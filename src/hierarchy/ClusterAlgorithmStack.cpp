@@ -1,8 +1,10 @@
 #include "ClusterAlgorithmStack.h"
 
+#include "CsmAlgorithm.h"
 #include "TreeData.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -57,9 +59,18 @@ void ClusterAlgorithmStack::apply(TreeData* tree) {
     const int steps = algorithmCount() + 1;
     // A copy: the hook may be replaced while it runs.
     const StepHook hook = stepHook();
+    if (hook) hook(0, steps);
+    // Every column the stack reads, loaded with one scan of the table rather
+    // than one scan per algorithm (part of the first step).
+    std::vector<std::string> columns;
+    for (const Ref<CsmAlgorithm>& a : algorithms)
+        for (const std::string& column : a->columnsRead())
+            if (std::find(columns.begin(), columns.end(), column) == columns.end())
+                columns.push_back(column);
+    tree->preloadColumns(columns);
     int done = 0;
     for (const Ref<CsmAlgorithm>& a : algorithms) {
-        if (hook) hook(done, steps);
+        if (hook && done > 0) hook(done, steps);
         tree->applyAlgorithm(a.get());
         ++done;
     }

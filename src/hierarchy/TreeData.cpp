@@ -14,20 +14,6 @@ namespace {
 // whole column of the table.
 constexpr int BulkLoadThreshold = 4096;
 
-// Loads the columns an algorithm reads for the whole table with one SELECT
-// each, so that the many small leaves of a big tree find their values cached
-// instead of fetching their rows one query at a time.
-void preloadColumns(CsmSelection* selection, const CsmAlgorithm* algorithm) {
-    if (!selection || selection->size() < BulkLoadThreshold) return;
-    SqlDatabase* db = selection->database();
-    if (!db) return;
-    RowCache& cache = db->tableHandle(selection->tableName())->cache();
-    for (const std::string& column : algorithm->columnsRead()) {
-        int index = cache.columnIndex(column);
-        if (index >= 0) cache.loadColumn(index);
-    }
-}
-
 } // namespace
 
 TreeData::TreeData(TreeNode* root) : root(root) {}
@@ -42,9 +28,23 @@ void TreeData::setSelection(CsmSelection* selection) {
     if (root) root->setSelection(selection);
 }
 
+void TreeData::preloadColumns(const std::vector<std::string>& columns) {
+    CsmSelection* selection = root ? root->selection() : nullptr;
+    if (!selection || selection->size() < BulkLoadThreshold) return;
+    SqlDatabase* db = selection->database();
+    if (!db) return;
+    RowCache& cache = db->tableHandle(selection->tableName())->cache();
+    std::vector<int> wanted;
+    for (const std::string& column : columns) {
+        int index = cache.columnIndex(column);
+        if (index >= 0) wanted.push_back(index);
+    }
+    if (!wanted.empty()) cache.loadColumns(wanted);
+}
+
 int TreeData::applyAlgorithm(CsmAlgorithm* algorithm) {
     if (!root || !algorithm) return 0;
-    preloadColumns(root->selection(), algorithm);
+    preloadColumns(algorithm->columnsRead());
     return root->applyAlgorithm(algorithm);
 }
 

@@ -7,6 +7,9 @@
 #include "RefCount.h"
 #include "TreeNode.h"
 
+#include <string>
+#include <vector>
+
 class CsmAlgorithm;
 class CsmSelection;
 
@@ -31,6 +34,10 @@ public:
     /// trees the column(s) the algorithm reads are loaded for the whole table
     /// once beforehand, so small leaves do not fetch rows one by one.
     int applyAlgorithm(CsmAlgorithm* algorithm);
+    /// For a large tree (a root selection of 4096 tuples or more), loads the
+    /// named columns for the whole table, several with one SELECT; unknown
+    /// names are skipped. Nothing for a small tree or without a database.
+    void preloadColumns(const std::vector<std::string>& columns);
     /// TreeNode::expandTuples on the root; 0 without a root.
     int expandTuples();
     /// A new tree around a clone of the root (nodes copied, selections

@@ -22,6 +22,9 @@ void RenderScenario6::readDateRange(TreeData* tree) {
     date_max.clear();
     TreeNode* root = tree ? tree->getRoot() : nullptr;
     CsmSelection* selection = root ? root->selection() : nullptr;
+    // The drawing reads these for thousands of nodes: one scan now instead
+    // of a run of single-row reads and a scan per column then.
+    if (selection) selection->prepareColumns({"date", "open", "close"});
     if (!selection || !selection->range("date", date_min, date_max)) {
         date_min.clear();
         date_max.clear();

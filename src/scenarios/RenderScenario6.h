@@ -52,6 +52,8 @@ protected:
 
     /// Step one of both market maps: date_min and date_max from the tree's
     /// root selection, emptied first so an earlier tree's dates never stay.
+    /// For a large selection the columns the compare renderer reads ("date",
+    /// "open", "close") are loaded first, with one scan of the table.
     void readDateRange(TreeData* tree);
     /// A compare renderer with the market map's settings and the dates read.
     Ref<TwoValCompareRenderer> makeCompareRenderer() const;

@@ -506,3 +506,63 @@ TEST_F(Selection, ColumnLoadsMatchRowidsWithAndWithoutGaps) {
         }
     }
 }
+
+TEST_F(Selection, SeveralColumnsLoadWithOneScan) {
+    // Columns asked for together come with one SELECT where the rows can be
+    // read in rowid order, and one by one otherwise; either way every row
+    // keeps its own values and unknown names are skipped.
+    struct Case {
+        int last, gap;
+        bool scrolled; // a row near the end is read first
+        int maxQueries;
+    };
+    const Case cases[] = {{3000, 0, false, 3}, {70000, 0, true, 4}, {3000, 1500, false, 6}};
+    int made = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.last) + " rows without " + std::to_string(k.gap) +
+                     (k.scrolled ? ", a row read near the end" : ""));
+        const std::string table = "s" + std::to_string(made++);
+        const std::string sql = "CREATE TABLE " + table +
+                                "(v INTEGER, w TEXT, x REAL, y INTEGER);"
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
+                                "WHERE i < " +
+                                std::to_string(k.last) + ") INSERT INTO " + table +
+                                "(rowid, v, w, x, y) SELECT i, i * 10, 'w' || (i % 7), i / 2.0, i "
+                                "FROM n WHERE i <> " +
+                                std::to_string(k.gap) + ";";
+        ASSERT_EQ(sqlite3_exec(db->connection(), sql.c_str(), nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        Ref<CsmSelection> t(new CsmSelection(table, db));
+        if (k.scrolled) {
+            EXPECT_EQ(t->value(k.last - 1, "v").intValue(), (k.last - 1) * 10);
+        }
+        const long long q0 = dataQueryCount();
+        t->prepareColumns({"x", "nosuch", "v", "x", "w"});
+        EXPECT_LE(dataQueryCount() - q0, k.maxQueries);
+        RowCache& cache = db->tableHandle(table)->cache();
+        for (const char* name : {"v", "w", "x"})
+            EXPECT_TRUE(cache.columnLoaded(cache.columnIndex(name))) << name;
+        // Everything is read from the loaded columns now.
+        const long long q1 = dataQueryCount();
+        for (int i = 0; i < t->size(); ++i) {
+            const int id = t->tupleAt(i);
+            ASSERT_EQ(t->value(id, "v").intValue(), id * 10) << id;
+            ASSERT_EQ(t->value(id, "w").format(), "w" + std::to_string(id % 7)) << id;
+            ASSERT_EQ(t->value(id, "x").realValue(), id / 2.0) << id;
+        }
+        EXPECT_EQ(dataQueryCount(), q1);
+        EXPECT_FALSE(cache.loadColumns({cache.columnIndex("v"), 99}));
+    }
+    // A small part of a big table, and a small table, read their rows on
+    // their own later: nothing is loaded for them.
+    Ref<CsmSelection> few(new CsmSelection("s1", db));
+    few->setIds({5, 6, 7});
+    const long long q0 = dataQueryCount();
+    few->prepareColumns({"y"});
+    quotes->prepareColumns({"open", "close"});
+    EXPECT_EQ(dataQueryCount(), q0);
+    RowCache& big = db->tableHandle("s1")->cache();
+    EXPECT_FALSE(big.columnLoaded(big.columnIndex("y")));
+    RowCache& small = db->tableHandle("quotes")->cache();
+    EXPECT_FALSE(small.columnLoaded(small.columnIndex("open")));
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Storage for many small objects of one size in large blocks of memory.
+//
+// A big tree has one node and one selection per tuple: a million of each.
+// Taken one by one from the general allocator, every fresh 4 KB page of them
+// costs a page fault on first touch, which on virtual machines costs more
+// than building the objects. The pool takes its memory in 2 MB blocks offered
+// to the kernel as transparent huge pages (see LargeBlock.h), so a million
+// objects cost a few dozen faults, and it saves the allocator's per-object
+// header. The blocks are returned to the system once the last object is
+// gone. GUI thread only (no locking).
+//
+// Sanitizer builds use the general allocator instead, so that use after free
+// and leaks of pooled objects are still found.
+
+#include <cstddef>
+#include <vector>
+
+class SlotPool {
+public:
+    /// A pool of slots of slotSize bytes for objects of the given alignment
+    /// (a power of two, at most 4096): the size is rounded up to a multiple
+    /// of the alignment and of the size of a pointer.
+    SlotPool(size_t slotSize, size_t alignment);
+    /// Returns every block to the system, even with slots still handed out
+    /// (pools are meant to live for the whole run).
+    ~SlotPool();
+    SlotPool(const SlotPool&) = delete;
+    SlotPool& operator=(const SlotPool&) = delete;
+
+    /// Memory for one object of up to the slot size, aligned for any object
+    /// of that size. Throws std::bad_alloc when the system has no memory left.
+    void* take();
+    /// Gives back a slot of take() (null is ignored). When it was the last
+    /// one handed out, every block goes back to the system.
+    void give(void* slot);
+
+    /// Number of slots currently handed out.
+    size_t live() const { return m_live; }
+    /// Bytes of the blocks currently held (0 while pooling is off).
+    size_t blockBytes() const;
+    /// Whether slots come from blocks (false in sanitizer builds).
+    static bool pooling();
+
+private:
+    struct FreeSlot {
+        FreeSlot* next;
+    };
+    struct Block {
+        void* memory;
+        size_t mapped;
+    };
+    void releaseBlocks();
+
+    size_t m_slotSize;
+    size_t m_slotsPerBlock;
+    std::vector<Block> m_blocks;
+    FreeSlot* m_free = nullptr;
+    size_t m_usedInLast = 0;
+    size_t m_live = 0;
+};
