@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
     reload();
     quotes = fresh;
     long rssBefore = statusKb("VmRSS:");
-    const std::vector<int>& ids = quotes->ids();
+    const IdList& ids = quotes->ids();
     for (int id : ids) // warm the cache for the figures below
         sum += quotes->value(id, close).realValue();
     double warm = best(reps, nullptr, [&] {

@@ -150,14 +150,16 @@ CsmSelection::CsmSelection(const std::string& table, SqlDatabase* db) {
     std::string sql = "SELECT " + m_table->cache().rowidName() + " FROM " + quoteIdentifier(table);
     sqlite3_stmt* stmt = nullptr;
     noteDataQuery();
+    std::vector<int> ids;
     if (sqlite3_prepare_v2(db->connection(), sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW)
-            m_ids.push_back(sqlite3_column_int(stmt, 0));
+            ids.push_back(sqlite3_column_int(stmt, 0));
     }
     sqlite3_finalize(stmt);
-    if (!std::is_sorted(m_ids.begin(), m_ids.end())) std::sort(m_ids.begin(), m_ids.end());
-    m_ids.erase(std::unique(m_ids.begin(), m_ids.end()), m_ids.end());
-    m_ids.shrink_to_fit();
+    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    ids.shrink_to_fit();
+    m_ids.assign(std::move(ids));
 }
 
 CsmSelection::CsmSelection(const CsmSelection& sibling) : RefCount(), m_table(sibling.m_table) {}
@@ -208,7 +210,8 @@ void CsmSelection::dropRange() {
 
 void CsmSelection::add(int rowid) {
     auto it = std::lower_bound(m_ids.begin(), m_ids.end(), rowid);
-    if (it == m_ids.end() || *it != rowid) m_ids.insert(it, rowid);
+    if (it == m_ids.end() || *it != rowid)
+        m_ids.insert(static_cast<size_t>(it - m_ids.begin()), rowid);
     m_order.clear();
     dropRange();
 }
@@ -222,7 +225,7 @@ void CsmSelection::clear() {
 void CsmSelection::setIds(std::vector<int> ids) {
     if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    m_ids = std::move(ids);
+    m_ids.assign(std::move(ids));
     m_order.clear();
     dropRange();
 }
@@ -531,7 +534,7 @@ bool CsmSelection::matchesAll(const AttrSet& set) const {
 }
 
 size_t CsmSelection::memoryBytes() const {
-    size_t bytes = m_ids.capacity() * sizeof(int) + m_order.capacity() * sizeof(int);
+    size_t bytes = m_ids.heapBytes() + m_order.capacity() * sizeof(int);
     if (m_extras)
         bytes += sizeof(Extras) + m_extras->label.capacity() + m_extras->rangeColumn.capacity();
     return bytes;

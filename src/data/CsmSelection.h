@@ -16,6 +16,7 @@
 #include "AttrSet.h"
 #include "AttrValue.h"
 #include "ColumnType.h"
+#include "IdList.h"
 #include "RefCount.h"
 #include "SqlTable.h"
 
@@ -66,8 +67,9 @@ public:
     /// Takes the tuples (and explicit order) of other; both must be on the same
     /// table. Drops the cached range.
     void copyTuples(const CsmSelection& other);
-    /// The tuples as ascending rowids.
-    const std::vector<int>& ids() const { return m_ids; }
+    /// The tuples as ascending rowids (compares with and converts to a
+    /// std::vector<int>).
+    const IdList& ids() const { return m_ids; }
     /// The explicit order (a permutation of ids), or empty for ascending rowid.
     const std::vector<int>& order() const { return m_order; }
     /// Sets the explicit order; it must be a permutation of ids (else nothing
@@ -187,7 +189,7 @@ private:
     // Loads column for the whole table when this selection is large.
     void prepareColumn(const std::string& column) const;
 
-    std::vector<int> m_ids;
+    IdList m_ids;
     std::vector<int> m_order;
     // Holds the table and, through it, the database for as long as the
     // selection lives.
