@@ -265,7 +265,7 @@ void RowCache::reserveSlots() {
 const char* RowCache::pooled(const char* text, size_t len) {
     std::string_view key(text, len);
     auto it = m_strings.find(key);
-    if (it != m_strings.end()) return it->second;
+    if (it != m_strings.end()) return it->second.text;
     size_t need = len + 1;
     if (m_poolBlocks.empty() || m_poolUsed + need > m_poolBlockSize) {
         m_poolBlockSize = need > kPoolBlock ? need : kPoolBlock;
@@ -277,7 +277,7 @@ const char* RowCache::pooled(const char* text, size_t len) {
     std::memcpy(p, text, len);
     p[len] = 0;
     m_poolUsed += need;
-    m_strings.emplace(std::string_view(p, len), p);
+    m_strings.emplace(std::string_view(p, len), PooledText{p, false});
     return p;
 }
 
@@ -300,11 +300,27 @@ void RowCache::storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out)
             return;
         }
         size_t len = static_cast<size_t>(sqlite3_column_bytes(stmt, resultColumn));
-        // Dates and times repeat a lot: each distinct text is converted once,
-        // and neighbouring rows often share one, so the last is tried first.
-        if (m_lastDate && len == m_lastDateText.size() &&
-            std::memcmp(text, m_lastDateText.data(), len) == 0) {
-            out = *m_lastDate;
+        // Dates, times and labels repeat a lot: each distinct text is
+        // classified and converted once, and neighbouring rows often share
+        // one, so the column's last text is tried first.
+        const size_t column = static_cast<size_t>(resultColumn);
+        if (column >= m_lastTexts.size()) m_lastTexts.resize(column + 1);
+        LastText& last = m_lastTexts[column];
+        if ((last.date || last.plain) && len == last.text.size() &&
+            std::memcmp(text, last.text.data(), len) == 0) {
+            if (last.date)
+                out = *last.date;
+            else
+                out.setBorrowedString(last.plain);
+            return;
+        }
+        const std::string_view key(text, len);
+        auto known = m_strings.find(key);
+        if (known != m_strings.end() && known->second.plain) {
+            last.text.assign(text, len);
+            last.date = nullptr;
+            last.plain = known->second.text;
+            out.setBorrowedString(last.plain);
             return;
         }
         if (std::strcmp(text, "NULL") == 0) {
@@ -315,17 +331,23 @@ void RowCache::storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out)
                    : isTimeText(text) ? AttrValue::Time
                                       : AttrValue::String;
         if (kind == AttrValue::String) {
-            out.setBorrowedString(pooled(text, len));
+            const char* p = pooled(text, len);
+            m_strings.find(key)->second.plain = true;
+            last.text.assign(text, len);
+            last.date = nullptr;
+            last.plain = p;
+            out.setBorrowedString(p);
             return;
         }
-        auto it = m_dates.find(std::string_view(text, len));
+        auto it = m_dates.find(key);
         if (it == m_dates.end()) {
             AttrValue v;
             v.setFromText(text, kind);
             it = m_dates.emplace(std::string_view(pooled(text, len), len), v).first;
         }
-        m_lastDateText.assign(text, len);
-        m_lastDate = &it->second;
+        last.text.assign(text, len);
+        last.date = &it->second;
+        last.plain = nullptr;
         out = it->second;
         return;
     }

@@ -218,10 +218,21 @@ private:
     size_t m_poolUsed = 0;
     size_t m_poolBlockSize = 0;
     size_t m_poolBytes = 0;
-    std::unordered_map<std::string_view, const char*> m_strings;
+    struct PooledText {
+        const char* text;
+        bool plain; // stored as a string value (not a date, time or "NULL")
+    };
+    std::unordered_map<std::string_view, PooledText> m_strings;
     std::unordered_map<std::string_view, AttrValue> m_dates;
-    std::string m_lastDateText;
-    const AttrValue* m_lastDate = nullptr; // into m_dates (nodes never move)
+    // The last text each result column stored: neighbouring rows often
+    // repeat one (a category, a date), and a scan of several columns
+    // alternates between them.
+    struct LastText {
+        std::string text;
+        const AttrValue* date = nullptr; // into m_dates (nodes never move)
+        const char* plain = nullptr;     // pooled text of a string value
+    };
+    std::vector<LastText> m_lastTexts;
 };
 
 /// Number of SQL statements the data layer has run so far (row fetches, bulk
