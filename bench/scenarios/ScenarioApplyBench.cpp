@@ -106,10 +106,15 @@ public:
     }
 
     /// The table as a drop gives it to the view (its root only: the scenario
-    /// clusters the root's selection). Releases the previous tree.
-    void dropTable() {
+    /// clusters the root's selection), and the paint that follows a drop in
+    /// the window (the view shows the unclustered table under its present
+    /// scenario, or "No scenario"). Releases the previous tree.
+    bool dropTable() {
         Ref<TreeData> tree(new TreeData(quotes));
         view->setTreeData(tree.get());
+        const int before = view->GetPaintCount();
+        view->Redraw();
+        return waitForFullPaint(before);
     }
 
     /// Waits for the paint that Redraw or Refresh asked for.
@@ -233,7 +238,10 @@ int run(const std::string& file, int rounds) {
     }
 
     // ---- the first application fills the row cache ----
-    bench.dropTable();
+    if (!bench.dropTable()) {
+        std::fprintf(stderr, "the dropped table was not drawn\n");
+        return 1;
+    }
     double cold = 0;
     bool ok = true;
     cold = seconds([&] { ok = bench.apply(); });
