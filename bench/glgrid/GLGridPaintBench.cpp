@@ -3,6 +3,7 @@
 // fitted and zoomed back. Prints @figure lines (see bench/run.sh).
 //   bench_glgrid_paint [DEMO.db]
 #include "BenchMeasure.h"
+#include "BenchWxApp.h"
 #include "SelectionGridTable.h"
 #include "SqlDatabase.h"
 #include "wxGLGrid.h"
@@ -119,18 +120,7 @@ void demoTable(const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "bench_glgrid_paint needs an X display\n");
-        return 1;
-    }
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "could not start wxWidgets\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
+    if (!bench::startWx(argv[0])) return 1;
     {
         Setup small = makeGrid(stringTable(10000));
         Setup large = makeGrid(stringTable(1000000));
@@ -158,7 +148,6 @@ int main(int argc, char** argv) {
     }
     const char* demo = argc > 1 && argv[1][0] ? argv[1] : nullptr;
     if (demo) demoTable(demo);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    bench::endWx();
     return 0;
 }

@@ -21,6 +21,7 @@
 
 #include "BenchFigure.h"
 #include "BenchMeasure.h"
+#include "BenchWxApp.h"
 #include "ClusterAlgorithmStack.h"
 #include "CompleteScenario.h"
 #include "CsmSelection.h"
@@ -307,21 +308,9 @@ int main(int argc, char** argv) {
     }
     const std::string file = argc > 1 ? argv[1] : "demo/market_1m.db";
     const int rounds = argc > 2 ? std::max(0, std::atoi(argv[2])) : 3;
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "needs an X display (run it through xvfb-run)\n");
-        return 1;
-    }
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "could not start wxWidgets\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
+    if (!bench::startWx(argv[0])) return 1;
     const int rc = run(file, rounds);
     unloadAllDatabases();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    bench::endWx();
     return rc;
 }

@@ -15,6 +15,7 @@
 #include "AppViews.h"
 #include "BenchFigure.h"
 #include "BenchMeasure.h"
+#include "BenchWxApp.h"
 #include "CTableData.h"
 #include "CTableGrid.h"
 #include "CsmSelection.h"
@@ -75,19 +76,8 @@ double render(TableFrame* view) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "bench_tableview_view needs an X display\n");
-        return 1;
-    }
     const std::string file = argc > 1 && argv[1][0] ? argv[1] : "demo/market_1m.db";
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "could not start wxWidgets\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
+    if (!bench::startWx(argv[0])) return 1;
     wxInitAllImageHandlers();
 
     SqlDatabase* db = openDatabase(file);
@@ -215,7 +205,6 @@ int main(int argc, char** argv) {
     }
     full = nullptr;
     unloadAllDatabases();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    bench::endWx();
     return 0;
 }

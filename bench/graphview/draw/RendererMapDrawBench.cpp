@@ -13,6 +13,7 @@
 // Needs an X display (OpenGL context through the canvas).
 
 #include "BenchFigure.h"
+#include "BenchWxApp.h"
 #include "CanvasImage.h"
 #include "CsmSelection.h"
 #include "RendererMap.h"
@@ -181,20 +182,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, kUsage, argv[0]);
         return 2;
     }
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "needs an X display (run it through xvfb-run)\n");
-        return 1;
-    }
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        std::fprintf(stderr, "could not start wxWidgets\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
+    if (!bench::startWx(argv[0])) return 1;
     const int rc = run(argc, argv);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    bench::endWx();
     return rc;
 }
