@@ -7,6 +7,7 @@
 #include "GuiTestHelpers.h"
 #include "LayoutGeometry.h"
 #include "RenderContext.h"
+#include "SceneCanvas.h"
 #include "TreeNode.h"
 #include "wxEnhancedGLCanvas.h"
 
@@ -20,24 +21,6 @@ namespace {
 
 constexpr int kWidth = 200;
 constexpr int kHeight = 100;
-
-class SceneCanvas : public wxEnhancedGLCanvas {
-public:
-    explicit SceneCanvas(wxWindow* parent)
-        : wxEnhancedGLCanvas(parent, nullptr, wxID_ANY, wxDefaultPosition,
-                             wxSize(kWidth, kHeight)) {}
-    void DrawScene(CanvasImage& image) override {
-        if (scene) scene(image);
-    }
-    std::function<void(CanvasImage&)> scene;
-};
-
-Ref<TreeNode> makeNode(TreeNode* parent, float y0, float y1, float x0, float x1) {
-    Ref<TreeNode> node(new TreeNode(0));
-    node->setRect(NodeRect{y0, y1, x0, x1});
-    if (parent) parent->addChild(node.get());
-    return node;
-}
 
 // What the renderer map does for a renderer that applies to every node.
 void walk(NodeRenderer& renderer, TreeNode* node, RenderContext& context) {
@@ -60,7 +43,7 @@ protected:
     void SetUp() override {
         frame = new wxFrame(nullptr, wxID_ANY, "cushion test", wxPoint(0, 0));
         frame->SetClientSize(kWidth, kHeight);
-        canvas = new SceneCanvas(frame);
+        canvas = new SceneCanvas(frame, wxSize(kWidth, kHeight));
         wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(canvas, 1, wxEXPAND);
         frame->SetSizer(sizer);

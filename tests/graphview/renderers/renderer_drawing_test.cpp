@@ -10,6 +10,7 @@
 #include "MaterialRenderer.h"
 #include "RenderScenario.h"
 #include "RendererMap.h"
+#include "SceneCanvas.h"
 #include "SelectionInteractor.h"
 #include "TestScenarios.h"
 #include "TitleRenderer.h"
@@ -31,24 +32,6 @@ namespace {
 constexpr int kWidth = 200;
 constexpr int kHeight = 100;
 
-class SceneCanvas : public wxEnhancedGLCanvas {
-public:
-    explicit SceneCanvas(wxWindow* parent)
-        : wxEnhancedGLCanvas(parent, nullptr, wxID_ANY, wxDefaultPosition,
-                             wxSize(kWidth, kHeight)) {}
-    void DrawScene(CanvasImage& image) override {
-        if (scene) scene(image);
-    }
-    std::function<void(CanvasImage&)> scene;
-};
-
-Ref<TreeNode> makeNode(TreeNode* parent, float y0, float y1, float x0, float x1) {
-    Ref<TreeNode> node(new TreeNode(0));
-    node->setRect(NodeRect{y0, y1, x0, x1});
-    if (parent) parent->addChild(node.get());
-    return node;
-}
-
 bool isRed(const glreadback::Picture::Rgb& p) {
     return p.r > 200 && p.g < 60 && p.b < 60;
 }
@@ -64,7 +47,7 @@ protected:
     void SetUp() override {
         frame = new wxFrame(nullptr, wxID_ANY, "renderer test", wxPoint(0, 0));
         frame->SetClientSize(kWidth, kHeight);
-        canvas = new SceneCanvas(frame);
+        canvas = new SceneCanvas(frame, wxSize(kWidth, kHeight));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(canvas, 1, wxEXPAND);
         frame->SetSizer(sizer);
