@@ -6,15 +6,23 @@
 
 #include <GL/gl.h>
 
+#include <map>
+#include <memory>
+
 TitleRenderer::TitleRenderer(bool fixedStyle) : fixedStyle(fixedStyle) {
     setPostOrder(true);
 }
 
 TitleRenderer::~TitleRenderer() = default;
 
-GLFont& TitleRenderer::sharedFont() {
-    static GLFont font("Helvetica", 15);
-    return font;
+GLFont& TitleRenderer::sharedFont(int height) {
+    // One font per height: titles of different levels take turns in a
+    // drawing, and changing a font's height rebuilds all its glyphs.
+    static std::map<int, std::unique_ptr<GLFont>> fonts;
+    if (height <= 0) height = 15;
+    std::unique_ptr<GLFont>& font = fonts[height];
+    if (!font) font = std::make_unique<GLFont>("Helvetica", height);
+    return *font;
 }
 
 void TitleRenderer::setColour(float r, float g, float b, float a) {
@@ -46,12 +54,15 @@ void TitleRenderer::Render(TreeNode* node, RenderContext*) {
         rgba[3] = style.look.alpha;
     }
     glColor4fv(rgba);
-    GLFont& font = sharedFont();
-    if (size > 0) font.setHeight(size);
+    GLFont& font = sharedFont(size);
     font.hAlign = h;
     font.vAlign = v;
     float x = 0, y = 0;
     titleAnchor(node->rect(), h, v, x, y);
+    // Hand what is queued to the rasterizer first: with a big tree drawn
+    // before it, a bitmap text costs the software renderer about a
+    // millisecond more while the queue stays long.
+    glFlush();
     font.draw(x, y, "%s", selection->label().c_str());
     glColor4fv(saved);
 }

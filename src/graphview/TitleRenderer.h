@@ -41,10 +41,11 @@ public:
     void setBaseSize(int size) { baseSize = size; }
     int getBaseSize() const { return baseSize; }
 
-    /// The font every title renderer writes with (face "Helvetica", made on
-    /// first use, kept for the whole run). Its height and alignment are set
-    /// before every title.
-    static GLFont& sharedFont();
+    /// The font of `height` pixels (15 for a height <= 0) every title
+    /// renderer writes with: face "Helvetica", made on first use of that
+    /// height and kept for the whole run. Its alignment is set before every
+    /// title.
+    static GLFont& sharedFont(int height);
 
 private:
     bool fixedStyle;
