@@ -179,6 +179,9 @@ public:
     /// one by one.
     void breakdown() {
         dropTable();
+        double columns = seconds([&] {
+            preloadScenarioColumns(view, scenario->cluster_scenario, scenario->render_scenario);
+        });
         double cluster = seconds([&] { view->setClusterScenario(scenario->cluster_scenario); });
         double weights = seconds([&] { view->setLayoutScenario(scenario->layout_scenario); });
         double renderers = seconds([&] {
@@ -188,9 +191,11 @@ public:
         const int before = view->GetPaintCount();
         double layout = seconds([&] { view->Redraw(); });
         double draw = seconds([&] { waitForFullPaint(before); });
-        std::printf("one application step by step: cluster %.0f ms, layout scenario (weights) "
-                    "%.0f ms, renderers %.1f ms, layout %.0f ms, first draw %.0f ms\n",
-                    cluster * 1e3, weights * 1e3, renderers * 1e3, layout * 1e3, draw * 1e3);
+        std::printf("one application step by step: columns %.0f ms, cluster %.0f ms, layout "
+                    "scenario (weights) %.0f ms, renderers %.1f ms, layout %.0f ms, first draw "
+                    "%.0f ms\n",
+                    columns * 1e3, cluster * 1e3, weights * 1e3, renderers * 1e3, layout * 1e3,
+                    draw * 1e3);
         int inner = 0, leaves = 0;
         view->getTreeData()->countNodes(inner, leaves);
         std::printf("tree: %d inner nodes, %d leaves\n", inner, leaves);

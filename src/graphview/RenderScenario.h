@@ -4,6 +4,7 @@
 #include "RefCount.h"
 
 #include <string>
+#include <vector>
 
 class TreeData;
 class RendererMap;
@@ -21,6 +22,11 @@ public:
     /// a scenario that keeps it must count it). Scenarios are shared by every
     /// view, so they keep nothing of one view's tree between calls.
     virtual void buildRenderers(RendererMap* map, TreeData* tree) = 0;
+
+    /// Columns its renderers read for many nodes (none by default). Applying
+    /// a whole scenario loads them together with the clustering's columns,
+    /// in one scan of a large table.
+    virtual std::vector<std::string> columnsRead() const { return {}; }
 
     /// The name shown in the scenario chooser.
     std::string name;

@@ -54,6 +54,15 @@ ClusterAlgorithmStack::StepHook& ClusterAlgorithmStack::stepHook() {
     return hook;
 }
 
+std::vector<std::string> ClusterAlgorithmStack::columnsRead() const {
+    std::vector<std::string> columns;
+    for (const Ref<CsmAlgorithm>& a : algorithms)
+        for (const std::string& column : a->columnsRead())
+            if (std::find(columns.begin(), columns.end(), column) == columns.end())
+                columns.push_back(column);
+    return columns;
+}
+
 void ClusterAlgorithmStack::apply(TreeData* tree) {
     if (algorithms.empty() || !tree) return;
     const int steps = algorithmCount() + 1;
@@ -62,12 +71,7 @@ void ClusterAlgorithmStack::apply(TreeData* tree) {
     if (hook) hook(0, steps);
     // Every column the stack reads, loaded with one scan of the table rather
     // than one scan per algorithm (part of the first step).
-    std::vector<std::string> columns;
-    for (const Ref<CsmAlgorithm>& a : algorithms)
-        for (const std::string& column : a->columnsRead())
-            if (std::find(columns.begin(), columns.end(), column) == columns.end())
-                columns.push_back(column);
-    tree->preloadColumns(columns);
+    tree->preloadColumns(columnsRead());
     int done = 0;
     for (const Ref<CsmAlgorithm>& a : algorithms) {
         if (hook && done > 0) hook(done, steps);

@@ -39,6 +39,10 @@ public:
     /// Algorithm i (0 <= i < algorithmCount()), not counted for the caller.
     CsmAlgorithm* algorithm(int i) const { return algorithms[static_cast<size_t>(i)].get(); }
 
+    /// Every column the algorithms read, each once, in the order they first
+    /// appear.
+    std::vector<std::string> columnsRead() const;
+
     /// Builds tree: applyAlgorithm for each algorithm in order, then
     /// expandTuples once. A stack without algorithms does nothing at all (nor
     /// does a null tree).

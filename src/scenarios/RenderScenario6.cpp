@@ -17,6 +17,10 @@ RenderScenario6::RenderScenario6()
 
 RenderScenario6::RenderScenario6(const std::string& name) : RenderScenario(name) {}
 
+std::vector<std::string> RenderScenario6::columnsRead() const {
+    return {"date", "open", "close"};
+}
+
 void RenderScenario6::readDateRange(TreeData* tree) {
     date_min.clear();
     date_max.clear();
@@ -24,7 +28,7 @@ void RenderScenario6::readDateRange(TreeData* tree) {
     CsmSelection* selection = root ? root->selection() : nullptr;
     // The drawing reads these for thousands of nodes: one scan now instead
     // of a run of single-row reads and a scan per column then.
-    if (selection) selection->prepareColumns({"date", "open", "close"});
+    if (selection) selection->prepareColumns(columnsRead());
     if (!selection || !selection->range("date", date_min, date_max)) {
         date_min.clear();
         date_max.clear();

@@ -32,6 +32,9 @@ public:
     /// date_max stay empty without a tree, a "date" column or values), then
     /// adds the renderers to `map` (null: nothing happens at all).
     void buildRenderers(RendererMap* map, TreeData* tree) override;
+    /// "date", "open" and "close": the compare renderer reads them for every
+    /// tuple.
+    std::vector<std::string> columnsRead() const override;
 
     /// Whether `map` (may be null) is the map this scenario filled last, i.e.
     /// holds its compare renderer.

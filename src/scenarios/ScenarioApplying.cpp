@@ -3,6 +3,7 @@
 #include "ClusterAlgorithmStack.h"
 #include "CompleteScenario.h"
 #include "CsmSelection.h"
+#include "RenderScenario.h"
 #include "StatusLog.h"
 #include "TreeData.h"
 #include "TreeNode.h"
@@ -14,8 +15,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,19 @@ private:
 
 } // namespace
 
+void preloadScenarioColumns(TreemapView* view, const ClusterAlgorithmStack* cluster,
+                            const RenderScenario* render) {
+    TreeData* tree = view ? view->getTreeData() : nullptr;
+    if (!tree) return;
+    std::vector<std::string> columns;
+    if (cluster) columns = cluster->columnsRead();
+    if (render)
+        for (const std::string& column : render->columnsRead())
+            if (std::find(columns.begin(), columns.end(), column) == columns.end())
+                columns.push_back(column);
+    tree->preloadColumns(columns);
+}
+
 void applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* cluster,
                         LayoutScenario* layout, RenderScenario* render,
                         QuickSettingsScenario* quick, const char* what) {
@@ -94,6 +109,8 @@ void applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* clu
     const bool clustering = (parts & ApplyCluster) && cluster && cluster->algorithmCount() > 0;
     {
         ApplyProgress progress(clustering, tupleCount(view));
+        if (clustering && (parts & ApplyRender) && render)
+            preloadScenarioColumns(view, cluster, render);
         if (parts & ApplyCluster) {
             progress.watchClustering();
             view->setClusterScenario(cluster);

@@ -28,15 +28,21 @@ constexpr int kLongClusteringTuples = 200000;
 /// in `parts`: setClusterScenario, setLayoutScenario, setRenderScenario,
 /// setQuickSettings (null scenarios are passed on as they are; the view
 /// ignores a null cluster, layout or render scenario and clears its quick
-/// settings on a null one), then redraws the view. Shows the busy cursor and
-/// "Applying scenario: ..." / "Scenario applied: ..." in the status line;
-/// when a clustering is applied, also a progress dialog naming the step
-/// running: from the start when the view's tree has more than
-/// kLongClusteringTuples tuples, otherwise from the first step that begins
-/// after about a second.
+/// settings on a null one), then redraws the view. A clustering applied with
+/// a render scenario first loads both their columns (preloadScenarioColumns). Shows the busy cursor
+/// and "Applying scenario: ..." / "Scenario applied: ..." in the status line; when a clustering is
+/// applied, also a progress dialog naming the step running: from the start when the view's tree has
+/// more than kLongClusteringTuples tuples, otherwise from the first step that begins after about a
+/// second.
 void applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* cluster,
                         LayoutScenario* layout, RenderScenario* render,
                         QuickSettingsScenario* quick, const char* what);
+
+/// Loads, for the tuples of `view`'s tree (when they are many), every column
+/// `cluster` and `render` read (either may be null), with one scan of the
+/// table. applyScenarioParts does this first when it applies both.
+void preloadScenarioColumns(TreemapView* view, const ClusterAlgorithmStack* cluster,
+                            const RenderScenario* render);
 
 /// applyScenarioParts with every part of `scenario`, named after it.
 void applyScenarioWithFeedback(const CompleteScenario& scenario, TreemapView* view);

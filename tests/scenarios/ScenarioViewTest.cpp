@@ -12,10 +12,12 @@
 #include "QuickSettingsScenario01.h"
 #include "RenderScenario6.h"
 #include "RendererMap.h"
+#include "RowCache.h"
 #include "ScenarioApplying.h"
 #include "ScenarioLists.h"
 #include "ScenariosUI.h"
 #include "SqlDatabase.h"
+#include "SqlTable.h"
 #include "TestFiles.h"
 #include "TitleRenderer.h"
 #include "TreeData.h"
@@ -23,6 +25,7 @@
 #include "TwoValCompareRenderer.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
@@ -124,6 +127,60 @@ TEST_F(ScenarioView, EveryCompleteScenarioDrawsItsOwnPicture) {
         pictures.insert(pic.rgb);
     }
     EXPECT_EQ(pictures.size(), completeScenarios().size()) << "two scenarios drew the same";
+}
+
+// A large table is read once for the clustering and the renderers together:
+// the market map's tree and colours need six columns, and every one of them
+// comes from the same scan.
+TEST_F(ScenarioView, MarketMapReadsALargeTableInOneScan) {
+    const std::string file = testfiles::writeDatabase(
+        testing::TempDir() + "scenario_view_large.db",
+        "CREATE TABLE quotes (category TEXT, name TEXT, date TEXT, time TEXT, open REAL,"
+        " close REAL);\n"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999)"
+        " INSERT INTO quotes SELECT 'Sector ' || (i % 3), 'Company ' || (i % 7),"
+        " '05-' || (1 + i % 6) || '-' || (1 + i % 28), CASE WHEN i % 2 THEN '10:00' ELSE"
+        " '14:00' END, 1.3 + (i % 11) * 0.01, 1.3 + (i % 13) * 0.01 FROM n;\n");
+    std::string error;
+    SqlDatabase* large = openDatabase(file, &error);
+    ASSERT_TRUE(large) << error;
+    Ref<TreeData> tree(new TreeData(large->getTable("quotes")));
+    view->setTreeData(tree.get());
+    const CompleteScenario* market = findCompleteScenario("Market map scenario 1");
+    ASSERT_NE(market, nullptr);
+
+    std::vector<std::string> statements;
+    sqlite3_trace_v2(
+        large->connection(), SQLITE_TRACE_STMT,
+        [](unsigned, void* list, void* stmt, void*) {
+            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+            static_cast<std::vector<std::string>*>(list)->push_back(sql ? sql : "");
+            return 0;
+        },
+        &statements);
+    applyScenarioWithFeedback(*market, view);
+    sqlite3_trace_v2(large->connection(), 0, nullptr, nullptr);
+    // Besides size and kind probes, one statement reads rows, and it reads
+    // all six columns.
+    const char* columns[] = {"category", "name", "date", "time", "open", "close"};
+    int scans = 0;
+    for (const std::string& sql : statements) {
+        if (sql.find("max(") != std::string::npos || sql.find("count(") != std::string::npos ||
+            sql.find("LIMIT 1") != std::string::npos)
+            continue;
+        ++scans;
+        for (const char* column : columns)
+            EXPECT_NE(sql.find('"' + std::string(column) + '"'), std::string::npos)
+                << column << " in " << sql;
+    }
+    EXPECT_EQ(scans, 1);
+    RowCache& cache = large->tableHandle("quotes")->cache();
+    for (const char* column : columns)
+        EXPECT_TRUE(cache.columnLoaded(cache.columnIndex(column))) << column;
+    ASSERT_TRUE(paint());
+    int inner = 0, leaves = 0;
+    view->getTreeData()->countNodes(inner, leaves);
+    EXPECT_EQ(leaves, 5000);
 }
 
 TEST_F(ScenarioView, ChooserSelectsTheCompleteScenariosParts) {
