@@ -17,7 +17,8 @@
 //
 // Times are processor times of the whole process (the rasterizer's threads
 // included), the best of the rounds, in which the floor and our work take
-// turns. Needs an X display.
+// turns. Every round opens the database again for its first application, so
+// that one always starts with an empty row cache. Needs an X display.
 
 #include "BenchFigure.h"
 #include "BenchMeasure.h"
@@ -42,6 +43,8 @@
 #include <GL/gl.h>
 #include <wx/frame.h>
 #include <wx/wx.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -76,8 +79,9 @@ template <typename Done> bool pumpUntil(Done done) {
 
 class Bench {
 public:
-    Bench(SqlDatabase* db, CsmSelection* quotes, const CompleteScenario* scenario)
-        : db(db), quotes(quotes), scenario(scenario) {
+    Bench(const std::string& file, SqlDatabase* db, CsmSelection* quotes,
+          const CompleteScenario* scenario)
+        : file(file), db(db), quotes(quotes), scenario(scenario) {
         frame = new wxFrame(nullptr, wxID_ANY, "scenario bench", wxPoint(0, 0),
                             wxSize(kWidth + 20, kHeight + 20));
         view = new TreemapView(frame, wxID_ANY, wxPoint(0, 0), wxSize(kWidth, kHeight));
@@ -116,6 +120,20 @@ public:
         const int before = view->GetPaintCount();
         view->Redraw();
         return waitForFullPaint(before);
+    }
+
+    /// Releases the view's tree and the database and opens the file again:
+    /// a table whose row cache holds nothing, as after opening the file. The
+    /// freed memory goes back to the system first, so the application that
+    /// follows pays for fresh memory as the first one in a process does.
+    bool reopen() {
+        view->setTreeData(nullptr);
+        quotes = nullptr;
+        unloadAllDatabases();
+        malloc_trim(0);
+        db = openDatabase(file);
+        quotes = db ? db->getTable("quotes") : nullptr;
+        return quotes && quotes->size() > 0;
     }
 
     /// Waits for the paint that Redraw or Refresh asked for.
@@ -204,6 +222,7 @@ public:
     TreemapView* view = nullptr;
 
 private:
+    std::string file;
     SqlDatabase* db;
     CsmSelection* quotes;
     const CompleteScenario* scenario;
@@ -232,7 +251,7 @@ int run(const std::string& file, int rounds) {
         return 1;
     }
 
-    Bench bench(db, quotes, scenario);
+    Bench bench(file, db, quotes, scenario);
     if (!bench.ready()) {
         std::fprintf(stderr, "the view did not get its %d x %d pixels\n", kWidth, kHeight);
         return 1;
@@ -243,26 +262,29 @@ int run(const std::string& file, int rounds) {
         return 0;
     }
 
-    // ---- the first application fills the row cache ----
-    if (!bench.dropTable()) {
-        std::fprintf(stderr, "the dropped table was not drawn\n");
-        return 1;
-    }
-    double cold = 0;
-    bool ok = true;
-    cold = seconds([&] { ok = bench.apply(); });
-    if (!ok) {
-        std::fprintf(stderr, "the view was not drawn\n");
-        return 1;
-    }
-
     // ---- rounds: the floor and ours take turns ----
-    double floor = 1e30, warm = 1e30, full = 1e30, redraw = 1e30, hover = 1e30;
+    // Each round applies the scenario twice: first to a freshly opened
+    // database (its row cache empty), then once more to the same table with
+    // the cache filled.
+    double floor = 1e30, cold = 1e30, warm = 1e30, full = 1e30, redraw = 1e30, hover = 1e30;
     long rows = 0, groups = 0;
     const int hovers = 20;
+    bool ok = true;
     for (int i = 0; i < rounds; ++i) {
         rows = 0;
         floor = std::min(floor, seconds([&] { groups = bench.floor(rows); }));
+
+        if (!bench.reopen() || !bench.dropTable()) {
+            std::fprintf(stderr, "the table could not be opened and drawn again\n");
+            return 1;
+        }
+        const double first = seconds([&] { ok = bench.apply() && ok; });
+        std::printf("round %d: first application %.0f ms\n", i + 1, first * 1e3);
+        cold = std::min(cold, first);
+        if (!ok) {
+            std::fprintf(stderr, "the view was not drawn\n");
+            return 1;
+        }
 
         bench.dropTable(); // releases the last tree outside the timing
         warm = std::min(warm, seconds([&] { ok = bench.apply() && ok; }));
