@@ -119,7 +119,7 @@ int TreeNode::expandTuples() {
         children.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             Ref<CsmSelection> one(new CsmSelection(*selection_));
-            one->setIds(std::vector<int>{selection_->tupleAt(i)});
+            one->add(selection_->tupleAt(i)); // held inline: no heap block per tuple
             Ref<TreeNode> node(new TreeNode(0));
             node->selection_ = std::move(one);
             node->level_ = level_ + 1;
