@@ -281,46 +281,64 @@ const char* RowCache::pooled(const char* text, size_t len) {
     return p;
 }
 
+namespace {
+
+// Slot of a text in a column's table of recent texts: from its length and
+// its first and last eight bytes, which tell apart the labels, dates and
+// times a column repeats.
+inline size_t recentSlot(const char* text, size_t len) {
+    uint64_t head = 0, tail = 0;
+    const size_t part = len < 8 ? len : 8;
+    std::memcpy(&head, text, part);
+    std::memcpy(&tail, text + len - part, part);
+    const uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ len;
+    return static_cast<size_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull >> 58);
+}
+
+} // namespace
+
 void RowCache::storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out) {
-    switch (sqlite3_column_type(stmt, resultColumn)) {
+    // One handle on the result value instead of a column call per question:
+    // each of those looks the column up again.
+    sqlite3_value* value = sqlite3_column_value(stmt, resultColumn);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-        out.setInt(sqlite3_column_int64(stmt, resultColumn));
+        out.setInt(sqlite3_value_int64(value));
         return;
     case SQLITE_FLOAT:
-        out.setReal(sqlite3_column_double(stmt, resultColumn));
+        out.setReal(sqlite3_value_double(value));
         return;
     case SQLITE_NULL:
         out.clear();
         return;
     default: {
         // Text, and blobs read as text.
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, resultColumn));
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
         if (!text) {
             out.clear();
             return;
         }
-        size_t len = static_cast<size_t>(sqlite3_column_bytes(stmt, resultColumn));
+        size_t len = static_cast<size_t>(sqlite3_value_bytes(value));
         // Dates, times and labels repeat a lot: each distinct text is
-        // classified and converted once, and neighbouring rows often share
-        // one, so the column's last text is tried first.
+        // classified and converted once, and each column remembers the
+        // texts it met lately in a small table, tried before the map of
+        // every text.
+        static_assert(kRecentTexts == 64, "recentSlot gives six bits");
         const size_t column = static_cast<size_t>(resultColumn);
-        if (column >= m_lastTexts.size()) m_lastTexts.resize(column + 1);
-        LastText& last = m_lastTexts[column];
-        if ((last.date || last.plain) && len == last.text.size() &&
-            std::memcmp(text, last.text.data(), len) == 0) {
-            if (last.date)
-                out = *last.date;
+        if (column >= m_recentTexts.size()) m_recentTexts.resize(column + 1);
+        RecentText& recent = m_recentTexts[column][recentSlot(text, len)];
+        if (recent.text && len == recent.len && std::memcmp(text, recent.text, len) == 0) {
+            if (recent.date)
+                out = *recent.date;
             else
-                out.setBorrowedString(last.plain);
+                out.setBorrowedString(recent.text);
             return;
         }
         const std::string_view key(text, len);
         auto known = m_strings.find(key);
         if (known != m_strings.end() && known->second.plain) {
-            last.text.assign(text, len);
-            last.date = nullptr;
-            last.plain = known->second.text;
-            out.setBorrowedString(last.plain);
+            recent = RecentText{known->second.text, len, nullptr};
+            out.setBorrowedString(known->second.text);
             return;
         }
         if (std::strcmp(text, "NULL") == 0) {
@@ -333,9 +351,7 @@ void RowCache::storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out)
         if (kind == AttrValue::String) {
             const char* p = pooled(text, len);
             m_strings.find(key)->second.plain = true;
-            last.text.assign(text, len);
-            last.date = nullptr;
-            last.plain = p;
+            recent = RecentText{p, len, nullptr};
             out.setBorrowedString(p);
             return;
         }
@@ -345,9 +361,7 @@ void RowCache::storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out)
             v.setFromText(text, kind);
             it = m_dates.emplace(std::string_view(pooled(text, len), len), v).first;
         }
-        last.text.assign(text, len);
-        last.date = &it->second;
-        last.plain = nullptr;
+        recent = RecentText{it->first.data(), len, &it->second};
         out = it->second;
         return;
     }

@@ -19,6 +19,7 @@
 #include "ColumnType.h"
 #include "ValueChunks.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -224,15 +225,17 @@ private:
     };
     std::unordered_map<std::string_view, PooledText> m_strings;
     std::unordered_map<std::string_view, AttrValue> m_dates;
-    // The last text each result column stored: neighbouring rows often
-    // repeat one (a category, a date), and a scan of several columns
-    // alternates between them.
-    struct LastText {
-        std::string text;
-        const AttrValue* date = nullptr; // into m_dates (nodes never move)
-        const char* plain = nullptr;     // pooled text of a string value
+    // Texts each result column stored lately, in a small table indexed by a
+    // hash of the text: neighbouring rows often repeat one (a category, a
+    // date), and a scan of several columns alternates between them. Entries
+    // point at pooled texts, which never move.
+    struct RecentText {
+        const char* text = nullptr; // pooled, zero-terminated
+        size_t len = 0;
+        const AttrValue* date = nullptr; // into m_dates (nodes never move); null for a string
     };
-    std::vector<LastText> m_lastTexts;
+    static constexpr size_t kRecentTexts = 64;
+    std::vector<std::array<RecentText, kRecentTexts>> m_recentTexts;
 };
 
 /// Number of SQL statements the data layer has run so far (row fetches, bulk

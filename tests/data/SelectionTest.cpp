@@ -507,6 +507,60 @@ TEST_F(Selection, ColumnLoadsMatchRowidsWithAndWithoutGaps) {
     }
 }
 
+TEST_F(Selection, RepeatedTextsKeepTheirKindsInABulkLoad) {
+    // A column scan remembers the texts it met lately; texts that look alike
+    // (same length, same first and last eight bytes) or take turns must
+    // still each get their own value and kind, the same as a text read on
+    // its own.
+    const std::vector<std::string> texts = {"05-1-3",
+                                            "05-12-31",
+                                            "09:30",
+                                            "14:00",
+                                            "Alon plc",
+                                            "",
+                                            "NULL",
+                                            "x",
+                                            "aaaaaaaaXbbbbbbbb",
+                                            "aaaaaaaaYbbbbbbbb",
+                                            "aaaaaaaabbbbbbbb",
+                                            "ab",
+                                            "ba",
+                                            "Banking and insurance",
+                                            "Banking or insurance",
+                                            "05-1-03"};
+    std::string sql = "CREATE TABLE one(t TEXT); CREATE TABLE many(t TEXT);";
+    for (const std::string& t : texts)
+        sql += "INSERT INTO one VALUES('" + t + "');";
+    // Every text many times, in an order that keeps changing neighbours.
+    sql += "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i < 4999)"
+           " INSERT INTO many SELECT (SELECT t FROM one WHERE rowid = 1 + (i * 7 + i / 16) % " +
+           std::to_string(texts.size()) + ") FROM n;";
+    ASSERT_EQ(sqlite3_exec(db->connection(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+
+    Ref<CsmSelection> one(new CsmSelection("one", db));
+    Ref<CsmSelection> many(new CsmSelection("many", db));
+    std::vector<AttrValue> alone;
+    for (int i = 0; i < one->size(); ++i)
+        alone.push_back(one->value(one->tupleAt(i), "t"));
+    many->prepareColumns({"t"});
+    RowCache& cache = db->tableHandle("many")->cache();
+    ASSERT_TRUE(cache.columnLoaded(cache.columnIndex("t")));
+    for (int i = 0; i < many->size(); ++i) {
+        const size_t which = static_cast<size_t>((i * 7 + i / 16) % static_cast<int>(texts.size()));
+        const AttrValue v = many->value(many->tupleAt(i), "t");
+        ASSERT_EQ(v.kind(), alone[which].kind()) << texts[which];
+        if (v.isEmpty()) continue; // empty values never compare equal
+        ASSERT_EQ(v.compare(alone[which]), 0) << texts[which];
+        ASSERT_EQ(v.format(), alone[which].format()) << texts[which];
+    }
+    // The kinds are the expected ones, not only the same.
+    EXPECT_EQ(alone[0].kind(), AttrValue::Date);
+    EXPECT_EQ(alone[2].kind(), AttrValue::Time);
+    EXPECT_EQ(alone[4].kind(), AttrValue::String);
+    EXPECT_EQ(alone[6].kind(), AttrValue::Empty);
+    EXPECT_EQ(std::string(alone[9].stringValue()), "aaaaaaaaYbbbbbbbb");
+}
+
 TEST_F(Selection, SeveralColumnsLoadWithOneScan) {
     // Columns asked for together come with one SELECT where the rows can be
     // read in rowid order, and one by one otherwise; either way every row
