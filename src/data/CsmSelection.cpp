@@ -134,15 +134,6 @@ template <int N> std::vector<int> sortNumeric(const std::vector<SortColumn>& key
 
 } // namespace
 
-struct CsmSelection::Extras {
-    std::string label;
-    bool hasRange = false;
-    bool rangeFound = false;
-    std::string rangeColumn;
-    AttrValue rangeMin;
-    AttrValue rangeMax;
-};
-
 CsmSelection::CsmSelection(const std::string& table, SqlDatabase* db) {
     if (!db) db = findDatabase();
     if (!db) return;
@@ -165,6 +156,11 @@ CsmSelection::CsmSelection(const std::string& table, SqlDatabase* db) {
 CsmSelection::CsmSelection(const CsmSelection& sibling) : RefCount(), m_table(sibling.m_table) {}
 
 CsmSelection::~CsmSelection() = default;
+
+const std::vector<int>& CsmSelection::order() const {
+    static const std::vector<int> kNoOrder;
+    return m_extras ? m_extras->order : kNoOrder;
+}
 
 CsmSelection::Extras& CsmSelection::extras() {
     if (!m_extras) m_extras.reset(new Extras);
@@ -212,13 +208,13 @@ void CsmSelection::add(int rowid) {
     auto it = std::lower_bound(m_ids.begin(), m_ids.end(), rowid);
     if (it == m_ids.end() || *it != rowid)
         m_ids.insert(static_cast<size_t>(it - m_ids.begin()), rowid);
-    m_order.clear();
+    clearOrder();
     dropRange();
 }
 
 void CsmSelection::clear() {
     m_ids.clear();
-    m_order.clear();
+    clearOrder();
     dropRange();
 }
 
@@ -226,27 +222,30 @@ void CsmSelection::setIds(std::vector<int> ids) {
     if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     m_ids.assign(std::move(ids));
-    m_order.clear();
+    clearOrder();
     dropRange();
 }
 
 void CsmSelection::copyTuples(const CsmSelection& other) {
     if (&other == this) return;
     m_ids = other.m_ids;
-    m_order = other.m_order;
+    if (!other.order().empty())
+        extras().order = other.order();
+    else
+        clearOrder();
     dropRange();
 }
 
 bool CsmSelection::setOrder(std::vector<int> order) {
     if (order.empty()) {
-        m_order.clear();
+        clearOrder();
         return true;
     }
     if (order.size() != m_ids.size()) return false;
     std::vector<int> sorted(order);
     std::sort(sorted.begin(), sorted.end());
     if (sorted != m_ids) return false;
-    m_order = std::move(order);
+    extras().order = std::move(order);
     return true;
 }
 
@@ -399,7 +398,7 @@ void CsmSelection::sortBy(const std::string& column, int direction) {
 void CsmSelection::sortByKeys(const std::vector<std::string>& columns, int direction) {
     const size_t n = m_ids.size();
     if (n == 0) return;
-    m_order.clear();
+    clearOrder();
     if (direction == 0 || columns.empty()) return;
 
     // Read every key once, in ascending rowid order (the order was just dropped).
@@ -460,9 +459,10 @@ void CsmSelection::sortByKeys(const std::vector<std::string>& columns, int direc
             pos[i] = static_cast<int>(i);
         std::sort(pos.begin(), pos.end(), before);
     }
-    m_order.resize(n);
+    std::vector<int>& order = extras().order;
+    order.resize(n);
     for (size_t i = 0; i < n; ++i)
-        m_order[i] = m_ids[static_cast<size_t>(pos[i])];
+        order[i] = m_ids[static_cast<size_t>(pos[i])];
 }
 
 // ---- scanning ------------------------------------------------------------------
@@ -534,9 +534,10 @@ bool CsmSelection::matchesAll(const AttrSet& set) const {
 }
 
 size_t CsmSelection::memoryBytes() const {
-    size_t bytes = m_ids.heapBytes() + m_order.capacity() * sizeof(int);
+    size_t bytes = m_ids.heapBytes();
     if (m_extras)
-        bytes += sizeof(Extras) + m_extras->label.capacity() + m_extras->rangeColumn.capacity();
+        bytes += sizeof(Extras) + m_extras->order.capacity() * sizeof(int) +
+                 m_extras->label.capacity() + m_extras->rangeColumn.capacity();
     return bytes;
 }
 

@@ -10,8 +10,8 @@
 //
 // Every tree node holds its own one-tuple selection, so the object is kept
 // small: table name, database and row cache are reached through one shared
-// per-table object, and the label and range cache are allocated only when
-// used.
+// per-table object, and the explicit order, the label and the range cache
+// are allocated only when used.
 
 #include "AttrSet.h"
 #include "AttrValue.h"
@@ -71,13 +71,14 @@ public:
     /// std::vector<int>).
     const IdList& ids() const { return m_ids; }
     /// The explicit order (a permutation of ids), or empty for ascending rowid.
-    const std::vector<int>& order() const { return m_order; }
+    const std::vector<int>& order() const;
     /// Sets the explicit order; it must be a permutation of ids (else nothing
     /// changes and false is returned). An empty vector removes the order.
     bool setOrder(std::vector<int> order);
     /// Rowid at position i (0 <= i < size) of the tuple order.
     int tupleAt(int i) const {
-        return m_order.empty() ? m_ids[static_cast<size_t>(i)] : m_order[static_cast<size_t>(i)];
+        return m_extras && !m_extras->order.empty() ? m_extras->order[static_cast<size_t>(i)]
+                                                    : m_ids[static_cast<size_t>(i)];
     }
     /// Whether rowid is one of the tuples (binary search).
     bool contains(int rowid) const;
@@ -177,8 +178,21 @@ public:
 
 private:
     friend class SelectionCursor;
-    struct Extras;
+    // What most selections never use (the one-tuple selections of a big
+    // tree): an explicit order, the label and the cached range.
+    struct Extras {
+        std::vector<int> order;
+        std::string label;
+        bool hasRange = false;
+        bool rangeFound = false;
+        std::string rangeColumn;
+        AttrValue rangeMin;
+        AttrValue rangeMax;
+    };
     Extras& extras();
+    void clearOrder() {
+        if (m_extras) m_extras->order.clear();
+    }
     void dropRange();
     // Values of column in tuple order with a validity flag each (false for
     // a missing row); false when the column cannot be read.
@@ -190,7 +204,6 @@ private:
     void prepareColumn(const std::string& column) const;
 
     IdList m_ids;
-    std::vector<int> m_order;
     // Holds the table and, through it, the database for as long as the
     // selection lives.
     Ref<SqlTable> m_table;

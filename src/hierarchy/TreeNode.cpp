@@ -8,6 +8,10 @@
 
 #include <utility>
 
+// A big tree holds a node and a one-tuple selection per tuple.
+static_assert(sizeof(void*) != 8 || sizeof(TreeNode) <= 96, "tree nodes grew");
+static_assert(sizeof(void*) != 8 || sizeof(CsmSelection) <= 48, "selections grew");
+
 TreeNode::TreeNode(int32_t size) : size_(size) {}
 
 TreeNode::~TreeNode() = default;
@@ -53,7 +57,7 @@ void TreeNode::setSelection(CsmSelection* selection) {
 
 void TreeNode::addChild(TreeNode* child) {
     if (!child) return;
-    child->level_ = level_ + 1;
+    child->level_ = childLevel();
     children.push_back(Ref<TreeNode>(child));
     groups_valid = false;
 }
@@ -122,7 +126,7 @@ int TreeNode::expandTuples() {
             one->add(selection_->tupleAt(i)); // held inline: no heap block per tuple
             Ref<TreeNode> node(new TreeNode(0));
             node->selection_ = std::move(one);
-            node->level_ = level_ + 1;
+            node->level_ = childLevel();
             children.push_back(std::move(node));
         }
         made = n;

@@ -148,14 +148,21 @@ public:
 
 private:
     void partitionGroups();
+    // level_ + 1, held at the largest level a node can store.
+    int16_t childLevel() const {
+        return level_ < INT16_MAX ? static_cast<int16_t>(level_ + 1) : level_;
+    }
 
+    // Every tuple of a big tree has a node: the fields are packed to 96
+    // bytes (a tree is never deeper than its clustering steps, so 16 bits
+    // of level are plenty).
     int32_t size_;
     NodeRect rect_;
     CushionSurface cushion_;
-    int32_t level_ = 0;
+    int16_t level_ = 0;
+    bool groups_valid = true;
     int32_t num_groups = 0;
     int32_t cluster_id_ = 0;
-    bool groups_valid = true;
     NodeList children;
     Ref<CsmSelection> selection_;
 };

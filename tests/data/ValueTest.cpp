@@ -371,4 +371,22 @@ TEST(AttrSet, OrderedByNameWithDeepCopies) {
     EXPECT_TRUE(copy.removeAttr("Zeta"));
     EXPECT_FALSE(copy.removeAttr("Zeta"));
     EXPECT_EQ(copy.findAttr("Zeta"), nullptr);
+
+    // Assignments between empty and filled sets, to itself, and clearing.
+    AttrSet empty;
+    copy = empty;
+    EXPECT_TRUE(copy.attrsEmpty());
+    EXPECT_TRUE(copy.attrs().empty());
+    EXPECT_EQ(copy.findAttr("name"), nullptr);
+    EXPECT_FALSE(copy.removeAttr("name"));
+    copy = set;
+    const AttrSet& same = copy;
+    copy = same;
+    ASSERT_EQ(copy.attrCount(), 3);
+    EXPECT_EQ(copy.findAttr("name")->format(), "changed");
+    copy.clearAttrs();
+    EXPECT_EQ(copy.attrCount(), 0);
+    EXPECT_EQ(set.attrCount(), 3);
+    AttrSet moved = std::move(set);
+    EXPECT_EQ(moved.attrCount(), 3);
 }
