@@ -1,6 +1,7 @@
 // wxGLGrid: painting the cell area with OpenGL and measuring cells.
 
 #include "GLFont.h"
+#include "GLProjection.h"
 #include "GridGeometry.h"
 #include "StatusLog.h"
 #include "wxGLGrid.h"
@@ -52,12 +53,7 @@ void wxGLGrid::DrawCellWindow(int width, int height, int tx, int ty) {
     glDisable(GL_BLEND);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glViewport(0, 0, width, height);
+    setPixelProjection(width, height);
     // Origin at the top left of the whole (scrolled) grid, y downwards.
     glTranslatef(static_cast<float>(tx), static_cast<float>(height - ty), 0.0f);
     glScalef(1.0f, -1.0f, 1.0f);

@@ -1,6 +1,7 @@
 #include "wxGLGridWindow.h"
 
 #include "GLCheck.h"
+#include "GLProjection.h"
 #include "wxEnhancedGLCanvas.h"
 #include "wxGLGrid.h"
 #include "wxGLGridColLabelWindow.h"
@@ -205,12 +206,7 @@ void wxGLGridWindow::drawPicture(int width, int height) {
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelZoom(1.0f, 1.0f);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glViewport(0, 0, width, height);
+    setPixelProjection(width, height);
     glRasterPos2i(0, 0);
     glDrawPixels(width, height, GL_BGRA, GL_UNSIGNED_BYTE, m_picture.data());
     glFlush();

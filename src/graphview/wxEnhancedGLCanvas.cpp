@@ -1,6 +1,7 @@
 #include "wxEnhancedGLCanvas.h"
 
 #include "GLCheck.h"
+#include "GLProjection.h"
 
 #include <GL/gl.h>
 
@@ -112,12 +113,7 @@ void wxEnhancedGLCanvas::sizeBuffer(bool fill) {
 void wxEnhancedGLCanvas::setupProjection() {
     int width = 0, height = 0;
     GetClientSize(&width, &height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glViewport(0, 0, width, height);
+    setPixelProjection(width, height);
 }
 
 void wxEnhancedGLCanvas::OnPaint(wxPaintEvent&) {
