@@ -5,8 +5,10 @@
 class AttrValue;
 
 /// The value at fraction t between a and b ((1 - t) * a + t * b): integers
-/// truncated, reals in single precision, handles truncated to 64 bits, dates
-/// and times on their instants truncated to whole seconds (the result keeps
+/// and the instants of dates and times in full 64 bits (a plus the fraction t
+/// of the exact difference, truncated towards a and saturated at the 64-bit
+/// limits, so t = 0 and t = 1 give a and b exactly), reals in double
+/// precision, handles through a double truncated to 64 bits (the result keeps
 /// the kind). Returns false and leaves `out` unchanged for strings, vectors,
 /// empty values and values of different kinds.
 bool interpolateAttrValues(const AttrValue& a, const AttrValue& b, double t, AttrValue& out);
