@@ -12,31 +12,38 @@ TwoValCompareRenderer::TwoValCompareRenderer() {
 
 TwoValCompareRenderer::~TwoValCompareRenderer() = default;
 
-void TwoValCompareRenderer::Render(TreeNode* node, RenderContext*) {
-    std::array<float, 4> saved{};
-    glGetFloatv(GL_CURRENT_COLOR, saved.data());
-    savedColours.push_back(saved);
-
+bool TwoValCompareRenderer::nodeColour(const TreeNode* node, Rgb& out) const {
     const CsmSelection* selection = node ? node->selection() : nullptr;
     CompareInputs in;
     in.tupleCount = selection ? selection->size() : 0;
     if (in.tupleCount > 0) {
         const int first = selection->tupleAt(0);
         const int last = selection->tupleAt(in.tupleCount - 1);
+        // A column the table does not have reads as no value (status 2): the
+        // tuple was there, its value is simply not a number. Only a tuple that
+        // cannot be read at all leaves the colour.
+        auto readable = [](int status) { return status == 0 || status == 2; };
         int status = 0;
         in.first = selection->value(first, firstAttribute, &status);
-        in.firstRead = status == 0;
+        in.firstRead = readable(status);
         if (in.firstRead) {
             in.second = selection->value(last, secondAttribute, &status);
-            in.lastRead = status == 0;
+            in.lastRead = readable(status);
             if (!dateAttribute.empty()) {
                 in.date = selection->value(first, dateAttribute, &status);
                 if (status != 0) in.date.clear();
             }
         }
     }
+    return compareColour(settings, in, out);
+}
+
+void TwoValCompareRenderer::Render(TreeNode* node, RenderContext*) {
+    std::array<float, 4> saved{};
+    glGetFloatv(GL_CURRENT_COLOR, saved.data());
+    savedColours.push_back(saved);
     Rgb colour;
-    if (compareColour(settings, in, colour)) glColor3f(colour.r, colour.g, colour.b);
+    if (nodeColour(node, colour)) glColor3f(colour.r, colour.g, colour.b);
 }
 
 void TwoValCompareRenderer::Finish(TreeNode*) {

@@ -25,6 +25,12 @@ public:
     /// selection (see compareColour in RendererMaths.h); a node without a
     /// selection counts as one without tuples. Reads the database.
     void Render(TreeNode* node, RenderContext* context) override;
+    /// The colour Render sets for `node`, without OpenGL: false (out
+    /// untouched) when the colour is to be left as it is (a tuple that cannot
+    /// be read, thresholds that do not enclose 0). An attribute the table has
+    /// no column for is a value that is not a number: light blue. Reads the
+    /// database.
+    bool nodeColour(const TreeNode* node, Rgb& out) const;
     /// Puts back the colour saved by the matching Render (saved per nesting
     /// depth, as MaterialRenderer does).
     void Finish(TreeNode* node) override;

@@ -14,6 +14,7 @@
 #include "StatusLog.h"
 #include "TestInteractor.h"
 #include "TreeNode.h"
+#include "TwoValCompareRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -235,4 +236,43 @@ TEST_F(QuotesFixture, ClusterValueInteractorShowsChosenValuesOfTheFirstTuple) {
     negative.setCount(-1);
     negative.interact(HitPath{group.get()}, 0, 0, nullptr, nullptr);
     EXPECT_EQ(lastStatusMessage(), "");
+}
+
+TEST_F(QuotesFixture, CompareColourOfMissingColumnsAndUnreadableTuples) {
+    // Rowid 1: open 1.5, close 2.25 (+50 %); thresholds -3 .. +3: green.
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* date;
+        bool set;
+        Rgb expected;
+    } cases[] = {
+        {"open", "close", "", true, {0, 1, 0}},
+        {"open", "close", "nosuchdate", true, {0, 1, 0}}, // no date: no date check
+        {"nosuch", "close", "", true, {0.7f, 0.7f, 1}},   // a missing column is not a number
+        {"open", "nosuch", "", true, {0.7f, 0.7f, 1}},
+        {"", "", "", true, {0.7f, 0.7f, 1}}, // no attributes chosen
+        {"category", "close", "", true, {0.7f, 0.7f, 1}},
+    };
+    Ref<TreeNode> n = node({1});
+    for (const Case& c : cases) {
+        TwoValCompareRenderer compare;
+        compare.setFirstAttribute(c.first);
+        compare.setSecondAttribute(c.second);
+        compare.setDateAttribute(c.date);
+        Rgb out{-1, -1, -1};
+        ASSERT_EQ(compare.nodeColour(n.get(), out), c.set) << c.first << " / " << c.second;
+        EXPECT_FLOAT_EQ(out.r, c.expected.r) << c.first << " / " << c.second;
+        EXPECT_FLOAT_EQ(out.g, c.expected.g) << c.first << " / " << c.second;
+        EXPECT_FLOAT_EQ(out.b, c.expected.b) << c.first << " / " << c.second;
+    }
+
+    // A tuple that is not in the table cannot be read: the colour stays.
+    TwoValCompareRenderer compare;
+    compare.setFirstAttribute("open");
+    compare.setSecondAttribute("close");
+    Ref<TreeNode> gone = node({999});
+    Rgb out{-1, -1, -1};
+    EXPECT_FALSE(compare.nodeColour(gone.get(), out));
+    EXPECT_FLOAT_EQ(out.r, -1);
 }
