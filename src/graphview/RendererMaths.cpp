@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 // ---- colours ----
 
@@ -131,6 +132,7 @@ BarRange barRange(const std::vector<AttrValue>& values, const std::vector<bool>&
     if (rangeWidth != 0.0f) {
         range.lo = rangeMin;
         range.span = rangeWidth;
+        range.hi = range.lo + range.span;
         return range;
     }
     bool any = false;
@@ -138,18 +140,130 @@ BarRange barRange(const std::vector<AttrValue>& values, const std::vector<bool>&
     for (size_t t = 0; t < values.size(); ++t) {
         if (t >= valid.size() || !valid[t] || values[t].isEmpty()) continue;
         const double v = values[t].toReal();
-        if (std::isnan(v)) continue;
+        if (!std::isfinite(v)) continue;
         if (!any || v < lo) lo = v;
         if (!any || v > hi) hi = v;
         any = true;
     }
-    range.lo = any ? lo : 0.0;
-    range.span = any && hi - lo != 0.0 ? hi - lo : 1.0;
+    if (!any) return range;
+    range.lo = lo;
+    range.hi = hi;
+    range.span = hi - lo; // may be infinite for values near the double limits
+    range.flat = hi == lo;
+    if (range.flat) range.span = 1.0;
     return range;
 }
 
 double barFraction(const AttrValue& value, const BarRange& range) {
-    return std::fabs(double(value.toReal()) - range.lo) / range.span;
+    const double v = value.toReal();
+    if (!std::isfinite(v)) return std::nan("");
+    if (range.flat) return 0.5;
+    if (std::isfinite(range.span)) return std::fabs(v - range.lo) / range.span;
+    // Halves cannot overflow: the span of the halves is finite.
+    return std::fabs(v / 2 - range.lo / 2) / (range.hi / 2 - range.lo / 2);
+}
+
+double barAxisValue(const BarRange& range, double a) {
+    if (range.flat) return range.lo;
+    if (a <= 0.0) return range.lo;
+    if (a >= 1.0) return range.hi;
+    // Weighted, not lo + a x span: the span may be infinite.
+    return range.lo * (1.0 - a) + range.hi * a;
+}
+
+std::string compactNumber(double v, int digits) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    digits = std::clamp(digits, 1, 17);
+    char text[64];
+    const double mag = std::fabs(v);
+    if (mag != 0.0 && (mag >= 1e15 || mag < 1e-4)) {
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, v);
+        // Mantissa without trailing zeros, exponent without '+' and zeros.
+        std::string s = text;
+        const size_t e = s.find('e');
+        std::string mantissa = s.substr(0, e);
+        if (mantissa.find('.') != std::string::npos) {
+            while (!mantissa.empty() && mantissa.back() == '0')
+                mantissa.pop_back();
+            if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
+        }
+        int exponent = std::atoi(s.c_str() + e + 1);
+        return mantissa + "e" + std::to_string(exponent);
+    }
+    static const char* const suffixes[] = {"", "K", "M", "G", "T"};
+    int step = 0;
+    double scaled = v;
+    while (step < 4 && std::fabs(scaled) >= 1000.0) {
+        scaled /= 1000.0;
+        ++step;
+    }
+    for (;;) {
+        // Plain digits: as many decimals as the significant digits ask for,
+        // then trailing zeros dropped ("%g" would switch to exponents).
+        const double a = std::fabs(scaled);
+        const int lead = a > 0.0 ? int(std::floor(std::log10(a))) : 0;
+        const int decimals = std::clamp(digits - 1 - lead, 0, 20);
+        std::snprintf(text, sizeof text, "%.*f", decimals, scaled);
+        std::string s = text;
+        if (s.find('.') != std::string::npos) {
+            while (s.back() == '0')
+                s.pop_back();
+            if (s.back() == '.') s.pop_back();
+        }
+        if (s == "-0") s = "0";
+        // Rounding may carry into the next thousand ("999.96" to "1000").
+        if (step < 4 && std::fabs(std::atof(s.c_str())) >= 1000.0) {
+            scaled /= 1000.0;
+            ++step;
+            continue;
+        }
+        return s + suffixes[step];
+    }
+}
+
+std::vector<std::string> axisLabelTexts(const BarRange& range, int kind,
+                                        const std::vector<double>& a) {
+    std::vector<std::string> texts(a.size());
+    if (kind == AttrValue::Date || kind == AttrValue::Time) {
+        for (size_t i = 0; i < a.size(); ++i) {
+            const double v = barAxisValue(range, a[i]);
+            if (!std::isfinite(v) || std::fabs(v) > 9.2e18) {
+                texts[i] = compactNumber(v);
+                continue;
+            }
+            AttrValue instant;
+            instant.setInstant(static_cast<int64_t>(std::floor(v)), kind);
+            texts[i] = instant.format();
+        }
+        return texts;
+    }
+    std::vector<double> values(a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        values[i] = barAxisValue(range, a[i]);
+    for (int digits = 3; digits <= 15; ++digits) {
+        bool distinct = true;
+        for (size_t i = 0; i < a.size(); ++i) {
+            texts[i] = compactNumber(values[i], digits);
+            if (i > 0 && values[i] != values[i - 1] && texts[i] == texts[i - 1]) distinct = false;
+        }
+        if (distinct) break;
+    }
+    return texts;
+}
+
+std::vector<int> spacedLabels(const std::vector<float>& start, const std::vector<float>& extent,
+                              float lo, float hi, float gap) {
+    std::vector<int> kept;
+    float end = 0;
+    for (size_t i = 0; i < start.size() && i < extent.size(); ++i) {
+        const float s = start[i], e = start[i] + extent[i];
+        if (!(s >= lo) || !(e <= hi)) continue;
+        if (!kept.empty() && s < end + gap) continue;
+        kept.push_back(int(i));
+        end = e;
+    }
+    return kept;
 }
 
 UnitRect barCell(double pos, double v, int n, bool vertical) {
@@ -167,12 +281,6 @@ int barLabelTuple(int j, int m, int n) {
     if (n <= 0 || m <= 0) return -1;
     const int t = static_cast<int>(double(n) * double(j) / double(m));
     return std::clamp(t, 0, n - 1);
-}
-
-std::string barFractionLabel(int j, int m) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%+5.2f", m > 0 ? double(j) / double(m) : 0.0);
-    return text;
 }
 
 // ---- table grid ----

@@ -112,22 +112,63 @@ void splitInterval(float a, float b, int count, int k, float& lo, float& hi);
 
 // ---- bar chart ----
 
-/// The value range of a chart: lowest value and span (never 0).
+/// The value range of a chart: the lowest and the highest value and their
+/// span. `flat` marks data whose values are all equal (span 0): such values
+/// are drawn at mid height. The span may be infinite when the values reach
+/// the ends of the double range (-1e308 to 1e308); the fractions and axis
+/// values below stay finite then.
 struct BarRange {
     double lo = 0;
+    double hi = 1;
     double span = 1;
+    bool flat = false;
 };
 
-/// The range of `values` (only entries whose `valid` flag is set and that are
-/// not empty count): with a fixed width (rangeWidth != 0) it is rangeMin and
+/// The range of `values` (only entries whose `valid` flag is set, that are
+/// not empty and whose number is finite count: infinities and NaN are gaps):
+/// with a fixed width (rangeWidth != 0) it is rangeMin to rangeMin +
 /// rangeWidth; otherwise the minimum and the maximum of the values as
-/// numbers (AttrValue::toReal: dates and times in seconds), span 1 when they
-/// are equal or when no value counts.
+/// numbers (AttrValue::toReal: dates in seconds). Equal values give a flat
+/// range; no value that counts gives lo 0, span 1.
 BarRange barRange(const std::vector<AttrValue>& values, const std::vector<bool>& valid,
                   float rangeMin, float rangeWidth);
 
-/// Where a value lies in its range: |value - lo| / span.
+/// Where a value lies in its range: |value - lo| / span; 0.5 (mid height)
+/// in a flat range; NaN (a gap: nothing is drawn for it) for a value whose
+/// number is not finite. Never overflows, even across an infinite span.
 double barFraction(const AttrValue& value, const BarRange& range);
+
+/// The value of the axis at fraction a (0 at lo, 1 at hi) of the range,
+/// computed without overflow; lo for a flat range.
+double barAxisValue(const BarRange& range, double a);
+
+/// A number written short for an axis label with `digits` significant
+/// digits (at least 1): plain below 1000 ("29.43", "0.5", "-3"), with a
+/// suffix K, M, G, T from a thousand to below 1e15 ("1.2M", "250K"), else in
+/// scientific notation without a plus sign or leading zeros ("1e308",
+/// "-2.5e-7"); "inf", "-inf" and "nan" for those.
+std::string compactNumber(double v, int digits = 3);
+
+/// Texts of the labels at fractions a[0], a[1], ... of a chart axis whose
+/// values are of AttrValue kind `kind` in `range`: dates as "YYYY-MM-DD",
+/// times as "HH:MM", other kinds as compact numbers with just enough
+/// significant digits (3 to 15) that neighbouring labels differ where their
+/// values do.
+std::vector<std::string> axisLabelTexts(const BarRange& range, int kind,
+                                        const std::vector<double>& a);
+
+/// Which labels of one axis can be drawn without overprinting: label i
+/// covers [start[i], start[i] + extent[i]] along the axis (pixels); labels
+/// are taken in order and kept when they lie within [lo, hi] and begin at
+/// least `gap` pixels after the end of the last kept one (a NaN start is
+/// never kept). Returns the
+/// indices kept, ascending.
+std::vector<int> spacedLabels(const std::vector<float>& start, const std::vector<float>& extent,
+                              float lo, float hi, float gap);
+
+/// Height in pixels, from the top of a chart, kept free of value labels for
+/// the legend (the captions that name the charted attributes: two lines).
+constexpr float kChartLegendBand = 30.0f;
 
 /// One bar (or polyline vertex) of tuple t in the unit square of the node:
 /// from (x, y) with extent (w, h). `pos` is the tuple's place along the
@@ -148,10 +189,6 @@ int barGridCount(float extentPixels, float cellPixels);
 /// trunc(n x j / m), clamped to n - 1 (and -1 when there are no tuples or no
 /// lines).
 int barLabelTuple(int j, int m, int n);
-
-/// Label of vertical grid line j of m on a chart with only a value attribute:
-/// the fraction j / m written "%+5.2f".
-std::string barFractionLabel(int j, int m);
 
 // ---- table grid ----
 

@@ -24,5 +24,7 @@ void RenderScenario1::buildRenderers(RendererMap* map, TreeData* tree) {
     Ref<BarRenderer> close(new BarRenderer);
     close->setAttribute("close");
     close->setVertical(true);
+    // The tuples stand in table order; their dates say where along x.
+    close->setLabelAttribute("date");
     map->addRenderer(close.get(), 0, 0, kAnyCluster);
 }

@@ -33,6 +33,8 @@ void RenderScenario5::buildRenderers(RendererMap* map, TreeData* tree) {
     bars->setAttribute("open");
     bars->setStyle(1);
     bars->setDecorations(-17);
+    // Each company's quotes are sorted by date: label the x axis with them.
+    bars->setLabelAttribute("date");
     map->addRenderer(bars.get(), 2, 0, kAnyCluster);
     Ref<TitleRenderer> title(new TitleRenderer(true));
     title->setColour(0.2f, 0.6f, 0.2f);
