@@ -26,6 +26,8 @@
 
 #include <array>
 #include <functional>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,73 @@ TEST_F(RendererDrawingTest, BarsStandOnTheNodeAndTheLineBreaksAtMissingValues) {
         unnamed.DrawValues(node.get(), values, valid, nullptr);
     });
     EXPECT_TRUE(isWhite(pic.at(190, 95)));
+}
+
+TEST_F(RendererDrawingTest, ChartsDrawTheFiniteDataOfHostileAndConstantColumns) {
+    // A polyline over the 200 x 100 node: where its red pixels lie tells
+    // what was drawn.
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::vector<double> values;
+        int style;
+        int lowest, highest; // rows (from the bottom) of the lowest and highest red
+    } cases[] = {
+        {"one tuple: a level stroke at mid height", {7}, 0, 50, 50},
+        {"constant values at mid height", {7, 7, 7, 7}, 0, 50, 50},
+        {"constant bars up to mid height", {7, 7, 7, 7}, 1, 0, 50},
+        {"infinities are gaps, the rest spans the height", {inf, 1, 2, -inf, 3, 4}, 0, 0, 99},
+        {"values at the ends of the double range", {-1e308, 0, 1e308}, 0, 0, 99},
+    };
+    Ref<TreeNode> node = makeNode(nullptr, 0, 100, 0, 200);
+    for (const Case& c : cases) {
+        BarRenderer chart;
+        chart.setAttribute("value");
+        chart.setStyle(c.style);
+        chart.setDecorations(0);
+        AttrValueColumn values[kAttrTableEntries];
+        AttrValidColumn valid[kAttrTableEntries];
+        for (double v : c.values)
+            values[0].push_back(AttrValue::makeReal(v));
+        valid[0].assign(values[0].size(), true);
+        glreadback::Picture pic = draw([&] {
+            glColor3f(1, 0, 0);
+            chart.DrawValues(node.get(), values, valid, nullptr);
+        });
+        int lowest = kHeight, highest = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (isRed(pic.at(x, y))) {
+                    lowest = std::min(lowest, y);
+                    highest = std::max(highest, y);
+                }
+        EXPECT_NEAR(lowest, c.lowest, 3) << c.what;
+        EXPECT_NEAR(highest, c.highest, 3) << c.what;
+    }
+}
+
+TEST_F(RendererDrawingTest, ValueLabelsKeepClearOfTheLegend) {
+    Ref<TreeNode> node = makeNode(nullptr, 0, 100, 0, 200);
+    BarRenderer chart;
+    chart.setAttribute("value");
+    chart.setDecorations(BarRenderer::LabelsAlongY);
+    chart.setLabelColour(0, 0, 1, 1);
+    AttrValueColumn values[kAttrTableEntries];
+    AttrValidColumn valid[kAttrTableEntries];
+    values[0] = {AttrValue::makeReal(1e308), AttrValue::makeReal(-1e308)};
+    valid[0].assign(2, true);
+    glreadback::Picture pic = draw([&] { chart.DrawValues(node.get(), values, valid, nullptr); });
+    auto blue = [&](int y0, int y1, int x1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < x1; ++x)
+                n += pic.at(x, y).b > 200 && pic.at(x, y).r < 100;
+        return n;
+    };
+    EXPECT_GT(blue(0, 70, kWidth), 10) << "labels below the legend band";
+    EXPECT_EQ(blue(70, kHeight, kWidth), 0) << "nothing in the legend band";
+    EXPECT_EQ(blue(0, kHeight, 60), blue(0, kHeight, kWidth))
+        << "compact numbers, not 309 digits across the chart";
 }
 
 TEST_F(RendererDrawingTest, GridLinesEvery45Pixels) {

@@ -209,13 +209,17 @@ TEST(CollectionSplit, EqualPartsOfTheAxis) {
 }
 
 TEST(BarGeometry, RangesFractionsCellsGridAndLabels) {
-    // A constant attribute: span 1, every bar at height 0.
+    // A constant attribute: a flat range, every value at mid height.
     std::vector<AttrValue> flat{real(5), real(5), real(5)};
     std::vector<bool> all{true, true, true};
     BarRange range = barRange(flat, all, 0, 0);
     EXPECT_DOUBLE_EQ(range.lo, 5);
-    EXPECT_DOUBLE_EQ(range.span, 1);
-    EXPECT_DOUBLE_EQ(barFraction(flat[1], range), 0);
+    EXPECT_TRUE(range.flat);
+    EXPECT_DOUBLE_EQ(barFraction(flat[1], range), 0.5);
+    EXPECT_DOUBLE_EQ(barAxisValue(range, 0.75), 5);
+    range = barRange({real(5)}, {true}, 0, 0);
+    EXPECT_TRUE(range.flat) << "one tuple";
+    EXPECT_DOUBLE_EQ(barFraction(real(5), range), 0.5);
 
     // Unread and empty values do not count.
     std::vector<AttrValue> some{real(2), real(100), AttrValue(), real(6)};
@@ -250,15 +254,105 @@ TEST(BarGeometry, RangesFractionsCellsGridAndLabels) {
     EXPECT_EQ(barGridCount(0, 45), 0);
     EXPECT_EQ(barGridCount(200, 45), 4);
 
-    EXPECT_EQ(barFractionLabel(0, 4), "+0.00");
-    EXPECT_EQ(barFractionLabel(1, 4), "+0.25");
-    EXPECT_EQ(barFractionLabel(3, 4), "+0.75");
-
     EXPECT_EQ(barLabelTuple(0, 2, 4), 0);
     EXPECT_EQ(barLabelTuple(1, 2, 4), 2);
     EXPECT_EQ(barLabelTuple(2, 2, 4), 3) << "clamped to the last tuple";
     EXPECT_EQ(barLabelTuple(1, 3, 1), 0);
     EXPECT_EQ(barLabelTuple(0, 2, 0), -1);
+}
+
+TEST(BarGeometry, InfiniteAndHugeValuesAreGapsOrFiniteFractions) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Infinities and NaN do not stretch the scale: they are gaps.
+    std::vector<AttrValue> values{real(-inf), real(2), real(nan), real(6), real(inf)};
+    BarRange range = barRange(values, std::vector<bool>(5, true), 0, 0);
+    EXPECT_DOUBLE_EQ(range.lo, 2);
+    EXPECT_DOUBLE_EQ(range.hi, 6);
+    EXPECT_FALSE(range.flat);
+    EXPECT_DOUBLE_EQ(barFraction(values[3], range), 1);
+    for (int t : {0, 2, 4})
+        EXPECT_TRUE(std::isnan(barFraction(values[size_t(t)], range))) << t;
+    // Only infinities: nothing counts, the unit range.
+    range = barRange({real(inf), real(-inf)}, {true, true}, 0, 0);
+    EXPECT_DOUBLE_EQ(range.lo, 0);
+    EXPECT_DOUBLE_EQ(range.span, 1);
+
+    // The ends of the double range: the span overflows, the fractions and
+    // axis values do not.
+    values = {real(-1e308), real(0), real(1e308), real(5e307)};
+    range = barRange(values, std::vector<bool>(4, true), 0, 0);
+    EXPECT_TRUE(std::isinf(range.span));
+    const double expected[] = {0, 0.5, 1, 0.75};
+    for (size_t t = 0; t < values.size(); ++t)
+        EXPECT_DOUBLE_EQ(barFraction(values[t], range), expected[t]) << t;
+    EXPECT_DOUBLE_EQ(barAxisValue(range, 0), -1e308);
+    EXPECT_DOUBLE_EQ(barAxisValue(range, 0.5), 0);
+    EXPECT_DOUBLE_EQ(barAxisValue(range, 1), 1e308);
+    EXPECT_EQ(axisLabelTexts(range, AttrValue::Real, {0, 0.5, 1}),
+              (std::vector<std::string>{"-1e308", "0", "1e308"}));
+}
+
+TEST(AxisLabels, CompactNumbers) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double v;
+        int digits;
+        const char* text;
+    } cases[] = {
+        {0, 3, "0"},           {29.43, 4, "29.43"},   {29.43, 3, "29.4"},
+        {0.5, 3, "0.5"},       {-3, 3, "-3"},         {8, 3, "8"},
+        {999, 3, "999"},       {999.96, 3, "1K"},     {1234, 3, "1.23K"},
+        {1.2e6, 3, "1.2M"},    {-250000, 3, "-250K"}, {7.5e9, 3, "7.5G"},
+        {3e12, 3, "3T"},       {1e308, 3, "1e308"},   {-1.797e308, 3, "-1.8e308"},
+        {2.5e-7, 3, "2.5e-7"}, {0.00123, 3, "0.00123"}, {1e15, 3, "1e15"},
+        {inf, 3, "inf"},       {-inf, 3, "-inf"},     {std::nan(""), 3, "nan"},
+        {1000.01, 7, "1.00001K"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(compactNumber(c.v, c.digits), c.text) << c.v << " with " << c.digits;
+    // Never the 309 digits of the largest double.
+    EXPECT_LE(compactNumber(std::numeric_limits<double>::max()).size(), 8u);
+}
+
+TEST(AxisLabels, EachLineGetsTheAxisValueAtItInOrder) {
+    // The range 10.5 .. 68.63 over 4 lines: the values at the lines, rising,
+    // whatever the order of the tuples.
+    std::vector<AttrValue> values{real(29.43), real(14.86), real(68.63), real(10.5)};
+    BarRange range = barRange(values, std::vector<bool>(4, true), 0, 0);
+    std::vector<std::string> texts = axisLabelTexts(range, AttrValue::Real, {0, 0.25, 0.5, 0.75});
+    EXPECT_EQ(texts, (std::vector<std::string>{"10.5", "25", "39.6", "54.1"}));
+
+    // Close values get the digits that tell them apart.
+    range = barRange({real(1000.01), real(1000.05)}, {true, true}, 0, 0);
+    texts = axisLabelTexts(range, AttrValue::Real, {0, 0.5, 1});
+    EXPECT_EQ(texts, (std::vector<std::string>{"1.00001K", "1.00003K", "1.00005K"}));
+
+    // Dates are labelled as dates.
+    range = barRange({date("2005-01-01"), date("2005-01-05")}, {true, true}, 0, 0);
+    texts = axisLabelTexts(range, AttrValue::Date, {0, 0.5, 1});
+    EXPECT_EQ(texts, (std::vector<std::string>{"2005-01-01", "2005-01-03", "2005-01-05"}));
+}
+
+TEST(AxisLabels, OverlappingLabelsAreLeftOut) {
+    const float nan = std::nanf("");
+    struct Case {
+        std::vector<float> start, extent;
+        float lo, hi, gap;
+        std::vector<int> kept;
+    } cases[] = {
+        // Date labels 60 wide every 45 pixels: every other one.
+        {{0, 45, 90, 135, 180}, {60, 60, 60, 60, 60}, 0, 300, 4, {0, 2, 4}},
+        // The gap counts; the last one would run past the end.
+        {{0, 20, 40, 60}, {18, 18, 18, 18}, 0, 70, 4, {0, 2}},
+        // A band kept free at the top (y labels below the legend).
+        {{2, 32, 62, 92}, {10, 10, 10, 10}, 0, 70, 0, {0, 1}},
+        // A NaN start (a repeated text) is never drawn.
+        {{0, nan, 100}, {10, 10, 10}, 0, 200, 4, {0, 2}},
+        {{}, {}, 0, 100, 4, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(spacedLabels(c.start, c.extent, c.lo, c.hi, c.gap), c.kept);
 }
 
 TEST(TableGrid, ColumnsRowsAndCells) {
