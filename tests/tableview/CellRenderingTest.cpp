@@ -87,10 +87,12 @@ TEST(CellRendering, ValueBars) {
     valueBar(s, &at06, 100, 0, 10, 0.7f, r);
     EXPECT_FLOAT_EQ(r.colour.a, 0.7f);
 
-    s.valueRange = 0; // all values equal: at the minimum, no NaN
+    s.valueRange = 0; // all values equal: bars to the right edge that show, no NaN
     valueBar(s, &mid, 100, 0, 10, 1, r);
-    EXPECT_EQ(r.x1, 2);
-    EXPECT_EQ(barPosition(s, mid), 0);
+    EXPECT_EQ(r.x1, 100);
+    EXPECT_EQ(r.x0, 98) << "outline mode: the mark at the right edge";
+    EXPECT_GT(r.colour.a, 0);
+    EXPECT_EQ(barPosition(s, mid), 1);
 
     s.barsOn = false;
     EXPECT_FALSE(valueBar(s, &mid, 100, 0, 10, 1, r));
@@ -188,6 +190,15 @@ TEST(CellRendering, ClusterBarsShowMeanAndSpread) {
     c.spread = 0;
     clusterRects(c, s, 100, 10, 20, 1, false, selection, r);
     EXPECT_EQ(r[0].x1, 2);
+    // A column of equal values (range 0): every cluster full width, with no
+    // error bar, even where the clusters' means were normalised to 0.
+    ColumnSettings flat = s;
+    flat.maxValue = flat.minValue;
+    flat.valueRange = 0;
+    c.spread = 0.3f;
+    ASSERT_EQ(clusterRects(c, flat, 100, 10, 20, 1, false, selection, r), 1);
+    EXPECT_EQ(r[0].x1, 100);
+    EXPECT_GT(r[0].colour.a, 0);
     c.valid = false; // missing values: grey to the edge, no error bar
     c.spread = 5;
     ASSERT_EQ(clusterRects(c, s, 100, 10, 20, 1, false, selection, r), 1);

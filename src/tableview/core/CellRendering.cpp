@@ -33,7 +33,18 @@ int pixels(float x, int w) {
 
 } // namespace
 
+namespace {
+
+/// A column whose values are all equal: its range is known (the bars are on)
+/// and 0. Its bars are drawn full width, so they show.
+bool flatColumn(const ColumnSettings& s) {
+    return !s.minValue.isEmpty() && s.valueRange == 0;
+}
+
+} // namespace
+
 float barPosition(const ColumnSettings& s, const AttrValue& value) {
+    if (flatColumn(s)) return 1;
     if (!(s.valueRange > 0) || !std::isfinite(s.valueRange)) return 0;
     return clamp01(std::fabs(ValueDifference(s.minValue, value)) / s.valueRange);
 }
@@ -133,10 +144,12 @@ int clusterRects(const CushionCluster& c, const ColumnSettings& s, int w, int y,
         int e = w, d = 0;
         Rgba colour = missingGrey;
         if (c.valid) {
-            d = pixels(c.spread, w);
-            e = std::max(2, pixels(c.mean, w) - d / 2);
-            const bool shown = s.barThreshold == 0 || c.mean > s.barThreshold;
-            colour = withAlpha(s.valueSchemeFn(s, c.mean), shown ? zoom : 0.0f);
+            // Clusters of a flat column stand at the full width, as its cells.
+            const float mean = flatColumn(s) ? 1.0f : c.mean;
+            d = flatColumn(s) ? 0 : pixels(c.spread, w);
+            e = std::max(2, pixels(mean, w) - d / 2);
+            const bool shown = s.barThreshold == 0 || mean > s.barThreshold;
+            colour = withAlpha(s.valueSchemeFn(s, mean), shown ? zoom : 0.0f);
         }
         out[n++] = {static_cast<float>(s.fullBars ? 0 : e - 2), top, static_cast<float>(e), top + h,
                     colour};

@@ -23,8 +23,8 @@ struct CellRect {
 };
 
 /// Position of value along the column's range, |ValueDifference(minValue,
-/// value)| / valueRange, clamped to 0..1; 0 when the range is 0 (all values
-/// equal) or not a number.
+/// value)| / valueRange, clamped to 0..1; 1 (a full-width bar) when the
+/// range is known and 0 (all values equal); 0 when the range is not a number.
 float barPosition(const ColumnSettings& settings, const AttrValue& value);
 
 /// The value bar of a cell, when settings.barsOn (false otherwise). value null
@@ -77,7 +77,8 @@ CellRect comparisonPlacement(int w, int y, int h, int imageWidth, int imageHeigh
 /// - when settings.barsOn: a valid cluster's bar ends at e = trunc(mean * w) -
 ///   trunc(spread * w) / 2 (integer halving), at least 2, in valueSchemeFn(
 ///   mean) with opacity zoom (0 when barThreshold is set and mean is not
-///   above it); a cluster holding missing values gets a light grey bar to the
+///   above it); in a column whose values are all equal (range known and 0)
+///   every valid cluster is a full-width bar without an error bar; a cluster holding missing values gets a light grey bar to the
 ///   right edge. The bar runs from 0 (full) or e - 2 (outline) to e, y to
 ///   y + h. With errorView 1 and a spread at least a pixel wide, an opaque
 ///   error bar in errorColourFn continues from e for trunc(spread * w);

@@ -14,7 +14,7 @@ struct ColumnSettings {
     AttrValue minValue;
     AttrValue maxValue;
     /// ValueDifference(maxValue, minValue), in the column's own units; 0 when
-    /// all values are equal (bars then sit at the minimum).
+    /// all values are equal (bars are then drawn full width).
     float valueRange = 0;
     /// Index of the value colour scheme and of the cushion colour scheme.
     int valueScheme = 0;
