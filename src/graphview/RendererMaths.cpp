@@ -116,6 +116,92 @@ void titleAnchor(const NodeRect& rect, TextAlign hAlign, TextAlign vAlign, float
         y = rect.y0 + 10.0f;
 }
 
+namespace {
+
+/// Byte offsets at which the characters of UTF-8 `text` begin, and its
+/// length at the end. A byte that does not start a character (a broken
+/// sequence) counts as a character of its own.
+std::vector<size_t> characterStarts(const std::string& text) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size();) {
+        starts.push_back(i);
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        size_t j = 1;
+        while (j < n && i + j < text.size() &&
+               (static_cast<unsigned char>(text[i + j]) & 0xC0) == 0x80)
+            ++j;
+        i += j;
+    }
+    starts.push_back(text.size());
+    return starts;
+}
+
+} // namespace
+
+TitleFit fitTitle(const std::string& text, float roomWidth, float roomHeight, int preferredSize,
+                  const std::function<float(const std::string&, int)>& measure) {
+    TitleFit fit;
+    if (text.empty() || !measure) return fit;
+    const int tallest = std::min(preferredSize, static_cast<int>(std::floor(roomHeight)));
+    if (tallest < kMinTitleSize || !(roomWidth > 0.0f)) return fit;
+
+    // The whole text, as large as both ways allow.
+    for (int size = tallest; size >= kMinTitleSize;) {
+        const float width = measure(text, size);
+        if (width <= roomWidth) {
+            fit.shown = true;
+            fit.size = size;
+            fit.length = text.size();
+            return fit;
+        }
+        // Widths grow about in proportion to the size: jump close to the
+        // size that fits, then step down.
+        const int guess = static_cast<int>(std::floor(size * roomWidth / width));
+        size = std::min(size - 1, std::max(guess, kMinTitleSize - 1) + 1);
+        if (size == kMinTitleSize - 1) break;
+    }
+
+    // Shortened: the longest prefix that fits with the ellipsis. The largest
+    // size (down from the tallest) that keeps half the characters; failing
+    // that, the smallest size, if it keeps at least two characters.
+    static const std::string ellipsis = "\xE2\x80\xA6";
+    const std::vector<size_t> starts = characterStarts(text);
+    const int characters = static_cast<int>(starts.size()) - 1;
+    auto longestPrefix = [&](int size) {
+        int lo = 0, hi = characters - 1; // prefixes shorter than the text
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (measure(text.substr(0, starts[size_t(mid)]) + ellipsis, size) <= roomWidth)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        return lo;
+    };
+    for (int size = tallest;; size = std::max(kMinTitleSize, size * 3 / 4)) {
+        const int kept = longestPrefix(size);
+        const bool last = size == kMinTitleSize;
+        if (kept >= 2 && (last || 2 * kept >= characters)) {
+            fit.shown = true;
+            fit.size = size;
+            fit.length = starts[size_t(kept)];
+            fit.ellipsis = true;
+            return fit;
+        }
+        if (last) break;
+    }
+    return fit;
+}
+
+void titleRoom(float width, float height, TextAlign hAlign, TextAlign vAlign, float& roomWidth,
+               float& roomHeight) {
+    roomWidth = width - (hAlign == AlignCentre ? 4.0f : 20.0f);
+    roomHeight = height - (vAlign == AlignTop ? 10.0f : 4.0f);
+    roomWidth = std::max(0.0f, roomWidth);
+    roomHeight = std::max(0.0f, roomHeight);
+}
+
 // ---- collection split ----
 
 void splitInterval(float a, float b, int count, int k, float& lo, float& hi) {

@@ -12,6 +12,7 @@
 #include "GLFont.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,39 @@ TitleStyle titleStyle(int level, int maxLevel, int baseSize);
 /// the left edge; y 10 below the top for AlignTop, at the centre for
 /// AlignMiddle, else 10 above the bottom.
 void titleAnchor(const NodeRect& rect, TextAlign hAlign, TextAlign vAlign, float& x, float& y);
+
+/// How a title is written in its tile: not at all (`shown` false), or at
+/// `size` pixels, the text cut after `length` bytes (the whole text, or a
+/// prefix that ends on a character boundary) followed by an ellipsis "…"
+/// when `ellipsis` is set.
+struct TitleFit {
+    bool shown = false;
+    int size = 0;
+    size_t length = 0;
+    bool ellipsis = false;
+};
+
+/// Smallest title height in pixels that still reads.
+constexpr int kMinTitleSize = 8;
+
+/// Fits `text` (UTF-8) into a room of `roomWidth` x `roomHeight` pixels:
+/// the preferred size when the room is high and wide enough; else the
+/// largest size (down to kMinTitleSize) at which the whole text fits both
+/// ways; else, at the largest size the height allows (at most the
+/// preferred), the longest prefix of at least two characters that fits with
+/// "…" after it; else nothing. `measure`(text, size) gives the width in
+/// pixels of a text at a size; it is called a logarithmic number of times
+/// per size tried.
+TitleFit fitTitle(const std::string& text, float roomWidth, float roomHeight, int preferredSize,
+                  const std::function<float(const std::string&, int)>& measure);
+
+/// The room a title has in its tile of `width` x `height` pixels with the
+/// given alignment (the anchor of titleAnchor): 10 pixels off the aligned
+/// edge and as much off the other for left or right alignment, 2 pixels a
+/// side when centred; 10 pixels off the top when hanging from it, 4 in all
+/// otherwise. Never negative.
+void titleRoom(float width, float height, TextAlign hAlign, TextAlign vAlign, float& roomWidth,
+               float& roomHeight);
 
 // ---- collection split ----
 

@@ -1,6 +1,7 @@
 #include "TitleRenderer.h"
 
 #include "CsmSelection.h"
+#include "RenderContext.h"
 #include "RendererMaths.h"
 #include "TreeNode.h"
 
@@ -8,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 TitleRenderer::TitleRenderer(bool fixedStyle) : fixedStyle(fixedStyle) {
     setPostOrder(true);
@@ -32,7 +34,7 @@ void TitleRenderer::setColour(float r, float g, float b, float a) {
     colour[3] = a;
 }
 
-void TitleRenderer::Render(TreeNode* node, RenderContext*) {
+void TitleRenderer::Render(TreeNode* node, RenderContext* context) {
     if (!node || node->level() > maxLevel) return;
     const CsmSelection* selection = node->selection();
     if (!selection || selection->label().empty()) return;
@@ -53,16 +55,33 @@ void TitleRenderer::Render(TreeNode* node, RenderContext*) {
         rgba[2] = style.look.colour.b;
         rgba[3] = style.look.alpha;
     }
+    // The title must stay inside its own tile: shrink it, or shorten it with
+    // an ellipsis, or leave it out where it cannot be read.
+    const NodeRect& rect = node->rect();
+    const float scaleX = context ? context->scaleX : 1.0f;
+    const float scaleY = context ? context->scaleY : 1.0f;
+    float roomWidth = 0, roomHeight = 0;
+    titleRoom((rect.x1 - rect.x0) * scaleX, (rect.y1 - rect.y0) * scaleY, h, v, roomWidth,
+              roomHeight);
+    const std::string& label = selection->label();
+    const TitleFit fit =
+        fitTitle(label, roomWidth, roomHeight, size, [](const std::string& text, int height) {
+            return sharedFont(height).textWidth(text);
+        });
+    if (!fit.shown) return;
+    const std::string text =
+        fit.ellipsis ? label.substr(0, fit.length) + "\xE2\x80\xA6" : label;
+
     glColor4fv(rgba);
-    GLFont& font = sharedFont(size);
+    GLFont& font = sharedFont(fit.size);
     font.hAlign = h;
     font.vAlign = v;
     float x = 0, y = 0;
-    titleAnchor(node->rect(), h, v, x, y);
+    titleAnchor(rect, h, v, x, y);
     // Hand what is queued to the rasterizer first: with a big tree drawn
     // before it, a bitmap text costs the software renderer about a
     // millisecond more while the queue stays long.
     glFlush();
-    font.draw(x, y, "%s", selection->label().c_str());
+    font.draw(x, y, "%s", text.c_str());
     glColor4fv(saved);
 }

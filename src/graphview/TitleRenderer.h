@@ -16,7 +16,10 @@ public:
     ~TitleRenderer() override;
 
     /// Writes the title of a node of depth up to maxLevel (deeper nodes and
-    /// nodes without selection or label get none). Needs a current OpenGL
+    /// nodes without selection or label get none), fitted into the node's
+    /// tile (fitTitle in RendererMaths.h: smaller, or shortened with an
+    /// ellipsis, or left out when it cannot be read there), so that it never
+    /// runs across a neighbour. Needs a current OpenGL
     /// context; leaves the colour as it found it.
     void Render(TreeNode* node, RenderContext* context) override;
 

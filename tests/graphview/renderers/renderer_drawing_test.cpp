@@ -308,6 +308,55 @@ TEST_F(RendererDrawingTest, LevelOneTitleHangsFromTheTopRightCorner) {
     EXPECT_LT(lowest, 75) << "30 pixels high, hanging from y = 90";
 }
 
+TEST_F(RendererDrawingTest, TitlesStayInsideTheirTiles) {
+    // Two neighbouring tiles with long labels, and one too small for any
+    // title: red text may appear only inside the tile it names.
+    Ref<TreeNode> root = makeNode(nullptr, 0, 100, 0, 200);
+    struct Tile {
+        float x0, x1, y0, y1;
+        const char* label;
+        bool titled;
+    } tiles[] = {
+        {0, 70, 0, 100, "Consumer Services Holdings International", true},
+        {70, 140, 0, 100, "Technology Hardware and Equipment", true},
+        {150, 156, 40, 46, "Tiny", false},
+    };
+    TitleRenderer titles(true);
+    titles.setColour(1, 0, 0);
+    titles.setHAlign(AlignCentre);
+    titles.setVAlign(AlignMiddle);
+    titles.setFontSize(30);
+    std::vector<Ref<TreeNode>> nodes;
+    std::vector<Ref<CsmSelection>> labels;
+    for (const Tile& t : tiles) {
+        nodes.push_back(makeNode(root.get(), t.y0, t.y1, t.x0, t.x1));
+        labels.push_back(new CsmSelection("no table"));
+        labels.back()->setLabel(t.label);
+        nodes.back()->setSelection(labels.back().get());
+    }
+    glreadback::Picture pic = draw([&] {
+        for (auto& n : nodes)
+            titles.Render(n.get(), nullptr);
+    });
+    std::vector<int> inside(3, 0);
+    int outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (!isRed(pic.at(x, y))) continue;
+            bool found = false;
+            for (size_t i = 0; i < 3; ++i)
+                if (x >= tiles[i].x0 && x < tiles[i].x1 && y >= tiles[i].y0 && y < tiles[i].y1) {
+                    ++inside[i];
+                    found = true;
+                }
+            outside += !found;
+        }
+    EXPECT_GT(inside[0], 20) << "shortened or smaller, but written";
+    EXPECT_GT(inside[1], 20);
+    EXPECT_EQ(inside[2], 0) << "no title in a 6-pixel tile";
+    EXPECT_EQ(outside, 0) << "no title runs across a neighbour";
+}
+
 TEST_F(RendererDrawingTest, NestedMaterialsRestoreEachNodesColour) {
     // A renderer on every level (nested use of one object) and one on the
     // first group only; a probe on the tuples notes the colour it meets.

@@ -192,6 +192,61 @@ TEST(TitleStyle, SizesAlignmentsAndAnchors) {
     EXPECT_FLOAT_EQ(y, 30);
 }
 
+TEST(TitleFit, SizesShortensOrLeavesOut) {
+    // A stand-in font: every character (not byte) half as wide as the size.
+    auto measure = [](const std::string& text, int size) {
+        int characters = 0;
+        for (unsigned char c : text)
+            characters += (c & 0xC0) != 0x80;
+        return 0.5f * float(size) * float(characters);
+    };
+    struct Case {
+        const char* text;
+        float roomWidth, roomHeight;
+        int preferred;
+        bool shown;
+        int size;
+        const char* drawn; // the kept prefix, before any ellipsis
+        bool ellipsis;
+    } cases[] = {
+        {"Tech", 100, 50, 30, true, 30, "Tech", false},        // fits as it is
+        {"Technology", 100, 50, 30, true, 20, "Technology", false}, // smaller
+        {"Tech", 100, 12, 30, true, 12, "Tech", false},        // as high as the tile
+        {"Tech", 100, 7, 30, false, 0, "", false},             // too low to read
+        {"Consumer Services", 40, 50, 30, true, 8, "Consumer ", true},
+        {"Consumer Services", 8, 50, 30, false, 0, "", false}, // not two characters
+        {"Ab", 6, 50, 30, false, 0, "", false},
+        {"", 100, 50, 30, false, 0, "", false},
+        // Cut on a character boundary, never inside a character.
+        {"\xC3\x9C\xC3\xB1\xC3\xAF\xC3\xA7\xC3\xB6\xC3\xB0\xC3\xA9 "
+         "Holdings",
+         20, 50, 15, true, 8, "\xC3\x9C\xC3\xB1\xC3\xAF\xC3\xA7", true},
+    };
+    for (const Case& c : cases) {
+        const TitleFit fit = fitTitle(c.text, c.roomWidth, c.roomHeight, c.preferred, measure);
+        EXPECT_EQ(fit.shown, c.shown) << c.text;
+        if (!c.shown) continue;
+        EXPECT_EQ(fit.size, c.size) << c.text;
+        EXPECT_EQ(std::string(c.text).substr(0, fit.length), c.drawn) << c.text;
+        EXPECT_EQ(fit.ellipsis, c.ellipsis) << c.text;
+        // Whatever is drawn fits the room.
+        const std::string drawn = c.drawn + std::string(c.ellipsis ? "\xE2\x80\xA6" : "");
+        EXPECT_LE(measure(drawn, fit.size), c.roomWidth) << c.text;
+        EXPECT_LE(fit.size, c.roomHeight) << c.text;
+    }
+
+    float w = 0, h = 0;
+    titleRoom(100, 50, AlignRight, AlignTop, w, h);
+    EXPECT_FLOAT_EQ(w, 80);
+    EXPECT_FLOAT_EQ(h, 40);
+    titleRoom(100, 50, AlignCentre, AlignMiddle, w, h);
+    EXPECT_FLOAT_EQ(w, 96);
+    EXPECT_FLOAT_EQ(h, 46);
+    titleRoom(3, 3, AlignLeft, AlignTop, w, h);
+    EXPECT_FLOAT_EQ(w, 0);
+    EXPECT_FLOAT_EQ(h, 0);
+}
+
 TEST(CollectionSplit, EqualPartsOfTheAxis) {
     float lo = 0, hi = 0;
     splitInterval(10, 70, 2, 0, lo, hi);
