@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libbenchmark-dev sqlite3
     clang libclang-rt-dev clang-format
     xvfb xauth x11-apps imagemagick fonts-urw-base35 fonts-liberation
+    fonts-dejavu-core fonts-droid-fallback
 )
 # Judged by the commands, not the packages: a Node.js from another source
 # (whose nodejs package carries npm and conflicts with Debian's) serves as well.

@@ -1,6 +1,7 @@
 #include "GLFont.h"
 
 #include "GLCheck.h"
+#include "UnicodeText.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 #include <map>
 #include <vector>
 
@@ -26,6 +29,10 @@ public:
     ~FaceCache() {
         for (auto& entry : faces)
             if (entry.second) FT_Done_Face(entry.second);
+        for (auto& entry : files)
+            if (entry.second) FT_Done_Face(entry.second);
+        for (auto& entry : sorted)
+            if (entry.second) FcFontSetDestroy(entry.second);
         if (library) FT_Done_FreeType(library);
     }
 
@@ -71,8 +78,69 @@ private:
         return face;
     }
 
+public:
+    /// A face that can draw `c` for text in face `name`: the first of the
+    /// fonts fontconfig ranks for that name whose character set holds c,
+    /// opened once per file. Null when no installed font has c.
+    FT_Face fallback(const std::string& name, char32_t c) {
+        auto key = std::make_pair(name, c);
+        auto it = fallbacks.find(key);
+        if (it != fallbacks.end()) return it->second;
+        FT_Face face = findFallback(name, c);
+        fallbacks[key] = face;
+        return face;
+    }
+
+private:
+    FT_Face findFallback(const std::string& name, char32_t c) {
+        FcFontSet*& set = sorted[name];
+        if (!set) {
+            std::string family = name.empty() ? std::string("sans-serif") : name;
+            std::replace(family.begin(), family.end(), '-', ' ');
+            FcPattern* pattern = FcPatternCreate();
+            if (!pattern) return nullptr;
+            FcPatternAddString(pattern, FC_FAMILY,
+                               reinterpret_cast<const FcChar8*>(family.c_str()));
+            FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+            FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+            FcPatternDestroy(pattern);
+            if (!set) return nullptr;
+        }
+        for (int i = 0; i < set->nfont; ++i) {
+            FcCharSet* chars = nullptr;
+            if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch ||
+                !FcCharSetHasChar(chars, static_cast<FcChar32>(c)))
+                continue;
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
+                continue;
+            FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+            const std::string path = reinterpret_cast<const char*>(file);
+            const std::string fileKey = path + "#" + std::to_string(index);
+            auto it = files.find(fileKey);
+            FT_Face face = nullptr;
+            if (it != files.end()) {
+                face = it->second;
+            } else {
+                if (!library && FT_Init_FreeType(&library) != 0) library = nullptr;
+                if (library && FT_New_Face(library, path.c_str(), index, &face) != 0) face = nullptr;
+                files[fileKey] = face;
+            }
+            // Colour-only faces (emoji bitmaps) cannot be drawn as bitmaps here.
+            if (face && FT_Get_Char_Index(face, c) != 0 && FT_IS_SCALABLE(face)) return face;
+        }
+        return nullptr;
+    }
+
     FT_Library library = nullptr;
     std::map<std::string, FT_Face> faces;
+    std::map<std::pair<std::string, char32_t>, FT_Face> fallbacks;
+    std::map<std::string, FcFontSet*> sorted;
+    std::map<std::string, FT_Face> files;
 };
 
 FaceCache& faceCache() {
@@ -80,11 +148,9 @@ FaceCache& faceCache() {
     return cache;
 }
 
-/// The face of `name` sized to a cell of `height` pixels, or null.
-FT_Face sizedFace(const std::string& name, int height) {
-    if (height <= 0) return nullptr;
-    FT_Face face = faceCache().get(name);
-    if (!face) return nullptr;
+/// `face` sized to a cell of `height` pixels, or null.
+FT_Face sizeFace(FT_Face face, int height) {
+    if (height <= 0 || !face) return nullptr;
     // The height is that of the character cell (ascent plus descent), so
     // text of height h fits a line of h pixels.
     FT_Size_RequestRec request = {};
@@ -95,9 +161,25 @@ FT_Face sizedFace(const std::string& name, int height) {
     return face;
 }
 
+/// The face of `name` sized to a cell of `height` pixels, or null.
+FT_Face sizedFace(const std::string& name, int height) {
+    if (height <= 0) return nullptr;
+    return sizeFace(faceCache().get(name), height);
+}
+
 bool loadMonoGlyph(FT_Face face, int c) {
     return FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) == 0 &&
            face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+}
+
+bool loadMonoGlyphIndex(FT_Face face, FT_UInt index) {
+    return FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) ==
+               0 &&
+           face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+}
+
+bool isAsciiCode(char32_t c) {
+    return c >= char32_t(kFirstChar) && c < char32_t(kFirstChar + kCharCount);
 }
 
 } // namespace
@@ -127,6 +209,7 @@ void GLFont::reserveLists() {
 void GLFont::setFace(const std::string& face) {
     if (face == faceName) return;
     faceName = face;
+    glyphs.clear();
     measure();
     device = nullptr;
     if (glXGetCurrentContext()) rebuild();
@@ -135,6 +218,7 @@ void GLFont::setFace(const std::string& face) {
 void GLFont::setHeight(int newHeight) {
     if (newHeight == height) return;
     height = newHeight;
+    glyphs.clear();
     measure();
     device = nullptr;
     if (glXGetCurrentContext()) rebuild();
@@ -148,9 +232,68 @@ int GLFont::advanceOf(int c) const {
 float GLFont::textWidth(const char* text) const {
     if (!text) return 0.0f;
     int width = 0;
-    for (const char* p = text; *p; ++p)
-        width += advanceOf(static_cast<unsigned char>(*p));
+    const char* p = text;
+    for (; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 0x80) break;
+        width += advanceOf(c);
+    }
+    if (*p) {
+        // Beyond ASCII: every character by its own glyph.
+        for (char32_t c : decodeUtf8(p, std::strlen(p)))
+            width += charAdvance(c);
+    }
     return static_cast<float>(width);
+}
+
+int GLFont::charAdvance(char32_t c) const {
+    if (isAsciiCode(c)) return advance[c - kFirstChar];
+    if (c < char32_t(kFirstChar)) return 0; // control characters take no room
+    return glyph(c).advance;
+}
+
+const GLFont::Glyph& GLFont::glyph(char32_t c) const {
+    auto it = glyphs.find(c);
+    if (it != glyphs.end()) return it->second;
+    Glyph& g = glyphs[c];
+    // The face itself when it has the character, else the first installed
+    // font that has it, else the face's own mark for a missing glyph (a box:
+    // visible, unlike nothing).
+    FT_Face primary = faceCache().get(faceName);
+    FT_Face face = nullptr;
+    FT_UInt index = 0;
+    if (primary && (index = FT_Get_Char_Index(primary, c)) != 0) {
+        face = primary;
+    } else if (FT_Face other = faceCache().fallback(faceName, c)) {
+        face = other;
+        index = FT_Get_Char_Index(other, c);
+    } else {
+        face = primary;
+        index = 0;
+    }
+    face = sizeFace(face, height);
+    if (!face || !loadMonoGlyphIndex(face, index)) return g;
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    g.advance = isCombiningMark(c) ? 0 : static_cast<int>((face->glyph->advance.x + 32) >> 6);
+    g.width = static_cast<int>(bitmap.width);
+    g.height = static_cast<int>(bitmap.rows);
+    const int rowBytes = (g.width + 7) / 8;
+    if (g.width > 0 && g.height > 0) {
+        g.bits.assign(static_cast<size_t>(rowBytes) * size_t(g.height), 0);
+        for (int r = 0; r < g.height; ++r) {
+            const unsigned char* src = bitmap.buffer + r * bitmap.pitch;
+            if (bitmap.pitch < 0) src = bitmap.buffer + (r - g.height + 1) * bitmap.pitch;
+            std::copy(src, src + rowBytes, g.bits.begin() + (g.height - 1 - r) * rowBytes);
+        }
+    } else {
+        g.width = g.height = 0;
+    }
+    g.bits.resize(std::max<size_t>(g.bits.size(), 1)); // never a null bitmap
+    g.xorig = static_cast<float>(-face->glyph->bitmap_left);
+    g.yorig = static_cast<float>(g.height - face->glyph->bitmap_top);
+    // The primary face keeps the size it is measured at.
+    sizedFace(faceName, height);
+    return g;
 }
 
 void GLFont::measure() {
@@ -215,22 +358,27 @@ void GLFont::rebuild() {
 
 void GLFont::draw(float x, float y, const char* format, ...) {
     if (!format) return;
-    char text[256];
+    char text[1024];
     va_list args;
     va_start(args, format);
     int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     if (n < 0) return;
-    // Keep only the characters that have a list; vsnprintf already cut the
-    // text to the buffer.
-    GLubyte codes[256];
-    int length = 0;
+    size_t length = std::strlen(text);
+    if (size_t(n) >= sizeof text) {
+        // Cut: drop a character the cut went through rather than show a mark.
+        size_t end = length;
+        while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80)
+            --end;
+        if (end > 0 && static_cast<unsigned char>(text[end - 1]) >= 0xC0) length = end - 1;
+    }
+    std::vector<char32_t> chars = decodeUtf8(text, length);
+    visualOrder(chars);
     int width = 0;
-    for (const char* p = text; *p; ++p) {
-        int c = static_cast<unsigned char>(*p);
-        if (c < kFirstChar || c >= kFirstChar + kCharCount) continue;
-        codes[length++] = static_cast<GLubyte>(c);
-        width += advance[c - kFirstChar];
+    bool onlyAscii = true;
+    for (char32_t c : chars) {
+        width += charAdvance(c);
+        onlyAscii = onlyAscii && (isAsciiCode(c) || c < char32_t(kFirstChar));
     }
 
     if (!glXGetCurrentContext()) return;
@@ -250,6 +398,30 @@ void GLFont::draw(float x, float y, const char* format, ...) {
     glRasterPos2f(x + dx, y + dy);
     glPushAttrib(GL_LIST_BIT);
     glListBase(listBase - kFirstChar);
-    glCallLists(length, GL_UNSIGNED_BYTE, codes);
+    if (onlyAscii) {
+        std::vector<GLubyte> codes;
+        codes.reserve(chars.size());
+        for (char32_t c : chars)
+            if (isAsciiCode(c)) codes.push_back(static_cast<GLubyte>(c));
+        glCallLists(GLsizei(codes.size()), GL_UNSIGNED_BYTE, codes.data());
+    } else {
+        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+        for (char32_t c : chars) {
+            if (isAsciiCode(c)) {
+                const GLubyte code = static_cast<GLubyte>(c);
+                glCallLists(1, GL_UNSIGNED_BYTE, &code);
+            } else if (c >= char32_t(kFirstChar)) {
+                const Glyph& g = glyph(c);
+                glBitmap(g.width, g.height, g.xorig, g.yorig, static_cast<GLfloat>(g.advance), 0,
+                         g.bits.data());
+            }
+        }
+        glPopClientAttrib();
+    }
     glPopAttrib();
 }

@@ -3,11 +3,16 @@
 // display lists (characters 32 to 127) with measured advances, plus the small
 // GLUT text used for chart labels and captions (GlutText.h).
 //
+// Any Unicode text is drawn: characters beyond ASCII are rasterised on first
+// use, from the face or from another installed font that has them.
+//
 // Faces are looked up with fontconfig ("Helvetica" resolves to an installed
 // sans face; a hyphenated name such as "Helvetica-Narrow" is looked up as
 // "Helvetica Narrow") and rasterised with FreeType into glBitmap lists.
 
+#include <map>
 #include <string>
+#include <vector>
 
 /// Alignment of text against its anchor point, one enumeration for both
 /// directions. Vertical: AlignTop, AlignMiddle, AlignBaseline. Horizontal:
@@ -54,9 +59,10 @@ public:
     const std::string& getFace() const { return faceName; }
     int getHeight() const { return height; }
 
-    /// Width in pixels of `text` drawn with this font: the sum of the
-    /// advances of its characters. 0 for null or empty text. Characters
-    /// outside 32 to 127 count 0 (they are not drawn).
+    /// Width in pixels of UTF-8 `text` drawn with this font: the sum of the
+    /// advances of its characters (combining marks and control characters
+    /// take none; bytes that are not UTF-8 count as the replacement mark
+    /// U+FFFD). 0 for null or empty text. Needs no OpenGL.
     float textWidth(const char* text) const;
     float textWidth(const std::string& text) const { return textWidth(text.c_str()); }
 
@@ -71,10 +77,15 @@ public:
     /// model-view coordinates (the raster position goes through the matrix),
     /// shifted by hAlign/vAlign: AlignCentre -width/2, AlignRight -width;
     /// AlignTop -maxHeight, AlignMiddle -maxHeight/2, otherwise the baseline
-    /// lies on y. The formatted text is cut at 255 characters and characters
-    /// outside 32 to 127 are skipped. Null `format` draws nothing. Uses the
-    /// current OpenGL colour as the raster colour is set by the raster
-    /// position.
+    /// lies on y. The formatted text is UTF-8, cut at 1023 bytes (on a
+    /// character boundary). Characters 32 to 127 come from the display lists;
+    /// any other character from the face when it has it, else from the first
+    /// installed font (in fontconfig's order for the face) that has it, else
+    /// the face's missing-glyph box; bytes that are not UTF-8 show as U+FFFD;
+    /// right-to-left runs are drawn in visual order (see visualOrder in
+    /// UnicodeText.h); control characters are skipped. Null `format` draws
+    /// nothing. Uses the current OpenGL colour as the raster colour is set
+    /// by the raster position.
     void draw(float x, float y, const char* format, ...) __attribute__((format(printf, 4, 5)));
 
     /// Horizontal alignment (AlignLeft, AlignCentre, AlignRight).
@@ -83,6 +94,19 @@ public:
     TextAlign vAlign = AlignBaseline;
 
 private:
+    /// A character beyond the display lists, rasterised once per face and
+    /// height: its advance and its bitmap (rows bottom-up, as glBitmap takes
+    /// them; never empty, so the pointer is never null).
+    struct Glyph {
+        int advance = 0;
+        int width = 0;
+        int height = 0;
+        float xorig = 0, yorig = 0;
+        std::vector<unsigned char> bits = std::vector<unsigned char>(1, 0);
+    };
+    const Glyph& glyph(char32_t c) const;
+    int charAdvance(char32_t c) const;
+
     void rebuild();
     void reserveLists();
     void measure();
@@ -98,4 +122,6 @@ private:
     int height = 24;
     int m_maxHeight = 0;
     int advance[96] = {};
+    /// Characters beyond 32 to 127 met so far (measuring fills it too).
+    mutable std::map<char32_t, Glyph> glyphs;
 };

@@ -1,5 +1,7 @@
 #include "GlutText.h"
 
+#include "GLFont.h"
+
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 
@@ -33,10 +35,34 @@ void* glutFontFor(int size) {
     return size == 10 ? GLUT_BITMAP_HELVETICA_10 : GLUT_BITMAP_HELVETICA_12;
 }
 
+bool isAscii(const char* text) {
+    for (const char* p = text; *p; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80) return false;
+    return true;
+}
+
+/// GLUT's fonts have Latin-1 only: text with anything beyond ASCII is drawn
+/// with a FreeType font of about the same size, which reaches every script
+/// the installed fonts have. One per size, made on first use and never
+/// destroyed: its display lists may belong to a context that is gone at exit.
+GLFont& unicodeFont(int size) {
+    static GLFont* small = new GLFont("Helvetica", 11);
+    static GLFont* large = new GLFont("Helvetica", 13);
+    return size == 10 ? *small : *large;
+}
+
 } // namespace
 
 void drawSizedText(float x, float y, const char* text, int size) {
-    if (!text || !initGlutText()) return;
+    if (!text) return;
+    if (!isAscii(text)) {
+        GLFont& font = unicodeFont(size);
+        font.hAlign = AlignLeft;
+        font.vAlign = AlignBaseline;
+        font.draw(x, y, "%s", text);
+        return;
+    }
+    if (!initGlutText()) return;
     void* font = glutFontFor(size);
     glRasterPos2f(x, y);
     for (const char* p = text; *p; ++p)
@@ -48,7 +74,9 @@ void drawSmallText(float x, float y, const char* text) {
 }
 
 int sizedTextWidth(const char* text, int size) {
-    if (!text || !*text || !initGlutText()) return 0;
+    if (!text || !*text) return 0;
+    if (!isAscii(text)) return static_cast<int>(unicodeFont(size).textWidth(text));
+    if (!initGlutText()) return 0;
     void* font = glutFontFor(size);
     int width = 0;
     for (const char* p = text; *p; ++p)

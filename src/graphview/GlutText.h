@@ -4,7 +4,9 @@
 // measured: the program calls initGlutText() at start-up; tests call it too.
 // The functions below also initialise it on first use when a display is
 // available, and do nothing (width 0) when it cannot be initialised, rather
-// than letting GLUT end the process.
+// than letting GLUT end the process. GLUT's fonts have Latin-1 only, so text
+// with characters beyond ASCII (UTF-8) is drawn and measured with a FreeType
+// font of about the same size instead (GLFont), which needs no GLUT.
 
 /// Initialises GLUT once for the whole process (later calls return the first
 /// result). Needs an X display ($DISPLAY); returns false without one.

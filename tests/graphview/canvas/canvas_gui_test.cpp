@@ -305,8 +305,11 @@ TEST(GLFontMeasureTest, AdvancesAreMeasuredWithoutADisplayContext) {
     EXPECT_GT(font.advanceOf(' '), 0);
     EXPECT_GT(font.advanceOf('W'), font.advanceOf('i'));
     EXPECT_EQ(font.textWidth("Wi"), font.advanceOf('W') + font.advanceOf('i'));
-    // Characters without a list count nothing.
-    EXPECT_EQ(font.textWidth("W\tW\xe9"), 2 * font.advanceOf('W'));
+    // Control characters count nothing; a byte that is not UTF-8 counts as
+    // the replacement mark it is drawn as.
+    EXPECT_EQ(font.textWidth("W\tW"), 2 * font.advanceOf('W'));
+    EXPECT_EQ(font.textWidth("W\xe9"), font.textWidth("W\xEF\xBF\xBD"));
+    EXPECT_GT(font.textWidth("\xe9"), 0.0f);
     EXPECT_GT(font.maxHeight(), 8.0f);
     EXPECT_LE(font.maxHeight(), 16.0f);
 
@@ -360,12 +363,89 @@ TEST_F(FontTest, OverlongAndForeignTextIsCutAndSkipped) {
     std::string longText(1000, 'M');
     Picture pic = paintWith([&] {
         GLFont font("Helvetica", 12);
-        font.draw(0, 10, "\x01\xff%s", longText.c_str());
+        font.draw(0, 10, "\x01%s", longText.c_str());
     });
     auto ink = inkColumns(pic);
-    // The skipped codes take no room; the text runs off the window harmlessly.
+    // The control code takes no room; the text runs off the window harmlessly.
     EXPECT_LE(ink.first, 2);
     EXPECT_GE(ink.second, kWidth - 4);
+}
+
+TEST(GLFontMeasureTest, TextOfEveryScriptHasWidth) {
+    GLFont font("Helvetica", 15);
+    const float e = font.textWidth("e");
+    struct Case {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"Hebrew", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},
+        {"Arabic", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"},
+        {"CJK", "\xE6\x9D\xB1\xE4\xBA\xAC"},
+        {"Latin beyond ASCII", "\xC3\x9C\xC3\xB1"},
+        {"a symbol", "\xE2\x98\xBA"},
+        {"an emoji", "\xF0\x9F\x98\x80"},
+        {"bytes that are not UTF-8", "\xFF\xC3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_GT(font.textWidth(c.text), e) << c.what;
+    // A combining mark sits on its base and takes no room of its own.
+    EXPECT_EQ(font.textWidth("e\xCC\x81"), e);
+}
+
+TEST_F(FontTest, TextOfEveryScriptIsDrawnWithinItsAdvance) {
+    struct Case {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"Hebrew", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},
+        {"Arabic", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"},
+        {"CJK", "\xE6\x9D\xB1\xE4\xBA\xAC"},
+        {"a combining mark", "\xCC\x81"},
+        {"base and combining mark", "e\xCC\x81"},
+        {"bytes that are not UTF-8", "\xFF"},
+    };
+    GLFont* font = nullptr;
+    for (const Case& c : cases) {
+        Picture pic = paintWith([&] {
+            if (!font) font = new GLFont("Helvetica", 20);
+            font->hAlign = AlignLeft;
+            font->vAlign = AlignBaseline;
+            font->draw(50, 40, "%s", c.text);
+        });
+        auto ink = inkColumns(pic);
+        ASSERT_LE(ink.first, ink.second) << c.what << ": nothing was drawn";
+        const float width = font->textWidth(c.text);
+        EXPECT_GE(ink.first, 50 - 12) << c.what; // a lone mark reaches back
+        EXPECT_LE(ink.second, 50 + std::max(width, 12.0f) + 1) << c.what;
+    }
+
+    // Right to left: alef then bet in the text are drawn bet first (left),
+    // alef after it, exactly as the two drawn one by one.
+    const char* alef = "\xD7\x90";
+    const char* bet = "\xD7\x91";
+    Picture together = paintWith([&] {
+        font->hAlign = AlignLeft;
+        font->draw(50, 40, "%s%s", alef, bet);
+    });
+    Picture apart = paintWith([&] {
+        font->draw(50, 40, "%s", bet);
+        font->draw(50 + font->textWidth(bet), 40, "%s", alef);
+    });
+    ASSERT_EQ(together.rgb.size(), apart.rgb.size());
+    EXPECT_TRUE(together.rgb == apart.rgb);
+    delete font;
+}
+
+TEST_F(FontTest, SmallTextBeyondAsciiIsDrawnAndMeasured) {
+    const char* hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+    const int width = sizedTextWidth(hebrew, 10);
+    EXPECT_GT(width, 10);
+    EXPECT_GT(sizedTextWidth(hebrew, 12), width);
+    Picture pic = paintWith([&] { drawSmallText(20, 20, hebrew); });
+    auto ink = inkColumns(pic);
+    ASSERT_LE(ink.first, ink.second) << "nothing was drawn";
+    EXPECT_GE(ink.first, 19);
+    EXPECT_LE(ink.second, 20 + width + 1);
 }
 
 TEST_F(FontTest, GlutTextDrawsAndMeasures) {
