@@ -215,9 +215,11 @@ void BarRenderer::DrawValues(TreeNode* node, AttrValueColumn* values, AttrValidC
                 std::vector<float> starts, heights(at.size(), kLabelHeight);
                 for (size_t j = 0; j < at.size(); ++j)
                     starts.push_back(float(at[j]) * H + 2.0f + (j == 0 ? labelYShift * H : 0.0f));
-                // Labels keep clear of the legend at the top of the chart.
+                // Labels keep clear of the legend at the top of a chart that
+                // writes one.
+                const float top = (decorations & Caption) ? H - kChartLegendBand : H;
                 glColor4fv(labelColour);
-                for (int j : spacedLabels(starts, heights, 0.0f, H - kChartLegendBand, 0.0f))
+                for (int j : spacedLabels(starts, heights, 0.0f, top, 0.0f))
                     drawSmallText(px, starts[size_t(j)] / H, texts[size_t(j)].c_str());
             }
         }

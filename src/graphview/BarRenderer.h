@@ -37,7 +37,7 @@ public:
     /// labelled in small text with the axis value at that line (y: the
     /// value, in compact numbers; x: the position attribute's value, or the
     /// label attribute of the tuple at the line), labels that would overprint
-    /// one another or the legend band at the top left out; then the caption
+    /// one another or (with a caption) the legend band at the top left out; then the caption
     /// through the context's caption placement. Draws nothing without
     /// attribute names; reads only the table entries of its own attributes
     /// (and the label attribute of the labelled tuples). Leaves the colour,

@@ -367,18 +367,37 @@ void GLFont::draw(float x, float y, const char* format, ...) {
     size_t length = std::strlen(text);
     if (size_t(n) >= sizeof text) {
         // Cut: drop a character the cut went through rather than show a mark.
-        size_t end = length;
-        while (end > 0 && (static_cast<unsigned char>(text[end - 1]) & 0xC0) == 0x80)
-            --end;
-        if (end > 0 && static_cast<unsigned char>(text[end - 1]) >= 0xC0) length = end - 1;
+        size_t lead = length;
+        while (lead > 0 && length - lead < 4 &&
+               (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80)
+            --lead;
+        if (lead > 0) {
+            const unsigned char c = static_cast<unsigned char>(text[lead - 1]);
+            const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (lead - 1 + need > length) length = lead - 1;
+        }
     }
-    std::vector<char32_t> chars = decodeUtf8(text, length);
-    visualOrder(chars);
-    int width = 0;
+    // Plain ASCII, the common case of table cells, goes straight to the
+    // display lists without decoding.
     bool onlyAscii = true;
-    for (char32_t c : chars) {
-        width += charAdvance(c);
-        onlyAscii = onlyAscii && (isAsciiCode(c) || c < char32_t(kFirstChar));
+    for (size_t i = 0; i < length && onlyAscii; ++i)
+        onlyAscii = static_cast<unsigned char>(text[i]) < 0x80;
+    GLubyte codes[sizeof text];
+    int count = 0;
+    int width = 0;
+    std::vector<char32_t> chars;
+    if (onlyAscii) {
+        for (size_t i = 0; i < length; ++i) {
+            const int c = static_cast<unsigned char>(text[i]);
+            if (c < kFirstChar || c >= kFirstChar + kCharCount) continue;
+            codes[count++] = static_cast<GLubyte>(c);
+            width += advance[c - kFirstChar];
+        }
+    } else {
+        chars = decodeUtf8(text, length);
+        visualOrder(chars);
+        for (char32_t c : chars)
+            width += charAdvance(c);
     }
 
     if (!glXGetCurrentContext()) return;
@@ -399,11 +418,7 @@ void GLFont::draw(float x, float y, const char* format, ...) {
     glPushAttrib(GL_LIST_BIT);
     glListBase(listBase - kFirstChar);
     if (onlyAscii) {
-        std::vector<GLubyte> codes;
-        codes.reserve(chars.size());
-        for (char32_t c : chars)
-            if (isAsciiCode(c)) codes.push_back(static_cast<GLubyte>(c));
-        glCallLists(GLsizei(codes.size()), GL_UNSIGNED_BYTE, codes.data());
+        glCallLists(count, GL_UNSIGNED_BYTE, codes);
     } else {
         glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

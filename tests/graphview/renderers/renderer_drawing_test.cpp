@@ -183,7 +183,7 @@ TEST_F(RendererDrawingTest, ValueLabelsKeepClearOfTheLegend) {
     Ref<TreeNode> node = makeNode(nullptr, 0, 100, 0, 200);
     BarRenderer chart;
     chart.setAttribute("value");
-    chart.setDecorations(BarRenderer::LabelsAlongY);
+    chart.setDecorations(BarRenderer::LabelsAlongY | BarRenderer::Caption);
     chart.setLabelColour(0, 0, 1, 1);
     AttrValueColumn values[kAttrTableEntries];
     AttrValidColumn valid[kAttrTableEntries];
@@ -201,6 +201,11 @@ TEST_F(RendererDrawingTest, ValueLabelsKeepClearOfTheLegend) {
     EXPECT_EQ(blue(70, kHeight, kWidth), 0) << "nothing in the legend band";
     EXPECT_EQ(blue(0, kHeight, 60), blue(0, kHeight, kWidth))
         << "compact numbers, not 309 digits across the chart";
+
+    // Without a legend of its own the chart labels its top line too.
+    chart.setDecorations(BarRenderer::LabelsAlongY);
+    pic = draw([&] { chart.DrawValues(node.get(), values, valid, nullptr); });
+    EXPECT_GT(blue(70, kHeight, kWidth), 10);
 }
 
 TEST_F(RendererDrawingTest, GridLinesEvery45Pixels) {
