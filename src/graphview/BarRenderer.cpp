@@ -64,7 +64,8 @@ void BarRenderer::setLabelAttribute(const std::string& name) {
     labelAttribute = name;
 }
 
-std::vector<std::string> BarRenderer::tupleLabels(TreeNode* node, const std::vector<int>& tuples) const {
+std::vector<std::string> BarRenderer::tupleLabels(TreeNode* node,
+                                                  const std::vector<int>& tuples) const {
     std::vector<std::string> texts(tuples.size());
     const CsmSelection* selection = node ? node->selection() : nullptr;
     for (size_t i = 0; i < tuples.size(); ++i) {
@@ -72,7 +73,8 @@ std::vector<std::string> BarRenderer::tupleLabels(TreeNode* node, const std::vec
         if (selection && !labelAttribute.empty() && tuples[i] >= 0 &&
             tuples[i] < selection->size()) {
             int status = 0;
-            const AttrValue v = selection->value(selection->tupleAt(tuples[i]), labelAttribute, &status);
+            const AttrValue v =
+                selection->value(selection->tupleAt(tuples[i]), labelAttribute, &status);
             if (status == 0 && !v.isEmpty()) text = v.format();
         }
         // Without a label attribute (or a value for it) the tuple's number.

@@ -13,8 +13,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,7 +127,8 @@ private:
                 face = it->second;
             } else {
                 if (!library && FT_Init_FreeType(&library) != 0) library = nullptr;
-                if (library && FT_New_Face(library, path.c_str(), index, &face) != 0) face = nullptr;
+                if (library && FT_New_Face(library, path.c_str(), index, &face) != 0)
+                    face = nullptr;
                 files[fileKey] = face;
             }
             // Colour-only faces (emoji bitmaps) cannot be drawn as bitmaps here.

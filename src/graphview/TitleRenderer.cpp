@@ -69,8 +69,7 @@ void TitleRenderer::Render(TreeNode* node, RenderContext* context) {
             return sharedFont(height).textWidth(text);
         });
     if (!fit.shown) return;
-    const std::string text =
-        fit.ellipsis ? label.substr(0, fit.length) + "\xE2\x80\xA6" : label;
+    const std::string text = fit.ellipsis ? label.substr(0, fit.length) + "\xE2\x80\xA6" : label;
 
     glColor4fv(rgba);
     GLFont& font = sharedFont(fit.size);

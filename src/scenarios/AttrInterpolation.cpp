@@ -22,7 +22,8 @@ bool isInstant(const AttrValue& v) {
 int64_t mixIntegers(int64_t a, int64_t b, double t) {
     if (std::isnan(t)) return a;
     const Int128 diff = static_cast<Int128>(b) - static_cast<Int128>(a);
-    const long double offset = std::trunc(static_cast<long double>(t) * static_cast<long double>(diff));
+    const long double offset =
+        std::trunc(static_cast<long double>(t) * static_cast<long double>(diff));
     constexpr long double limit = 1.8446744073709551616e19L; // 2^64, beyond any offset that fits
     if (offset >= limit) return std::numeric_limits<int64_t>::max();
     if (offset <= -limit) return std::numeric_limits<int64_t>::min();

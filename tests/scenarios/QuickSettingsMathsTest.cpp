@@ -37,16 +37,16 @@ TEST(AttrInterpolation, KeepsAllSixtyFourBitsOfIntegersAndInstants) {
         int64_t expected;
     } cases[] = {
         {0, int64_t(1) << 40, 0.5, int64_t(1) << 39}, // past the int range
-        {k62 + 1, k62 + 3, 0.5, k62 + 2},           // past a double's 53 bits
+        {k62 + 1, k62 + 3, 0.5, k62 + 2},             // past a double's 53 bits
         {k62 + 1, k62 + 3, 0.0, k62 + 1},
         {k62 + 1, k62 + 3, 1.0, k62 + 3},
         {kMin, kMax, 0.0, kMin}, // the whole range: ends exact, no overflow
         {kMin, kMax, 1.0, kMax},
         {kMin, kMax, 0.5, -1},
-        {kMax, kMin, 0.25, k62},  // downwards, truncated towards a
-        {-5, 5, 0.55, 0},                          // 5.5 truncated towards a
-        {10, 0, 2.0, -10},                         // beyond the ends
-        {kMax - 1, kMax, 3.0, kMax},               // saturated
+        {kMax, kMin, 0.25, k62},     // downwards, truncated towards a
+        {-5, 5, 0.55, 0},            // 5.5 truncated towards a
+        {10, 0, 2.0, -10},           // beyond the ends
+        {kMax - 1, kMax, 3.0, kMax}, // saturated
     };
     for (const Case& c : cases) {
         AttrValue out;

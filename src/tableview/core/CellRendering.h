@@ -78,10 +78,10 @@ CellRect comparisonPlacement(int w, int y, int h, int imageWidth, int imageHeigh
 ///   trunc(spread * w) / 2 (integer halving), at least 2, in valueSchemeFn(
 ///   mean) with opacity zoom (0 when barThreshold is set and mean is not
 ///   above it); in a column whose values are all equal (range known and 0)
-///   every valid cluster is a full-width bar without an error bar; a cluster holding missing values gets a light grey bar to the
-///   right edge. The bar runs from 0 (full) or e - 2 (outline) to e, y to
-///   y + h. With errorView 1 and a spread at least a pixel wide, an opaque
-///   error bar in errorColourFn continues from e for trunc(spread * w);
+///   every valid cluster is a full-width bar without an error bar; a cluster holding missing values
+///   gets a light grey bar to the right edge. The bar runs from 0 (full) or e - 2 (outline) to e, y
+///   to y + h. With errorView 1 and a spread at least a pixel wide, an opaque error bar in
+///   errorColourFn continues from e for trunc(spread * w);
 /// - when selected (the picked cluster): the selection background at opacity
 ///   0.6 over (0, y) to (w, y + h + 1).
 int clusterRects(const CushionCluster& cluster, const ColumnSettings& settings, int w, int y, int h,

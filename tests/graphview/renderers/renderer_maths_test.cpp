@@ -209,10 +209,10 @@ TEST(TitleFit, SizesShortensOrLeavesOut) {
         const char* drawn; // the kept prefix, before any ellipsis
         bool ellipsis;
     } cases[] = {
-        {"Tech", 100, 50, 30, true, 30, "Tech", false},        // fits as it is
+        {"Tech", 100, 50, 30, true, 30, "Tech", false},             // fits as it is
         {"Technology", 100, 50, 30, true, 20, "Technology", false}, // smaller
-        {"Tech", 100, 12, 30, true, 12, "Tech", false},        // as high as the tile
-        {"Tech", 100, 7, 30, false, 0, "", false},             // too low to read
+        {"Tech", 100, 12, 30, true, 12, "Tech", false},             // as high as the tile
+        {"Tech", 100, 7, 30, false, 0, "", false},                  // too low to read
         {"Consumer Services", 40, 50, 30, true, 8, "Consumer ", true},
         {"Consumer Services", 8, 50, 30, false, 0, "", false}, // not two characters
         {"Ab", 6, 50, 30, false, 0, "", false},
@@ -355,13 +355,27 @@ TEST(AxisLabels, CompactNumbers) {
         int digits;
         const char* text;
     } cases[] = {
-        {0, 3, "0"},           {29.43, 4, "29.43"},   {29.43, 3, "29.4"},
-        {0.5, 3, "0.5"},       {-3, 3, "-3"},         {8, 3, "8"},
-        {999, 3, "999"},       {999.96, 3, "1K"},     {1234, 3, "1.23K"},
-        {1.2e6, 3, "1.2M"},    {-250000, 3, "-250K"}, {7.5e9, 3, "7.5G"},
-        {3e12, 3, "3T"},       {1e308, 3, "1e308"},   {-1.797e308, 3, "-1.8e308"},
-        {2.5e-7, 3, "2.5e-7"}, {0.00123, 3, "0.00123"}, {1e15, 3, "1e15"},
-        {inf, 3, "inf"},       {-inf, 3, "-inf"},     {std::nan(""), 3, "nan"},
+        {0, 3, "0"},
+        {29.43, 4, "29.43"},
+        {29.43, 3, "29.4"},
+        {0.5, 3, "0.5"},
+        {-3, 3, "-3"},
+        {8, 3, "8"},
+        {999, 3, "999"},
+        {999.96, 3, "1K"},
+        {1234, 3, "1.23K"},
+        {1.2e6, 3, "1.2M"},
+        {-250000, 3, "-250K"},
+        {7.5e9, 3, "7.5G"},
+        {3e12, 3, "3T"},
+        {1e308, 3, "1e308"},
+        {-1.797e308, 3, "-1.8e308"},
+        {2.5e-7, 3, "2.5e-7"},
+        {0.00123, 3, "0.00123"},
+        {1e15, 3, "1e15"},
+        {inf, 3, "inf"},
+        {-inf, 3, "-inf"},
+        {std::nan(""), 3, "nan"},
         {1000.01, 7, "1.00001K"},
     };
     for (const Case& c : cases)
