@@ -424,6 +424,33 @@ TEST_F(TableFrameTest, CellTextIsDrawnAsAValueNeverAsAFormat) {
     EXPECT_GT(dark, 5);
 }
 
+TEST_F(TableFrameTest, CellsOfEveryScriptShowTheirText) {
+    // Hebrew, Arabic, Chinese, a combining accent alone on its base, and
+    // bytes that are not UTF-8 (shown as replacement marks).
+    const std::string path = testfiles::writeDatabase(
+        dbDir->path("scripts.db"),
+        "CREATE TABLE s(t TEXT);"
+        "INSERT INTO s VALUES('\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D'), "
+        "('\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7'), ('\xE6\x9D\xB1\xE4\xBA\xAC'), "
+        "('\xCC\x81\xCC\x81'), (CAST(X'FFFE' AS TEXT));");
+    SqlDatabase* db = openDatabase(path);
+    ASSERT_NE(db, nullptr);
+    ::Ref<TreeData> tree(new TreeData(db->getTable("s")));
+    view->OnSelectionDropped(1, 1, tree, nullptr);
+    view->GetGrid()->SetFloatRowHeight(20);
+    const Picture pic = render(view->GetGrid());
+    for (int row = 0; row < 5; ++row) {
+        int dark = 0;
+        for (int y = 20 * row; y < 20 * row + 19; ++y)
+            for (int x = 0; x < 60; ++x) {
+                int r = 0, g = 0, b = 0;
+                pic.at(x, y, r, g, b);
+                if (r + g + b < 300) ++dark;
+            }
+        EXPECT_GT(dark, 5) << "row " << row;
+    }
+}
+
 TEST_F(TableFrameTest, EveryChangeOfTheViewDrawsAnewAndAPlainRepaintDoesNot) {
     dropQuotes(view);
     CTableGrid* grid = view->GetGrid();
