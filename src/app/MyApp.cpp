@@ -67,7 +67,14 @@ bool MyApp::OnInit() {
         return true;
     }
 
-    if (!m_options.screenshot.empty()) CallAfter(&MyApp::takeScreenshotAndQuit);
+    if (!m_options.screenshot.empty()) {
+        // A script that stopped part way is shown as loaded, but a batch run
+        // must not pass for a complete one.
+        for (const std::string& file : m_options.files)
+            if (SqlDatabase* db = findDatabase(file))
+                if (!db->loadProblem().empty()) s_exitStatus = 4;
+        CallAfter(&MyApp::takeScreenshotAndQuit);
+    }
     return true;
 }
 

@@ -37,9 +37,6 @@ void TitleRenderer::Render(TreeNode* node, RenderContext*) {
     const CsmSelection* selection = node->selection();
     if (!selection || selection->label().empty()) return;
 
-    GLfloat saved[4];
-    glGetFloatv(GL_CURRENT_COLOR, saved);
-
     float rgba[4] = {colour[0], colour[1], colour[2], colour[3]};
     TextAlign h = hAlign, v = vAlign;
     int size = fontSize;
@@ -53,6 +50,9 @@ void TitleRenderer::Render(TreeNode* node, RenderContext*) {
         rgba[2] = style.look.colour.b;
         rgba[3] = style.look.alpha;
     }
+    if (!titleReadable(node->rect(), size)) return;
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
     glColor4fv(rgba);
     GLFont& font = sharedFont(size);
     font.hAlign = h;

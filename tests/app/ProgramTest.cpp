@@ -86,6 +86,28 @@ TEST(ProgramTest, LoadsFilesAndSavesAScreenshot) {
     std::remove(script.c_str());
 }
 
+TEST(ProgramTest, AScriptThatStopsIsShownButTheRunFails) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    const std::string script = tempFile("stops.sql", "CREATE TABLE t(a);\n"
+                                                     "INSERT INTO t VALUES(1);\n"
+                                                     "INSERT INTO nosuch VALUES(2);\n"
+                                                     "INSERT INTO t VALUES(3);\n"
+                                                     "CREATE TABLE u(b);\n");
+    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_stops.png";
+    std::remove(shot.c_str());
+    ProgramRun run = runProgram("--verbose --screenshot \"" + shot + "\" \"" + script + "\"");
+    EXPECT_EQ(run.status, 4) << run.err;
+    // What ran is loaded; where and why the rest did not is said.
+    EXPECT_NE(run.err.find("File loaded ok: 1 table , 1 entries\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(script + ": the script stopped at line 3: no such table: nosuch\n"),
+              std::string::npos)
+        << run.err;
+    std::ifstream picture(shot);
+    EXPECT_TRUE(picture.good()) << "the picture is still taken";
+    std::remove(shot.c_str());
+    std::remove(script.c_str());
+}
+
 TEST(ProgramTest, GraphOptionDrawsTheTableOrNamesTheChoices) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
     const std::string script =
