@@ -88,6 +88,18 @@ AppMainFrame::AppMainFrame(const wxString& title, const wxPoint& pos, const wxSi
 
     // The executable carries no icon resource on this platform; use our own.
     SetIcon(wxIcon(brandolin_icon_xpm));
+
+    // Below this the toolkit cannot fit the tabs of the views, the tool bar
+    // and the status line into the window (it complains and allocates
+    // negative sizes): the window never gets smaller.
+    SetMinSize(minimumSize());
+    wxSize atLeast = GetSize();
+    atLeast.IncTo(minimumSize());
+    if (atLeast != GetSize()) SetSize(atLeast);
+}
+
+wxSize AppMainFrame::minimumSize() {
+    return wxSize(400, 300);
 }
 
 AppMainFrame::~AppMainFrame() {

@@ -108,6 +108,43 @@ TEST(ProgramTest, AScriptThatStopsIsShownButTheRunFails) {
     std::remove(script.c_str());
 }
 
+TEST(ProgramTest, TheToolkitAcceptsTheWindowsAtAnySize) {
+    // A table view, a market map and a main window asked to be tiny: the
+    // toolkit is never given a size it cannot lay out (it would say so on
+    // standard error), and the window is no smaller than its minimum.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    std::string sql = "CREATE TABLE quotes(category TEXT, name TEXT, date TEXT, time TEXT,"
+                      " open REAL, close REAL);\n";
+    for (int i = 0; i < 300; ++i)
+        sql += "INSERT INTO quotes VALUES('K" + std::to_string(i % 7) + "', 'C" +
+               std::to_string(i % 23) + "', '05-1-" + std::to_string(1 + i % 28) +
+               "', '10:00', 1.3, 1.31);\n";
+    const std::string script = tempFile("sizes.sql", sql);
+    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_sizes.png";
+    const std::string runs[] = {
+        "--table quotes",
+        "--table quotes --size 150x120",
+        "--graph quotes --scenario \"Market map scenario 1\" --size 150x120",
+        "--graph quotes --table quotes --size 1x1",
+    };
+    for (const std::string& args : runs) {
+        std::remove(shot.c_str());
+        ProgramRun run = runProgram(args + " --screenshot \"" + shot + "\" \"" + script + "\"");
+        EXPECT_EQ(run.status, 0) << args << "\n" << run.err;
+        EXPECT_EQ(run.err.find("CRITICAL"), std::string::npos) << args << "\n" << run.err;
+        EXPECT_EQ(run.err.find("negative"), std::string::npos) << args << "\n" << run.err;
+        EXPECT_EQ(run.err.find("Gtk-WARNING"), std::string::npos) << args << "\n" << run.err;
+        wxInitializer init;
+        wxImage::AddHandler(new wxPNGHandler);
+        wxImage image;
+        ASSERT_TRUE(image.LoadFile(shot, wxBITMAP_TYPE_PNG)) << args;
+        EXPECT_GE(image.GetWidth(), 400) << args;
+        EXPECT_GE(image.GetHeight(), 300) << args;
+    }
+    std::remove(shot.c_str());
+    std::remove(script.c_str());
+}
+
 TEST(ProgramTest, GraphOptionDrawsTheTableOrNamesTheChoices) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
     const std::string script =

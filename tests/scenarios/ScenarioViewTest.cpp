@@ -267,6 +267,25 @@ TEST_F(ScenarioView, ChooserSelectsTheCompleteScenariosParts) {
     chooser->Destroy();
 }
 
+// Shown, the chooser is big enough for its lists and their scroll bars: the
+// toolkit lays it out without a complaint (the test's main fails a test during
+// which the toolkit prints a critical message).
+TEST_F(ScenarioView, ChooserShowsEveryListWhole) {
+    auto* chooser = new ScenariosUI(frame);
+    chooser->setView(view);
+    chooser->Show();
+    ASSERT_TRUE(guitest::waitUntilSettled(chooser));
+    for (wxListBox* list : {chooser->m_completeList, chooser->m_clusterList,
+                            chooser->m_renderList, chooser->m_layoutList, chooser->m_quickList}) {
+        const wxRect r = list->GetRect();
+        EXPECT_GE(r.height, 90);
+        EXPECT_LE(r.GetBottom(), chooser->GetClientSize().y) << "cut off at the bottom";
+        EXPECT_LE(r.GetRight(), chooser->GetClientSize().x) << "cut off at the right";
+    }
+    chooser->Destroy();
+    guitest::processPendingDeletes();
+}
+
 TEST_F(ScenarioView, QuickSettingsTuneAndCancelRestores) {
     CompleteScenario* market = findCompleteScenario("Market map scenario 1");
     ASSERT_TRUE(market);
