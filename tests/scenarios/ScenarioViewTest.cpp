@@ -214,8 +214,8 @@ TEST_F(ScenarioView, MarketMapOfThousandsOfCategoriesDrawsEveryTile) {
             const auto p = pic.at(x, y);
             if (p.r > 240 && p.g > 240 && p.b > 240) ++white;
         }
-    EXPECT_LT(white, pic.width * pic.height / 100) << "white pixels of " << pic.width << " x "
-                                                   << pic.height;
+    EXPECT_LT(white, pic.width * pic.height / 100)
+        << "white pixels of " << pic.width << " x " << pic.height;
     if (HasFailure()) glreadback::keepPicture(*view, "market_map_categories");
 }
 
@@ -275,8 +275,8 @@ TEST_F(ScenarioView, ChooserShowsEveryListWhole) {
     chooser->setView(view);
     chooser->Show();
     ASSERT_TRUE(guitest::waitUntilSettled(chooser));
-    for (wxListBox* list : {chooser->m_completeList, chooser->m_clusterList,
-                            chooser->m_renderList, chooser->m_layoutList, chooser->m_quickList}) {
+    for (wxListBox* list : {chooser->m_completeList, chooser->m_clusterList, chooser->m_renderList,
+                            chooser->m_layoutList, chooser->m_quickList}) {
         const wxRect r = list->GetRect();
         EXPECT_GE(r.height, 90);
         EXPECT_LE(r.GetBottom(), chooser->GetClientSize().y) << "cut off at the bottom";

@@ -51,7 +51,8 @@ void logHook(const char* domain, int level, const char* message, void* data) {
 }
 
 void installLogHook() {
-    auto set = reinterpret_cast<SetDefaultHandler>(dlsym(RTLD_DEFAULT, "g_log_set_default_handler"));
+    auto set =
+        reinterpret_cast<SetDefaultHandler>(dlsym(RTLD_DEFAULT, "g_log_set_default_handler"));
     if (set) g_previousHandler = set(logHook, nullptr);
 }
 
