@@ -117,6 +117,12 @@ bool MyApp::openCommandLineViews() {
             if (!view)
                 error = w.graphical ? "graphical views are not available"
                                     : "table views are not available";
+            // Let the toolkit give the new page its size before the drop's
+            // long work: progress reports redraw the window, and a page not
+            // yet laid out cannot be drawn.
+            for (int i = 0; view && i < 100 && !view->IsShownOnScreen(); ++i)
+                wxYield();
+            if (view) wxYield();
             if (view && !dropSelectionOnView(view, table, &error)) view = nullptr;
         }
         if (!view) {

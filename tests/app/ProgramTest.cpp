@@ -119,6 +119,13 @@ TEST(ProgramTest, TheToolkitAcceptsTheWindowsAtAnySize) {
         sql += "INSERT INTO quotes VALUES('K" + std::to_string(i % 7) + "', 'C" +
                std::to_string(i % 23) + "', '05-1-" + std::to_string(1 + i % 28) +
                "', '10:00', 1.3, 1.31);\n";
+    // Enough tuples for the market map to report its progress while it
+    // works, which redraws the window just after the view's page was made.
+    sql += "CREATE TABLE big(category TEXT, name TEXT, date TEXT, time TEXT, open REAL,"
+           " close REAL);\n"
+           "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 209999)"
+           " INSERT INTO big SELECT 'K' || (i % 5), 'C' || (i % 400), '05-' || (1 + i % 12) ||"
+           " '-' || (1 + i / 400 % 28), '10:00', 1.3, 1.3 + (i % 7) * 0.01 FROM n;\n";
     const std::string script = tempFile("sizes.sql", sql);
     const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_sizes.png";
     const std::string runs[] = {
@@ -126,6 +133,7 @@ TEST(ProgramTest, TheToolkitAcceptsTheWindowsAtAnySize) {
         "--table quotes --size 150x120",
         "--graph quotes --scenario \"Market map scenario 1\" --size 150x120",
         "--graph quotes --table quotes --size 1x1",
+        "--graph big --scenario \"Market map scenario 1\" --table big",
     };
     for (const std::string& args : runs) {
         std::remove(shot.c_str());
