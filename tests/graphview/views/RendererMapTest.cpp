@@ -265,13 +265,13 @@ TEST(RendererMap, PickFindsTuplesSmallerThanAPixel) {
 
     // Far from the origin, where floats are coarsest in a big window.
     Ref<TreeNode> root = makeNode("root", {0, 1024, 0, 1280});
-    Ref<TreeNode> company = makeNode("company", {1000.0f, 1000.5f, 1270.0f, 1270.5f}, 2);
+    Ref<TreeNode> company = makeNode("company", {1000.1f, 1000.4f, 1270.1f, 1270.4f}, 2);
     root->addChild(company.get());
     std::vector<Ref<TreeNode>> tuples;
     const int n = 50;
     for (int i = 0; i < n; ++i) {
-        const float x0 = 1270.0f + 0.5f * float(i) / n, x1 = 1270.0f + 0.5f * float(i + 1) / n;
-        tuples.push_back(makeNode("t" + std::to_string(i), {1000.0f, 1000.5f, x0, x1}));
+        const float x0 = 1270.1f + 0.3f * float(i) / n, x1 = 1270.1f + 0.3f * float(i + 1) / n;
+        tuples.push_back(makeNode("t" + std::to_string(i), {1000.1f, 1000.4f, x0, x1}));
         company->addChild(tuples.back().get());
     }
     ASSERT_FALSE(nodeVisible(company->rect(), 1, 1));
