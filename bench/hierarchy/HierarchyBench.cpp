@@ -9,6 +9,11 @@
 // on top of the cached table.
 //
 //   bench_hierarchy [DATABASE [ROUNDS]]   (default demo/market_1m.db, 3 rounds)
+//   bench_hierarchy --categories [ROUNDS] only the many-categories figure
+//
+// Then the same hierarchy over 100,000 tuples in 100,000 categories beside
+// 100,000 tuples in 8 categories (tables made on the spot): clustering must
+// stay linear in the number of clusters.
 //
 // Times are processor times, the best of the rounds, in which the floors and
 // our build take turns; compare the ratios, not the absolute times (machines
@@ -29,6 +34,7 @@
 
 #include <malloc.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -83,9 +89,106 @@ Ref<ClusterAlgorithmStack> makeStack() {
     return stack;
 }
 
+// A quotes table of `rows` tuples whose categories are `categories` distinct
+// texts, 100 companies per category where there are enough tuples, dates over
+// a few months and two times a day, written to path as a database file.
+bool writeCategoryTable(const std::string& path, int rows, int categories) {
+    std::remove(path.c_str());
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+    bool ok = sqlite3_exec(db,
+                           "BEGIN; CREATE TABLE quotes(category TEXT, name TEXT, date TEXT, "
+                           "time TEXT, open REAL, close REAL);",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* insert = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO quotes VALUES(?,?,?,?,?,?)", -1, &insert,
+                                  nullptr) == SQLITE_OK;
+    const int companies = std::max(1, std::min(rows, categories * 100));
+    for (int i = 0; ok && i < rows; ++i) {
+        const int company = i % companies;
+        const int day = i / companies;
+        char category[32], name[32], date[32], time[16];
+        std::snprintf(category, sizeof category, "category %d", company % categories);
+        std::snprintf(name, sizeof name, "company %d", company);
+        std::snprintf(date, sizeof date, "05-%d-%d", 1 + day / 56 % 12, 1 + day / 2 % 28);
+        std::snprintf(time, sizeof time, "%d:00", 10 + day % 2 * 5);
+        sqlite3_bind_text(insert, 1, category, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, name, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, date, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, time, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(insert, 5, 1.0 + (i % 97) * 0.01);
+        sqlite3_bind_double(insert, 6, 1.0 + (i % 89) * 0.01);
+        ok = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// The market map's hierarchy over 100,000 tuples in 100,000 categories (one
+// cluster per tuple at the first level) beside the same hierarchy over
+// 100,000 tuples in 8 categories: the number of clusters must not cost more
+// than the tuples do.
+void manyCategories(const std::string& dir, int reps) {
+    constexpr int kRows = 100000;
+    const std::string manyPath = dir + "/categories_100000.db";
+    const std::string fewPath = dir + "/categories_8.db";
+    if (!writeCategoryTable(manyPath, kRows, kRows) || !writeCategoryTable(fewPath, kRows, 8)) {
+        std::fprintf(stderr, "cannot write the category tables in %s\n", dir.c_str());
+        std::exit(1);
+    }
+    SqlDatabase* manyDb = openDatabase(manyPath);
+    SqlDatabase* fewDb = openDatabase(fewPath);
+    CsmSelection* many = manyDb ? manyDb->getTable("quotes") : nullptr;
+    CsmSelection* few = fewDb ? fewDb->getTable("quotes") : nullptr;
+    if (!many || !few) {
+        std::fprintf(stderr, "cannot load the category tables\n");
+        std::exit(1);
+    }
+    Ref<ClusterAlgorithmStack> stack = makeStack();
+    auto build = [&](CsmSelection* table) {
+        Ref<TreeData> tree(new TreeData(table));
+        stack->apply(tree.get());
+        return tree;
+    };
+    // The first builds fill the row caches.
+    int manyGroups = build(many)->getRoot()->childCount();
+    int fewGroups = build(few)->getRoot()->childCount();
+    double manyTime = 1e30, fewTime = 1e30;
+    for (int i = 0; i < reps; ++i) {
+        fewTime = std::min(fewTime, seconds([&] { build(few); }));
+        manyTime = std::min(manyTime, seconds([&] { build(many); }));
+    }
+    std::printf("\n%-44s %9.1f ms   (%d categories)\n", "tree of 100,000 tuples, 8 categories",
+                fewTime * 1e3, fewGroups);
+    std::printf("%-44s %9.1f ms   (%d categories)   ratio %5.2f   (goal <= 2)\n",
+                "tree of 100,000 tuples, 100,000 categories", manyTime * 1e3, manyGroups,
+                manyTime / fewTime);
+    bench::figureAtMost("cluster tree, 100,000 categories vs 8", manyTime * 1e3, fewTime * 1e3,
+                        "ms", 2);
+    std::remove(manyPath.c_str());
+    std::remove(fewPath.c_str());
+}
+
+// A scratch folder for the category tables.
+std::string scratchDir() {
+    char tmpl[] = "/tmp/brandolin-bench-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return d ? d : "/tmp";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--categories") == 0) {
+        const std::string dir = scratchDir();
+        manyCategories(dir, argc > 2 ? std::max(1, std::atoi(argv[2])) : 3);
+        unloadAllDatabases();
+        rmdir(dir.c_str());
+        return 0;
+    }
     std::string file = argc > 1 ? argv[1] : "demo/market_1m.db";
     const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
@@ -180,7 +283,11 @@ int main(int argc, char** argv) {
                   NAN, "<= 300 B", peakPerNode <= 300 ? "yes" : "no");
     tree.reset();
     stack.reset();
-    releaseClusterScenarios();
     unloadAllDatabases();
+
+    const std::string dir = scratchDir();
+    manyCategories(dir, reps);
+    unloadAllDatabases();
+    rmdir(dir.c_str());
     return 0;
 }

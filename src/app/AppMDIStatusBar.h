@@ -14,7 +14,9 @@ class AppMDIStatusBar : public wxStatusBar {
 public:
     /// Creates the status bar as a child of owner (any id, size-grip style, empty
     /// name) with three fields, then calls updateWidths(). owner is usually the
-    /// view frame, which installs the bar with SetStatusBar().
+    /// view frame, which lays the bar out below its content with a sizer (an
+    /// MDI child cannot take a status bar through SetStatusBar() here: the
+    /// toolkit has no place for it).
     explicit AppMDIStatusBar(wxWindow* owner);
 
     /// Appends control to the row (it must be a child of this status bar), adds

@@ -88,6 +88,18 @@ AppMainFrame::AppMainFrame(const wxString& title, const wxPoint& pos, const wxSi
 
     // The executable carries no icon resource on this platform; use our own.
     SetIcon(wxIcon(brandolin_icon_xpm));
+
+    // Below this the toolkit cannot fit the tabs of the views, the tool bar
+    // and the status line into the window (it complains and allocates
+    // negative sizes): the window never gets smaller.
+    SetMinSize(minimumSize());
+    wxSize atLeast = GetSize();
+    atLeast.IncTo(minimumSize());
+    if (atLeast != GetSize()) SetSize(atLeast);
+}
+
+wxSize AppMainFrame::minimumSize() {
+    return wxSize(400, 300);
 }
 
 AppMainFrame::~AppMainFrame() {
@@ -237,6 +249,16 @@ bool AppMainFrame::openFile(const std::string& fileName) {
     // The message as the program has always written it: the plural s becomes a
     // blank for one table, so one table reads "File loaded ok: 1 table , N entries".
     statusLog("File loaded ok: %d table%c, %d entries", tables, tables == 1 ? ' ' : 's', entries);
+    if (!db->loadProblem().empty()) {
+        // A script that stopped part way: what ran is loaded, but the user
+        // must know that the rest did not run.
+        statusLog("%s: %s", fileName.c_str(), db->loadProblem().c_str());
+        appMessageBox(wxString::Format("The file \"%s\" was loaded only in part: %s.\nThe "
+                                       "statements before that line ran: %d table%s, %d entries.",
+                                       toWx(fileName), toWx(db->loadProblem()), tables,
+                                       tables == 1 ? "" : "s", entries),
+                      "Script stopped", wxOK | wxICON_WARNING, this);
+    }
     // Refresh the database view even when it is hidden or a background page (a
     // notebook page that is not selected reports IsShown() false): it must list
     // the new tables whenever it is next looked at. A refresh is cheap.

@@ -51,6 +51,10 @@ public:
                  const wxSize& size = wxSize(400, 400));
     ~AppMainFrame() override;
 
+    /// The smallest size the frame takes (pixels): a smaller size asked for
+    /// is raised to it, as the toolkit cannot lay the frame out below it.
+    static wxSize minimumSize();
+
     /// Builds the "&File" and "&Help" menus and attaches the menu bar.
     void createMenus();
 

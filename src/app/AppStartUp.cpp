@@ -131,7 +131,8 @@ std::string commandLineUsage(const std::string& programName) {
            "  --fit              table views start with the whole table fitted in the window\n"
            "  --size WxH         size of the main window in pixels (default 400x400)\n"
            "  --screenshot PNG   save a picture of the main window once the files are loaded\n"
-           "                     and every window is drawn, then exit\n"
+           "                     and every window is drawn, then exit (status 4 when a\n"
+           "                     script stopped at a failing statement)\n"
            "  --timeout SECONDS  end a load that takes longer with an error (exit status 3)\n"
            "  --help             show this text and exit\n";
 }

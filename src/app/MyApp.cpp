@@ -67,7 +67,14 @@ bool MyApp::OnInit() {
         return true;
     }
 
-    if (!m_options.screenshot.empty()) CallAfter(&MyApp::takeScreenshotAndQuit);
+    if (!m_options.screenshot.empty()) {
+        // A script that stopped part way is shown as loaded, but a batch run
+        // must not pass for a complete one.
+        for (const std::string& file : m_options.files)
+            if (SqlDatabase* db = findDatabase(file))
+                if (!db->loadProblem().empty()) s_exitStatus = 4;
+        CallAfter(&MyApp::takeScreenshotAndQuit);
+    }
     return true;
 }
 
@@ -110,6 +117,12 @@ bool MyApp::openCommandLineViews() {
             if (!view)
                 error = w.graphical ? "graphical views are not available"
                                     : "table views are not available";
+            // Let the toolkit give the new page its size before the drop's
+            // long work: progress reports redraw the window, and a page not
+            // yet laid out cannot be drawn.
+            for (int i = 0; view && i < 100 && !view->IsShownOnScreen(); ++i)
+                wxYield();
+            if (view) wxYield();
             if (view && !dropSelectionOnView(view, table, &error)) view = nullptr;
         }
         if (!view) {

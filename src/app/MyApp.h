@@ -26,7 +26,9 @@ public:
 
     /// Exit status for main() once the toolkit has ended: non-zero when
     /// --screenshot could not save its picture, or a view asked for on the
-    /// command line could not be opened.
+    /// command line could not be opened; 4 under --screenshot when a script
+    /// named on the command line stopped at a failing statement (the picture
+    /// shows what ran).
     static int exitStatus() { return s_exitStatus; }
 
 private:

@@ -19,6 +19,8 @@ namespace {
 
 // ---- text scanning -------------------------------------------------------
 
+long long daysFromCivil(long long y, long long m, long long d);
+
 const char* skipBlanks(const char* p) {
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
         ++p;
@@ -63,17 +65,34 @@ long long fullYear(long long y) {
     return y;
 }
 
-// A date text with a year (after the two-digit rule) and a month the calendar
-// handles; *y receives the full year. Days may run over into later months.
+// A date text with a year and a month the calendar handles; *y receives the
+// full year. The two-digit rule applies only to a year written with one or
+// two digits and no sign ("05", "5"); "0000", "-1" and "-5000" are read as
+// written. Days may run over into later (or, below 1, earlier) months, but
+// the date they reach must still lie within the calendar's years.
 bool parseDate(const char* text, long long* y, long long* m, long long* d) {
     if (!text) return false;
-    const char* p = scanInt(text, y);
+    const char* yearStart = skipBlanks(text);
+    const char* p = scanInt(yearStart, y);
     if (!p || *p != '-') return false;
+    const bool bare = *yearStart >= '0' && *yearStart <= '9';
     p = scanInt(p + 1, m);
     if (!p || *p != '-') return false;
     if (!scanInt(p + 1, d)) return false;
-    *y = fullYear(*y);
-    return *y >= MinDateYear && *y <= MaxDateYear && *m >= 1 && *m <= 12;
+    if (bare && *y < 100) {
+        // Count the digits the year was written with (up to its '-').
+        const char* q = yearStart;
+        while (*q >= '0' && *q <= '9')
+            ++q;
+        if (q - yearStart <= 2) *y = fullYear(*y);
+    }
+    if (*y < MinDateYear || *y > MaxDateYear || *m < 1 || *m > 12) return false;
+    // About 27 years of days: enough for any run-over, small enough that the
+    // day arithmetic below cannot overflow.
+    constexpr long long kMaxDays = 10000;
+    if (*d < -kMaxDays || *d > kMaxDays) return false;
+    const long long days = daysFromCivil(*y, *m, 1) + *d - 1;
+    return days >= daysFromCivil(MinDateYear, 1, 1) && days <= daysFromCivil(MaxDateYear, 12, 31);
 }
 
 bool parseTime(const char* text, long long* h, long long* n) {
@@ -546,7 +565,12 @@ const char* AttrValue::formatTo(char* buf, size_t size) const {
     case Date: {
         int y, mo, d, h, mi;
         localFields(m_u.t, &y, &mo, &d, &h, &mi);
-        std::snprintf(buf, size, "%04d-%02d-%02d", y, mo, d);
+        // A year before 1 is written with its sign and four digits
+        // ("-0001-06-15"), which reads back as the same date.
+        if (y < 0)
+            std::snprintf(buf, size, "-%04d-%02d-%02d", -y, mo, d);
+        else
+            std::snprintf(buf, size, "%04d-%02d-%02d", y, mo, d);
         break;
     }
     case Time: {

@@ -242,7 +242,36 @@ struct ScriptOutcome {
     bool firstFailed = false; // the very first statement failed
     bool refused = false;     // a statement was refused by the guard
     bool outOfMemory = false; // the memory cap stopped it
+    bool notSql = false;      // the failing statement does not parse as SQL at all
+    int line = 0;             // line (from 1) where the failing statement failed; 0: none
+    std::string message;      // SQLite's message for the failing statement
 };
+
+// The line (from 1) of text at pos.
+int lineAt(const char* text, const char* pos) {
+    int line = 1;
+    for (const char* q = text; q < pos && *q; ++q)
+        if (*q == '\n') ++line;
+    return line;
+}
+
+// Where a failing statement starts: past blanks and comments.
+const char* statementStart(const char* p) {
+    for (;;) {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+            ++p;
+        if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char* end = std::strstr(p + 2, "*/");
+            if (!end) return p;
+            p = end + 2;
+        } else {
+            return p;
+        }
+    }
+}
 
 // Runs the statements of text in order, stopping at the first that fails.
 // The text is zero-terminated and handed over whole (length -1): given the
@@ -260,12 +289,23 @@ ScriptOutcome runScript(sqlite3* mem, const std::string& text, LoadRun& run) {
             }
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }
+        if (rc != SQLITE_OK) {
+            // Where it failed: the offending token when SQLite knows it
+            // (a parse error), else the start of the statement.
+            const int offset = sqlite3_error_offset(mem);
+            const char* at = offset >= 0 ? p + offset : statementStart(p);
+            out.line = lineAt(text.c_str(), at);
+        }
         sqlite3_finalize(stmt);
         if (rc != SQLITE_OK) {
             if (out.ran == 0) out.firstFailed = true;
             int code = sqlite3_extended_errcode(mem) & 0xff;
             // A refused function fails as a plain error whose text says so.
             const char* msg = sqlite3_errmsg(mem);
+            out.message = msg ? msg : "";
+            out.notSql = std::strstr(msg, "syntax error") != nullptr ||
+                         std::strstr(msg, "unrecognized token") != nullptr ||
+                         std::strstr(msg, "incomplete input") != nullptr;
             out.refused = code == SQLITE_AUTH || std::strstr(msg, "not authorized") != nullptr ||
                           std::strstr(msg, "too many attached") != nullptr;
             out.outOfMemory = code == SQLITE_NOMEM || rc == SQLITE_NOMEM;
@@ -317,17 +357,38 @@ SqlDatabase::~SqlDatabase() {
     sqlite3_close_v2(m_db);
 }
 
-void SqlDatabase::readTableNames() {
+namespace {
+
+// The names a query's first column gives, each once.
+std::set<std::string> namesOf(sqlite3* db, const char* sql) {
+    std::set<std::string> names;
     sqlite3_stmt* stmt = nullptr;
-    noteDataQuery();
-    if (sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &stmt,
-                           nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             const unsigned char* name = sqlite3_column_text(stmt, 0);
-            if (name) m_tables.emplace(reinterpret_cast<const char*>(name), nullptr);
+            if (name) names.emplace(reinterpret_cast<const char*>(name));
         }
     }
     sqlite3_finalize(stmt);
+    return names;
+}
+
+} // namespace
+
+void SqlDatabase::readTableNames() {
+    noteDataQuery();
+    // Shadow tables hold a virtual table's data (an index, its rows) in
+    // SQLite's own format: the virtual table is what the user made. SQLite
+    // knows them when it has the module; without it the list stays empty.
+    const std::set<std::string> shadow = namesOf(
+        m_db, "SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'shadow'");
+    for (const std::string& name :
+         namesOf(m_db, "SELECT name FROM sqlite_master WHERE type='table'")) {
+        // SQLite reserves every name beginning "sqlite_", in any case.
+        if (sqlite3_strnicmp(name.c_str(), "sqlite_", 7) == 0) continue;
+        if (shadow.count(name)) continue;
+        m_tables.emplace(name, nullptr);
+    }
     m_defaultTable = m_tables.empty() ? std::string() : m_tables.begin()->first;
 }
 
@@ -411,9 +472,17 @@ sqlite3* openMemory(std::string* error) {
     return mem;
 }
 
-// Loads a script into mem; false with a reason when the load must fail.
+// "the script stopped at line N: SQLite's message" for a script that stopped
+// at a failing statement.
+std::string stopReason(const ScriptOutcome& out) {
+    return "the script stopped at line " + std::to_string(out.line) + ": " + out.message;
+}
+
+// Loads a script into mem; false with a reason when the load must fail. A
+// script that stopped at a failing statement after others made tables loads
+// what they made and says where it stopped in *problem.
 bool loadScript(const std::string& text, sqlite3* mem, LoadRun& run, const LoadOptions* options,
-                std::string* error) {
+                std::string* error, std::string* problem) {
     int64_t cap = options && options->memoryLimit > 0 ? options->memoryLimit : physicalMemory() / 2;
     ScriptOutcome out;
     {
@@ -430,6 +499,7 @@ bool loadScript(const std::string& text, sqlite3* mem, LoadRun& run, const LoadO
         return fail(error, reason);
     }
     dropTempObjects(mem);
+    if (out.line > 0) *problem = stopReason(out);
     if (!out.firstFailed) return true;
     // Nothing ran: unless the text still made a table, it is not SQL.
     sqlite3_stmt* stmt = nullptr;
@@ -439,10 +509,15 @@ bool loadScript(const std::string& text, sqlite3* mem, LoadRun& run, const LoadO
         anyTable = sqlite3_step(stmt) == SQLITE_ROW;
     sqlite3_finalize(stmt);
     if (anyTable) return true;
-    return fail(error, out.refused ? "the script may not use other files or functions "
-                                     "outside SQL (ATTACH, VACUUM INTO, extensions and "
-                                     "fts3_tokenizer are refused)"
-                                   : kNotSql);
+    if (out.refused)
+        return fail(error, "the script may not use other files or functions "
+                           "outside SQL (ATTACH, VACUUM INTO, extensions and "
+                           "fts3_tokenizer are refused)");
+    if (out.notSql || out.line == 0) return fail(error, kNotSql);
+    // SQL that SQLite could not run (a statement nested too deeply, a missing
+    // table): its own words say more than "not SQL".
+    if (error) *error = problem->empty() ? stopReason(out) : *problem;
+    return false;
 }
 
 } // namespace
@@ -486,8 +561,9 @@ SqlDatabase* openDatabase(const std::string& fileName, std::string* error,
     // The guard goes on before a script runs, and after a database file is
     // copied (the copy attaches the image, which the guard refuses).
     if (!isDatabase) guardConnection(mem);
+    std::string problem;
     bool ok = isDatabase ? copyDatabase(fileName, header, mem, run, error)
-                         : loadScript(script, mem, run, options, error);
+                         : loadScript(script, mem, run, options, error, &problem);
     if (isDatabase) guardConnection(mem);
     if (!ok) {
         sqlite3_close(mem);
@@ -500,6 +576,7 @@ SqlDatabase* openDatabase(const std::string& fileName, std::string* error,
     sqlite3_db_config(mem, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(mem, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     SqlDatabase* db = new SqlDatabase(fileName, mem);
+    db->m_loadProblem = problem;
     db->readTableNames();
     run.watch(mem);
     bool keyed = db->keyTables();

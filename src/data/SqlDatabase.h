@@ -44,8 +44,10 @@ public:
     /// The in-memory connection. Owned by the database; valid while it lives.
     sqlite3* connection() const { return m_db; }
 
-    /// Table names of the in-memory database in byte-wise ascending order
-    /// (includes internal tables such as sqlite_sequence).
+    /// The user's table names of the in-memory database in byte-wise
+    /// ascending order. SQLite's own tables (every name beginning "sqlite_":
+    /// sqlite_sequence, sqlite_stat1, ...) and the shadow tables in which
+    /// virtual tables keep their data are not listed; the virtual tables are.
     std::vector<std::string> tableNames() const;
     int tableCount() const { return static_cast<int>(m_tables.size()); }
     /// Number of rows of a table (SELECT count(*)); 0 when the statement fails.
@@ -76,6 +78,12 @@ public:
     /// valid as long as it lives (hold it through Ref<SqlTable> to keep both).
     SqlTable* tableHandle(const std::string& table);
 
+    /// Empty when the file loaded completely. For a script that stopped at a
+    /// failing statement after others ran: "the script stopped at line N: "
+    /// and SQLite's message; the tables the statements before it made are
+    /// loaded.
+    const std::string& loadProblem() const { return m_loadProblem; }
+
     /// Drops the full selections held in the table map (exit step).
     void releaseTables();
 
@@ -103,6 +111,7 @@ private:
     std::map<std::string, std::unique_ptr<SqlTable>> m_handles;
     std::string m_defaultTable;
     std::map<std::string, std::string> m_hiddenKeys;
+    std::string m_loadProblem;
 };
 
 /// Loads fileName into a new in-memory database, or returns the registered
@@ -118,7 +127,8 @@ private:
 /// both in memory; a read-only folder is fine.
 ///
 /// Any other file is run as one script of SQL statements of any length;
-/// statements after the first failing one are not run. A script may only
+/// statements after the first failing one are not run, and the database's
+/// loadProblem() says where and why the script stopped. A script may only
 /// build tables in memory: ATTACH, VACUUM INTO, extensions, fts3_tokenizer
 /// and every function outside SQL's ordinary built-in ones are refused, and
 /// the memory it may make SQLite use is capped (see LoadOptions).
@@ -129,8 +139,11 @@ private:
 /// Failure (null, nothing registered, current database unchanged; a short
 /// reason in *error when error is not null): "no such file", "cannot read the
 /// file", "not a SQLite database and not SQL text" (content with zero bytes or
-/// other binary control characters, or a script whose first statement fails
-/// while no table results), "the database file is damaged" (SQLite header but
+/// other binary control characters, or a script whose first statement does
+/// not parse as SQL while no table results), "the script stopped at line N:
+/// ..." with SQLite's message (the first statement is SQL that SQLite cannot
+/// run, for example one nested too deeply, and no table results), "the
+/// database file is damaged" (SQLite header but
 /// unreadable), "cannot create the in-memory database", "loading was
 /// cancelled", "out of memory ...", "another file is being loaded" (called
 /// from a progress hook), and "the script may not use other files or

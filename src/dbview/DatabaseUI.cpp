@@ -119,8 +119,10 @@ CsmSelection* DatabaseUI::rowTable(int row) const {
 }
 
 void DatabaseUI::OnClose(wxCloseEvent& event) {
-    // The view lives as long as the main frame: the user only hides it.
-    Hide();
+    // The view lives as long as the main frame: the user only hides it. As a
+    // page window, not as a top-level one: the top-level hiding would move a
+    // window the toolkit does not have (it complains).
+    wxWindow::Show(false);
     if (event.CanVeto()) event.Veto();
 }
 

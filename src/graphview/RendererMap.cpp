@@ -153,8 +153,11 @@ void RendererMap::drawNode(TreeNode* node) {
 NodeRenderer* RendererMap::pick(TreeNode* node, float x, float y) {
     if (!node) return nullptr;
     const NodeRect& r = node->rect();
+    // Only the rectangle counts, not whether the node is big enough to be
+    // drawn: the pointer rests on one of the tuples of a node of many
+    // sub-pixel tuples, and that tuple is what the user asks about. The
+    // containment test keeps the walk to the nodes on the path.
     if (!(r.x0 < x && x < r.x1 && r.y0 < y && y < r.y1)) return nullptr;
-    if (!visible(node)) return nullptr;
 
     std::vector<NodeRenderer*> apply;
     renderersFor(node, apply);

@@ -122,7 +122,8 @@ public:
                        TreemapView* view);
 
     /// Finds what lies under model point (x, y) in node's subtree (strictly
-    /// inside the rectangles, visible nodes only): returns the renderer of the
+    /// inside the rectangles, however small: nodes too small to be drawn are
+    /// still found, so a tuple among millions can be named): returns the renderer of the
     /// deepest node under the point that has one (for an inner node its last
     /// applying renderer, for a tuple node the renderer of its last matching
     /// attribute entry), or null. Appends every node with an applying

@@ -408,3 +408,11 @@ CellColours tableCellColours(int kind, bool readOk) {
         return {{0, 0, 1}, {0, 0, 0.85f}};
     }
 }
+
+// ---- title legibility ----
+
+bool titleReadable(const NodeRect& rect, int fontSize) {
+    const float size = float(fontSize > 0 ? fontSize : 1);
+    // Written so that a NaN extent reads as too small.
+    return rect.x1 - rect.x0 >= size && rect.y1 - rect.y0 >= size;
+}

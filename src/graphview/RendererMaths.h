@@ -252,3 +252,11 @@ struct CellColours {
     Rgb left, right;
 };
 CellColours tableCellColours(int kind, bool readOk);
+
+// ---- title legibility ----
+
+/// Whether a title of `fontSize` pixels can be read in `rect` (view pixels):
+/// the node must be at least as high as the text and as wide as the text is
+/// high (about two characters). Smaller nodes get no title, which also keeps
+/// a drawing of many thousands of clusters from writing one title per pixel.
+bool titleReadable(const NodeRect& rect, int fontSize);

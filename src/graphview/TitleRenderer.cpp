@@ -39,9 +39,6 @@ void TitleRenderer::Render(TreeNode* node, RenderContext* context) {
     const CsmSelection* selection = node->selection();
     if (!selection || selection->label().empty()) return;
 
-    GLfloat saved[4];
-    glGetFloatv(GL_CURRENT_COLOR, saved);
-
     float rgba[4] = {colour[0], colour[1], colour[2], colour[3]};
     TextAlign h = hAlign, v = vAlign;
     int size = fontSize;
@@ -60,6 +57,10 @@ void TitleRenderer::Render(TreeNode* node, RenderContext* context) {
     const NodeRect& rect = node->rect();
     const float scaleX = context ? context->scaleX : 1.0f;
     const float scaleY = context ? context->scaleY : 1.0f;
+    // Tiles smaller than the smallest readable title are skipped before any
+    // text is measured: with 100,000 clusters most tiles are such.
+    const NodeRect pixels{rect.y0 * scaleY, rect.y1 * scaleY, rect.x0 * scaleX, rect.x1 * scaleX};
+    if (!titleReadable(pixels, kMinTitleSize)) return;
     float roomWidth = 0, roomHeight = 0;
     titleRoom((rect.x1 - rect.x0) * scaleX, (rect.y1 - rect.y0) * scaleY, h, v, roomWidth,
               roomHeight);
@@ -70,7 +71,8 @@ void TitleRenderer::Render(TreeNode* node, RenderContext* context) {
         });
     if (!fit.shown) return;
     const std::string text = fit.ellipsis ? label.substr(0, fit.length) + "\xE2\x80\xA6" : label;
-
+    GLfloat saved[4];
+    glGetFloatv(GL_CURRENT_COLOR, saved);
     glColor4fv(rgba);
     GLFont& font = sharedFont(fit.size);
     font.hAlign = h;

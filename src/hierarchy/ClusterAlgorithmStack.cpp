@@ -20,30 +20,22 @@ const std::vector<Ref<ClusterAlgorithmStack>>& clusterScenarios() {
     return scenarioList();
 }
 
+ClusterAlgorithmStack* addClusterScenario(ClusterAlgorithmStack* stack) {
+    if (stack) scenarioList().emplace_back(stack);
+    return stack;
+}
+
 void releaseClusterScenarios() {
-    // Move the list out first: each release may delete a stack, whose
-    // destructor looks for itself in the list.
+    // Move the list out first, so that the list is empty while the stacks
+    // are deleted.
     std::vector<Ref<ClusterAlgorithmStack>> old;
     old.swap(scenarioList());
     old.clear();
 }
 
-ClusterAlgorithmStack::ClusterAlgorithmStack() : name_("Cluster scenario") {
-    scenarioList().emplace_back(this);
-}
+ClusterAlgorithmStack::ClusterAlgorithmStack() : name_("Cluster scenario") {}
 
-ClusterAlgorithmStack::~ClusterAlgorithmStack() {
-    // Only reached while still listed when the stack was not made with new
-    // (the list's reference would otherwise keep it alive): take the entry
-    // out without releasing it again.
-    auto& list = scenarioList();
-    auto it = std::find_if(list.begin(), list.end(),
-                           [this](const Ref<ClusterAlgorithmStack>& s) { return s.get() == this; });
-    if (it != list.end()) {
-        it->detach();
-        list.erase(it);
-    }
-}
+ClusterAlgorithmStack::~ClusterAlgorithmStack() = default;
 
 void ClusterAlgorithmStack::addAlgorithm(CsmAlgorithm* algorithm) {
     if (algorithm) algorithms.emplace_back(algorithm);

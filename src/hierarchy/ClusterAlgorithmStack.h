@@ -4,10 +4,12 @@
 // (one level each), reorders leaf selections where a sort algorithm stands,
 // and finally gives every leaf its tuple nodes.
 //
-// Every stack registers itself in the process-wide list of cluster scenarios
-// when it is made (the list holds a counted reference), so stacks live until
-// releaseClusterScenarios() runs at exit. Make stacks with new: the list's
-// release deletes them.
+// The stacks the chooser offers are registered in the process-wide list of
+// cluster scenarios with addClusterScenario (the list holds a counted
+// reference), so they live until releaseClusterScenarios() runs at exit. A
+// stack made for one job (a test, a benchmark, a fuzz input) is not listed
+// and goes with its last reference: nothing accumulates however many are
+// made.
 
 #include "CsmAlgorithm.h"
 #include "RefCount.h"
@@ -20,9 +22,9 @@ class TreeData;
 
 class ClusterAlgorithmStack : public RefCount {
 public:
-    /// An empty stack named "Cluster scenario", appended to clusterScenarios().
+    /// An empty stack named "Cluster scenario", not listed anywhere.
     ClusterAlgorithmStack();
-    /// Releases the algorithms and leaves clusterScenarios() if still there.
+    /// Releases the algorithms.
     ~ClusterAlgorithmStack() override;
     ClusterAlgorithmStack(const ClusterAlgorithmStack&) = delete;
     ClusterAlgorithmStack& operator=(const ClusterAlgorithmStack&) = delete;
@@ -61,9 +63,14 @@ private:
     std::string name_;
 };
 
-/// The process-wide list of cluster scenarios in creation order (a stack's
-/// position is its index in the scenario chooser). Created empty on first use.
+/// The process-wide list of cluster scenarios in registration order (a
+/// stack's position is its index in the scenario chooser). Created empty on
+/// first use.
 const std::vector<Ref<ClusterAlgorithmStack>>& clusterScenarios();
+
+/// Appends stack to clusterScenarios() with a counted reference and returns
+/// it (null is ignored). Make it with new: the list's release deletes it.
+ClusterAlgorithmStack* addClusterScenario(ClusterAlgorithmStack* stack);
 
 /// Exit step (and test cleanup): empties the list of cluster scenarios,
 /// releasing its references; stacks nobody else holds are deleted.

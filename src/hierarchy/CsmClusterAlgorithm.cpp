@@ -10,6 +10,7 @@ CsmClusterAlgorithm::~CsmClusterAlgorithm() = default;
 
 void CsmClusterAlgorithm::resetRun() {
     clusters.clear();
+    pending_ = false;
     cluster_ids.clear();
     next_id = FirstClusterId;
     values_.clear();
@@ -114,7 +115,10 @@ void CsmClusterAlgorithm::addClusters(int count) {
 void CsmClusterAlgorithm::addToCluster(int rowid, int index) {
     if (index < 0 || index >= static_cast<int>(clusters.size())) return;
     Cluster& c = clusters[static_cast<size_t>(index)];
-    if (c.selection) c.pending.push_back(rowid);
+    if (c.selection) {
+        c.pending.push_back(rowid);
+        pending_ = true;
+    }
 }
 
 void CsmClusterAlgorithm::setClusterLabel(int index, const std::string& label) {
@@ -126,6 +130,8 @@ void CsmClusterAlgorithm::setClusterLabel(int index, const std::string& label) {
 // them one by one would insert into a sorted vector, quadratic for the large
 // clusters of a sorted input.
 void CsmClusterAlgorithm::flushClusters() {
+    if (!pending_) return;
+    pending_ = false;
     for (Cluster& c : clusters) {
         if (c.pending.empty() || !c.selection) continue;
         std::vector<int> ids;

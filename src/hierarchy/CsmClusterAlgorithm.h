@@ -163,6 +163,9 @@ private:
         bool taken = false;
     };
     std::vector<Cluster> clusters;
+    // Whether some cluster has pending tuples: takeCluster and cluster are
+    // called once per cluster, so they must not walk every cluster each time.
+    bool pending_ = false;
     std::vector<int32_t> cluster_ids;
     int32_t next_id = FirstClusterId;
     std::vector<const AttrValue*> values_;

@@ -26,7 +26,7 @@ namespace {
 
 /// Category, then company (values as text), each company's tuples by date.
 ClusterAlgorithmStack* categoryCompanyStack() {
-    auto* stack = new ClusterAlgorithmStack;
+    auto* stack = addClusterScenario(new ClusterAlgorithmStack);
     stack->setName("Cluster on category, then on companies");
     stack->addAlgorithm(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "category"));
     stack->addAlgorithm(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "name"));
@@ -37,10 +37,10 @@ ClusterAlgorithmStack* categoryCompanyStack() {
 } // namespace
 
 void createClusterScenarios() {
-    // The list holds every stack (the constructor registers it).
-    (new ClusterAlgorithmStack)->setName("No clustering");
+    // The list holds every stack.
+    addClusterScenario(new ClusterAlgorithmStack)->setName("No clustering");
 
-    auto* dateOpen = new ClusterAlgorithmStack;
+    auto* dateOpen = addClusterScenario(new ClusterAlgorithmStack);
     dateOpen->setName("Date/open clustering");
     auto* days = new CsmClusterAlgorithm_Str(WithinRange, SplitPoints, "date");
     days->setRange("05-1-1", "05-7-1");
@@ -59,7 +59,7 @@ void createClusterScenarios() {
     byDay->addAlgorithm(new CsmClusterAlgorithm_Attr(AllValues, DistinctValues, "date"));
     byDay->addAlgorithm(new CsmSortAlgorithm(1, "time"));
 
-    auto* typed = new ClusterAlgorithmStack;
+    auto* typed = addClusterScenario(new ClusterAlgorithmStack);
     typed->setName("Cluster on category, then on companies");
     typed->addAlgorithm(new CsmClusterAlgorithm_Attr(AllValues, DistinctValues, "category"));
     typed->addAlgorithm(new CsmClusterAlgorithm_Attr(AllValues, DistinctValues, "name"));

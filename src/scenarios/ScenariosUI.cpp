@@ -34,6 +34,9 @@ wxListBox* addColumn(wxWindow* parent, wxSizer* row, int buttonId, const char* l
     column->Add(b, 0, wxALIGN_CENTER);
     auto* list =
         new wxListBox(parent, listId, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
+    // Room for a few entries and the list's scroll bar: lower, the toolkit
+    // cannot lay the scroll bar out.
+    list->SetMinSize(wxSize(100, 90));
     column->Add(list, 1, wxEXPAND);
     row->Add(column, 1, wxEXPAND);
     if (button) *button = b;
@@ -96,6 +99,11 @@ ScenariosUI::ScenariosUI(wxWindow* parent)
     m_quickList->Disable();
 
     SetSizer(top);
+    // Never smaller than what the lists and the header need.
+    SetMinClientSize(top->GetMinSize());
+    wxSize size = GetClientSize();
+    size.IncTo(top->GetMinSize());
+    SetClientSize(size);
     Layout();
     setView(nullptr);
 }

@@ -115,8 +115,11 @@ TableFrame::TableFrame(AppMainFrame* parent, const wxPoint& pos, const wxSize& s
         frameIcon.CopyFromBitmap(icon);
         SetIcon(frameIcon);
     }
-    m_grid = new CTableGrid(this, this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS,
-                            "panel");
+    // Made at a size that holds its scroll bars (the toolkit cannot lay them
+    // out in less), and never laid out smaller.
+    m_grid = new CTableGrid(this, this, wxID_ANY, wxDefaultPosition, wxSize(200, 150),
+                            wxWANTS_CHARS, "panel");
+    m_grid->SetMinSize(wxSize(100, 80));
     m_data = new CTableData;
     m_data->SetOptimizeProgress(
         [this](int column, int count) { return OptimizeProgress(column, count); });

@@ -14,13 +14,17 @@
 #include "StatusLog.h"
 #include "TestFiles.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/splash.h>
 #include <wx/toolbar.h>
+
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <string>
@@ -222,6 +226,34 @@ TEST_F(AppShellTest, StartUpBuildsTheMainWindow) {
     EXPECT_FALSE(frame->scenariosUIWindow()->IsShown());
     EXPECT_EQ(openWindowCount(), 1);
     EXPECT_EQ(static_cast<AppMDIChild*>(frame->databaseViewWindow())->viewNumber(), 0);
+}
+
+TEST_F(AppShellTest, TheFrameNeverGetsSmallerThanTheToolkitCanLayOut) {
+    for (const wxSize& asked : {wxSize(150, 120), wxSize(1, 1), wxSize(399, 500)}) {
+        frame->SetSize(asked);
+        guitest::pumpEvents();
+        EXPECT_GE(frame->GetSize().x, AppMainFrame::minimumSize().x) << asked.x;
+        EXPECT_GE(frame->GetSize().y, AppMainFrame::minimumSize().y) << asked.y;
+    }
+    frame->SetSize(640, 480);
+    guitest::pumpEvents();
+    EXPECT_EQ(frame->GetSize(), wxSize(640, 480));
+}
+
+// The GUI tests' main turns every critical message of the toolkit into a
+// failure of the running test.
+using GLogFunction = void (*)(const char* domain, int level, const char* format, ...);
+static GLogFunction g_glog = nullptr;
+
+TEST_F(AppShellTest, ToolkitCriticalsFailTheRunningTest) {
+    g_glog = reinterpret_cast<GLogFunction>(dlsym(RTLD_DEFAULT, "g_log"));
+    ASSERT_NE(g_glog, nullptr);
+    EXPECT_NONFATAL_FAILURE(g_glog("Gtk", 1 << 3, "%s", "a critical made by the test"),
+                            "Gtk-CRITICAL: a critical made by the test");
+    EXPECT_NONFATAL_FAILURE(
+        g_glog("Gtk", 1 << 4, "%s", "Drawing a gadget with negative dimensions (test)"),
+        "negative dimensions");
+    g_glog("Gtk", 1 << 6, "%s", "an informational message passes"); // G_LOG_LEVEL_INFO
 }
 
 TEST_F(AppShellTest, SplashScreenOnlyWhenConfigured) {
@@ -461,7 +493,11 @@ TEST_F(AppShellTest, StatusBarControlsSitInTheThirdField) {
     bar->addControl(a);
     bar->addControl(b);
     bar->updateWidths();
-    view->SetStatusBar(bar);
+    // Below the view's content, as the views lay their bars out.
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxWindow(view, wxID_ANY), 1, wxEXPAND);
+    sizer->Add(bar, 0, wxEXPAND);
+    view->SetSizer(sizer);
     // The controls follow the third field once the bar has its new size.
     auto laidOut = [&](const wxSize& size) {
         view->SetSize(size);

@@ -86,6 +86,73 @@ TEST(ProgramTest, LoadsFilesAndSavesAScreenshot) {
     std::remove(script.c_str());
 }
 
+TEST(ProgramTest, AScriptThatStopsIsShownButTheRunFails) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    const std::string script = tempFile("stops.sql", "CREATE TABLE t(a);\n"
+                                                     "INSERT INTO t VALUES(1);\n"
+                                                     "INSERT INTO nosuch VALUES(2);\n"
+                                                     "INSERT INTO t VALUES(3);\n"
+                                                     "CREATE TABLE u(b);\n");
+    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_stops.png";
+    std::remove(shot.c_str());
+    ProgramRun run = runProgram("--verbose --screenshot \"" + shot + "\" \"" + script + "\"");
+    EXPECT_EQ(run.status, 4) << run.err;
+    // What ran is loaded; where and why the rest did not is said.
+    EXPECT_NE(run.err.find("File loaded ok: 1 table , 1 entries\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(script + ": the script stopped at line 3: no such table: nosuch\n"),
+              std::string::npos)
+        << run.err;
+    std::ifstream picture(shot);
+    EXPECT_TRUE(picture.good()) << "the picture is still taken";
+    std::remove(shot.c_str());
+    std::remove(script.c_str());
+}
+
+TEST(ProgramTest, TheToolkitAcceptsTheWindowsAtAnySize) {
+    // A table view, a market map and a main window asked to be tiny: the
+    // toolkit is never given a size it cannot lay out (it would say so on
+    // standard error), and the window is no smaller than its minimum.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    std::string sql = "CREATE TABLE quotes(category TEXT, name TEXT, date TEXT, time TEXT,"
+                      " open REAL, close REAL);\n";
+    for (int i = 0; i < 300; ++i)
+        sql += "INSERT INTO quotes VALUES('K" + std::to_string(i % 7) + "', 'C" +
+               std::to_string(i % 23) + "', '05-1-" + std::to_string(1 + i % 28) +
+               "', '10:00', 1.3, 1.31);\n";
+    // Enough tuples for the market map to report its progress while it
+    // works, which redraws the window just after the view's page was made.
+    sql += "CREATE TABLE big(category TEXT, name TEXT, date TEXT, time TEXT, open REAL,"
+           " close REAL);\n"
+           "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 209999)"
+           " INSERT INTO big SELECT 'K' || (i % 5), 'C' || (i % 400), '05-' || (1 + i % 12) ||"
+           " '-' || (1 + i / 400 % 28), '10:00', 1.3, 1.3 + (i % 7) * 0.01 FROM n;\n";
+    const std::string script = tempFile("sizes.sql", sql);
+    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_sizes.png";
+    const std::string runs[] = {
+        "--table quotes",
+        "--table quotes --size 150x120",
+        "--graph quotes --scenario \"Market map scenario 1\" --size 150x120",
+        "--graph quotes --table quotes --size 1x1",
+        "--graph big --scenario \"Market map scenario 1\" --table big",
+    };
+    for (const std::string& args : runs) {
+        std::remove(shot.c_str());
+        ProgramRun run = runProgram(args + " --screenshot \"" + shot + "\" \"" + script + "\"");
+        EXPECT_EQ(run.status, 0) << args << "\n" << run.err;
+        EXPECT_EQ(run.err.find("CRITICAL"), std::string::npos) << args << "\n" << run.err;
+        EXPECT_EQ(run.err.find("negative"), std::string::npos) << args << "\n" << run.err;
+        EXPECT_EQ(run.err.find("Gtk-WARNING"), std::string::npos) << args << "\n" << run.err;
+        wxInitializer init;
+        wxImage::AddHandler(new wxPNGHandler);
+        wxImage image;
+        ASSERT_TRUE(image.LoadFile(shot, wxBITMAP_TYPE_PNG)) << args;
+        EXPECT_GE(image.GetWidth(), 400) << args;
+        EXPECT_GE(image.GetHeight(), 300) << args;
+    }
+    std::remove(shot.c_str());
+    std::remove(script.c_str());
+}
+
 TEST(ProgramTest, GraphOptionDrawsTheTableOrNamesTheChoices) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
     const std::string script =

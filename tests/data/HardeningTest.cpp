@@ -90,7 +90,7 @@ TEST_F(Hardening, ScriptsCallOnlyOrdinaryFunctions) {
          "json_extract('{\"k\":1}', '$.k') || date('2005-01-01'));"
          "CREATE VIRTUAL TABLE f USING fts4(body); INSERT INTO f VALUES('hello world');"
          "CREATE TABLE hits AS SELECT snippet(f) AS s FROM f WHERE f MATCH 'hello';",
-         {"f", "f_content", "f_docsize", "f_segdir", "f_segments", "f_stat", "hits", "t"}},
+         {"f", "hits", "t"}},
     };
     for (const C& c : cases) {
         std::string err;

@@ -111,7 +111,7 @@ TEST_F(Loading, CopyIsFaithfulAndSourceUntouched) {
     // The trigger fired twice in the source; copying must not fire it again.
     EXPECT_EQ(db->countTuples("log"), 2);
     EXPECT_EQ(db->countTuples("a"), 1);
-    EXPECT_EQ(db->tableNames(), (std::vector<std::string>{"a", "log", "sqlite_sequence"}));
+    EXPECT_EQ(db->tableNames(), (std::vector<std::string>{"a", "log"}));
     sqlite3_stmt* s = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db->connection(),
                                  "SELECT (SELECT count(*) FROM sqlite_master WHERE name IN "
@@ -131,14 +131,101 @@ TEST_F(Loading, CopyIsFaithfulAndSourceUntouched) {
     EXPECT_FALSE(exists(p + "-wal"));
 }
 
-TEST_F(Loading, ScriptStopsAtFirstFailingStatement) {
-    SqlDatabase* db = openDatabase(makeFile("s.sql", "CREATE TABLE t(a);\n"
-                                                     "INSERT INTO t VALUES(1);\n"
-                                                     "INSERT INTO nosuch VALUES(2);\n"
-                                                     "CREATE TABLE u(b);\n"));
-    ASSERT_NE(db, nullptr);
-    EXPECT_EQ(db->tableNames(), std::vector<std::string>{"t"});
-    EXPECT_EQ(db->countTuples("t"), 1);
+TEST_F(Loading, ScriptStopsAtFirstFailingStatementAndSaysWhere) {
+    // What ran before the failing statement stays; the database says where
+    // the script stopped and why, in SQLite's words.
+    const std::string deep = "SELECT " + std::string(3000, '(') + "1" + std::string(3000, ')');
+    struct C {
+        const char* name;
+        std::string sql;
+        std::vector<std::string> tables;
+        const char* problem; // "" when the script ran to its end
+    } cases[] = {
+        {"stops.sql",
+         "CREATE TABLE t(a);\nINSERT INTO t VALUES(1);\nINSERT INTO nosuch VALUES(2);\n"
+         "CREATE TABLE u(b);\n",
+         {"t"},
+         "the script stopped at line 3: no such table: nosuch"},
+        {"comment.sql",
+         "CREATE TABLE t(a);\n-- a comment\n/* and another\n */\n\n  INSERT INTO t "
+         "VALUES(1, 2);\n",
+         {"t"},
+         "the script stopped at line 6: table t has 1 columns but 2 values were supplied"},
+        {"syntax.sql",
+         "CREATE TABLE t(a);\nINSERT INTO t\n  VALUES(1,;\n",
+         {"t"},
+         "the script stopped at line 3: near \";\": syntax error"},
+        {"constraint.sql",
+         "CREATE TABLE t(a UNIQUE); INSERT INTO t VALUES(1);\nINSERT INTO t VALUES(1);",
+         {"t"},
+         "the script stopped at line 2: UNIQUE constraint failed: t.a"},
+        {"deep-later.sql",
+         "CREATE TABLE t(a);\n" + deep,
+         {"t"},
+         "the script stopped at line 2: parser stack overflow"},
+        {"whole.sql", "CREATE TABLE t(a);\nINSERT INTO t VALUES(1);\n-- the end\n", {"t"}, ""},
+    };
+    for (const C& c : cases) {
+        std::string err;
+        SqlDatabase* db = openDatabase(makeFile(c.name, c.sql), &err);
+        ASSERT_NE(db, nullptr) << c.name << ": " << err;
+        EXPECT_EQ(db->tableNames(), c.tables) << c.name;
+        EXPECT_EQ(db->loadProblem(), c.problem) << c.name;
+    }
+    EXPECT_EQ(findDatabase(path("stops.sql"))->countTuples("t"), 1);
+
+    // Nothing ran and no table resulted: SQL that SQLite cannot run fails
+    // with SQLite's message, text that is no SQL as before.
+    struct F {
+        const char* name;
+        std::string sql;
+        const char* reason;
+    } failures[] = {
+        {"deep.sql", deep + ";\nCREATE TABLE t(a);",
+         "the script stopped at line 1: parser stack overflow"},
+        {"deep-expr.sql",
+         "SELECT 1" +
+             [] {
+                 std::string e;
+                 for (int i = 0; i < 1200; ++i)
+                     e += "+1";
+                 return e;
+             }(),
+         "the script stopped at line 1: Expression tree is too large (maximum depth 1000)"},
+        {"missing.sql", "\n\nINSERT INTO nosuch VALUES(1);",
+         "the script stopped at line 3: no such table: nosuch"},
+        {"prose.sql", "Dear reader,\nthese are notes.", "not a SQLite database and not SQL text"},
+    };
+    for (const F& c : failures) {
+        std::string err;
+        EXPECT_EQ(openDatabase(makeFile(c.name, c.sql), &err), nullptr) << c.name;
+        EXPECT_EQ(err, c.reason) << c.name;
+    }
+}
+
+TEST_F(Loading, OnlyTheUsersTablesAreListed) {
+    // SQLite's own tables (statistics, AUTOINCREMENT counters) and the shadow
+    // tables of virtual tables are not the user's; the virtual tables are.
+    const char* sql =
+        "CREATE TABLE quotes(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT);"
+        "INSERT INTO quotes(name) VALUES('a'), ('b');"
+        "CREATE INDEX byname ON quotes(name);"
+        "CREATE VIRTUAL TABLE notes USING fts4(body); INSERT INTO notes VALUES('hello');"
+        "CREATE VIRTUAL TABLE words USING fts5(w); INSERT INTO words VALUES('w');"
+        "CREATE VIRTUAL TABLE boxes USING rtree(id, x0, x1); INSERT INTO boxes VALUES(1, 0, 1);"
+        "CREATE TABLE notes_extra(x);" // named like a shadow table, but the user's
+        "ANALYZE;";
+    const std::vector<std::string> expected{"boxes", "notes", "notes_extra", "quotes", "words"};
+    SqlDatabase* file = load(sql, "system.db");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->tableNames(), expected);
+    EXPECT_EQ(file->tableCount(), 5);
+    EXPECT_EQ(file->totalTuples(), 5);
+    EXPECT_EQ(file->countTuples("notes"), 1);
+    SqlDatabase* script = openDatabase(makeFile("system.sql", sql));
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->tableNames(), expected);
+    EXPECT_EQ(script->getTable("sqlite_stat1"), nullptr);
 }
 
 TEST_F(Loading, LongScriptRunsWhole) {

@@ -298,7 +298,24 @@ TEST(AttrValue, DateAndTimeTexts) {
         {"10000-1-1", AttrValue::Date, nullptr},
         {"2005-13-1", AttrValue::Date, nullptr},
         {"2005-0-1", AttrValue::Date, nullptr},
-        {"2005-1-99999999999", AttrValue::Date, "5881615-07-11"}, // days may run over
+        {"2005-1-0", AttrValue::Date, "2004-12-31"},   // and back into the one before
+        {"2005-1-400", AttrValue::Date, "2006-02-04"}, // a run-over of more than a year
+        // ... but not past the calendar's years.
+        {"2005-1-99999999999", AttrValue::Date, nullptr},
+        {"05-1-99999999999", AttrValue::Date, nullptr},
+        {"9999-12-32", AttrValue::Date, nullptr},
+        {"-9999-1-0", AttrValue::Date, nullptr},
+        // The two-digit rule is for years written with one or two digits only:
+        // signed and zero-padded years are read as written.
+        {"-5000-01-01", AttrValue::Date, "-5000-01-01"},
+        {"-1-06-15", AttrValue::Date, "-0001-06-15"},
+        {"-0001-06-15", AttrValue::Date, "-0001-06-15"},
+        {"0000-01-01", AttrValue::Date, "0000-01-01"},
+        {"0069-01-01", AttrValue::Date, "0069-01-01"},
+        {"099-01-01", AttrValue::Date, "0099-01-01"},
+        {"0-2-3", AttrValue::Date, "2000-02-03"},
+        {"99-2-3", AttrValue::Date, "1999-02-03"},
+        {"+5-1-1", AttrValue::Date, "0005-01-01"},
         {"03-01", AttrValue::Date, nullptr},
         {"9:05", AttrValue::Time, "09:05"},
         {"10:30:45", AttrValue::Time, "10:30"},

@@ -349,8 +349,8 @@ TEST_F(HierarchyTest, LevelIteratorWalksBreadthFirst) {
 
 TEST_F(HierarchyTest, ClusterScenarioList) {
     releaseClusterScenarios();
-    ClusterAlgorithmStack* first = new ClusterAlgorithmStack;
-    Ref<ClusterAlgorithmStack> second(new ClusterAlgorithmStack);
+    ClusterAlgorithmStack* first = addClusterScenario(new ClusterAlgorithmStack);
+    Ref<ClusterAlgorithmStack> second(addClusterScenario(new ClusterAlgorithmStack));
     second->setName("Second");
     second->addAlgorithm(distinctStr("name").get());
     ASSERT_EQ(clusterScenarios().size(), 2u);
@@ -366,12 +366,23 @@ TEST_F(HierarchyTest, ClusterScenarioList) {
     EXPECT_EQ(algo->refCount(), 2);
     second.reset();
     EXPECT_EQ(algo->refCount(), 1);
+}
 
+TEST_F(HierarchyTest, StacksMadeForOneJobAreNotListed) {
+    // Stacks made by tests, benchmarks and the fuzz target go with their last
+    // reference: a long run does not gather them in the chooser's list.
+    releaseClusterScenarios();
+    Ref<CsmAlgorithm> algo = distinctStr("name");
+    for (int i = 0; i < 1000; ++i) {
+        Ref<ClusterAlgorithmStack> stack(new ClusterAlgorithmStack);
+        stack->addAlgorithm(algo.get());
+    }
     {
-        ClusterAlgorithmStack local; // leaves the list when it goes
-        EXPECT_EQ(clusterScenarios().size(), 1u);
+        ClusterAlgorithmStack local;
+        local.addAlgorithm(algo.get());
     }
     EXPECT_TRUE(clusterScenarios().empty());
+    EXPECT_EQ(algo->refCount(), 1) << "every stack released its algorithm";
 }
 
 TEST_F(HierarchyTest, LargeTreeMatchesTheSqlGrouping) {

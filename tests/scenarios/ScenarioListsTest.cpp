@@ -81,7 +81,7 @@ TEST(CompleteScenario, AppliesItsPartsToAView) {
     Ref<TreeData> tree(new TreeData(root.get()));
     view->setTreeData(tree.get());
 
-    auto* stack = new ClusterAlgorithmStack; // no algorithms: keeps the tree
+    auto* stack = addClusterScenario(new ClusterAlgorithmStack); // keeps the tree
     auto* layout = new TestLayoutScenario("layout");
     auto* render = new TestRenderScenario("render");
     auto* quick = new TestQuickSettings("quick");

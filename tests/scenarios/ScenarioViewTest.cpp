@@ -183,6 +183,42 @@ TEST_F(ScenarioView, MarketMapReadsALargeTableInOneScan) {
     EXPECT_EQ(leaves, 5000);
 }
 
+// With thousands of top-level categories every tile is a few pixels: their
+// titles cannot be read there, and written anyway they covered the tiles
+// drawn before them (a white triangle of titles over the market map).
+TEST_F(ScenarioView, MarketMapOfThousandsOfCategoriesDrawsEveryTile) {
+    const std::string file = testfiles::writeDatabase(
+        testing::TempDir() + "scenario_view_categories.db",
+        "CREATE TABLE quotes (category TEXT, name TEXT, date TEXT, time TEXT, open REAL,"
+        " close REAL);\n"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999)"
+        " INSERT INTO quotes SELECT 'Category ' || i, 'Company ' || i,"
+        " '05-' || (1 + i % 6) || '-' || (1 + i % 28), '10:00', 1.3, 1.3 + (i % 13 - 6) * 0.01"
+        " FROM n;\n");
+    std::string error;
+    SqlDatabase* large = openDatabase(file, &error);
+    ASSERT_TRUE(large) << error;
+    Ref<TreeData> tree(new TreeData(large->getTable("quotes")));
+    view->setTreeData(tree.get());
+    const CompleteScenario* market = findCompleteScenario("Market map scenario 1");
+    ASSERT_NE(market, nullptr);
+    applyScenarioWithFeedback(*market, view);
+    ASSERT_TRUE(paint());
+    const glreadback::Picture pic = glreadback::cachedPicture(*view);
+    ASSERT_FALSE(pic.empty());
+    // Nothing the market map draws is white: the white is what is not drawn,
+    // or titles over the tiles.
+    int white = 0;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) {
+            const auto p = pic.at(x, y);
+            if (p.r > 240 && p.g > 240 && p.b > 240) ++white;
+        }
+    EXPECT_LT(white, pic.width * pic.height / 100)
+        << "white pixels of " << pic.width << " x " << pic.height;
+    if (HasFailure()) glreadback::keepPicture(*view, "market_map_categories");
+}
+
 TEST_F(ScenarioView, ChooserSelectsTheCompleteScenariosParts) {
     auto* chooser = new ScenariosUI(frame);
     chooser->setView(nullptr);
@@ -229,6 +265,25 @@ TEST_F(ScenarioView, ChooserSelectsTheCompleteScenariosParts) {
     chooser->applySelection(ApplyAll);
     EXPECT_EQ(chooser->getView(), nullptr);
     chooser->Destroy();
+}
+
+// Shown, the chooser is big enough for its lists and their scroll bars: the
+// toolkit lays it out without a complaint (the test's main fails a test during
+// which the toolkit prints a critical message).
+TEST_F(ScenarioView, ChooserShowsEveryListWhole) {
+    auto* chooser = new ScenariosUI(frame);
+    chooser->setView(view);
+    chooser->Show();
+    ASSERT_TRUE(guitest::waitUntilSettled(chooser));
+    for (wxListBox* list : {chooser->m_completeList, chooser->m_clusterList, chooser->m_renderList,
+                            chooser->m_layoutList, chooser->m_quickList}) {
+        const wxRect r = list->GetRect();
+        EXPECT_GE(r.height, 90);
+        EXPECT_LE(r.GetBottom(), chooser->GetClientSize().y) << "cut off at the bottom";
+        EXPECT_LE(r.GetRight(), chooser->GetClientSize().x) << "cut off at the right";
+    }
+    chooser->Destroy();
+    guitest::processPendingDeletes();
 }
 
 TEST_F(ScenarioView, QuickSettingsTuneAndCancelRestores) {

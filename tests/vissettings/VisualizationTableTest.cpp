@@ -54,8 +54,8 @@ public:
 };
 
 ClusterAlgorithmStack* categoryThenName() {
-    static ClusterAlgorithmStack* stack = [] {
-        auto* s = new ClusterAlgorithmStack;
+    static Ref<ClusterAlgorithmStack> stack = [] {
+        Ref<ClusterAlgorithmStack> s(new ClusterAlgorithmStack);
         s->setName("category, then name");
         s->addAlgorithm(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "category"));
         s->addAlgorithm(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "name"));
@@ -63,7 +63,7 @@ ClusterAlgorithmStack* categoryThenName() {
         s->algorithm(1)->setDescription("By company");
         return s;
     }();
-    return stack;
+    return stack.get();
 }
 
 class VisualizationTableTest : public testing::Test {

@@ -247,6 +247,26 @@ TEST(TitleFit, SizesShortensOrLeavesOut) {
     EXPECT_FLOAT_EQ(h, 0);
 }
 
+TEST(TitleStyle, OnlyReadableTitlesAreWritten) {
+    struct C {
+        NodeRect rect; // y0, y1, x0, x1
+        int fontSize;
+        bool readable;
+    } cases[] = {
+        {{0, 15, 0, 15}, 15, true},        // exactly the text's height and width
+        {{0, 100, 0, 300}, 45, true},      // a big tile, a level-1 title
+        {{0, 14.9f, 0, 300}, 15, false},   // too low
+        {{0, 300, 0, 14.9f}, 15, false},   // too narrow
+        {{0, 0.01f, 0, 0.01f}, 15, false}, // one of 100,000 clusters
+        {{0, 0, 0, 0}, 15, false},         // not laid out
+        {{0, 40, 0, 40}, 45, false},       // big enough for a deeper level only
+        {{0, NAN, 0, 100}, 15, false},
+    };
+    for (const C& c : cases)
+        EXPECT_EQ(titleReadable(c.rect, c.fontSize), c.readable)
+            << c.rect.x1 - c.rect.x0 << " x " << c.rect.y1 - c.rect.y0 << " at " << c.fontSize;
+}
+
 TEST(CollectionSplit, EqualPartsOfTheAxis) {
     float lo = 0, hi = 0;
     splitInterval(10, 70, 2, 0, lo, hi);

@@ -253,6 +253,39 @@ TEST(RendererMap, PickFindsDeepestRendererAndFillsHitPath) {
     EXPECT_TRUE(RendererMap::hitPath().empty());
 }
 
+TEST(RendererMap, PickFindsTuplesSmallerThanAPixel) {
+    // Millions of tuples in a window: a company's node is a few pixels, each
+    // tuple a sliver of a pixel that is never drawn on its own. The pointer
+    // still rests on exactly one of them, and hovering must name it.
+    Ref<RendererMap> map(new RendererMap);
+    Ref<NodeRenderer> inner = named("inner"), tuple = named("tuple");
+    map->addRenderer(inner.get(), -1, 1, 1);
+    map->addAttrRenderer(tuple.get(), nullptr);
+    map->setScale(1, 1);
+
+    // Far from the origin, where floats are coarsest in a big window.
+    Ref<TreeNode> root = makeNode("root", {0, 1024, 0, 1280});
+    Ref<TreeNode> company = makeNode("company", {1000.1f, 1000.4f, 1270.1f, 1270.4f}, 2);
+    root->addChild(company.get());
+    std::vector<Ref<TreeNode>> tuples;
+    const int n = 50;
+    for (int i = 0; i < n; ++i) {
+        const float x0 = 1270.1f + 0.3f * float(i) / n, x1 = 1270.1f + 0.3f * float(i + 1) / n;
+        tuples.push_back(makeNode("t" + std::to_string(i), {1000.1f, 1000.4f, x0, x1}));
+        company->addChild(tuples.back().get());
+    }
+    ASSERT_FALSE(nodeVisible(company->rect(), 1, 1));
+    for (int i : {0, 17, n - 1}) {
+        const NodeRect& r = tuples[size_t(i)]->rect();
+        RendererMap::hitPath().clear();
+        EXPECT_EQ(map->pick(root.get(), (r.x0 + r.x1) / 2, 1000.25f), tuple.get()) << i;
+        EXPECT_EQ(RendererMap::hitPath(),
+                  (HitPath{root.get(), company.get(), tuples[size_t(i)].get()}))
+            << i;
+    }
+    RendererMap::hitPath().clear();
+}
+
 TEST(RendererMap, ReferencesAreReleasedWithTheMap) {
     Ref<NodeRenderer> r(new NodeRenderer);
     {
