@@ -17,7 +17,10 @@ wxEND_EVENT_TABLE()
 
 wxGLGrid::wxGLGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                    long style, const wxString& name)
-    : wxScrolledWindow(parent, id, pos, size, style | wxWANTS_CHARS, name) {
+    // Scrollbars always: the toolkit shows one only for a window made with
+    // the scroll styles, and a table of many rows needs it to tell where
+    // the window is.
+    : wxScrolledWindow(parent, id, pos, size, style | wxWANTS_CHARS | wxHSCROLL | wxVSCROLL, name) {
     m_defaultCellAttr = new wxGLGridCellAttr;
     m_defaultCellAttr->SetDefAttr(m_defaultCellAttr);
     m_defaultCellAttr->SetKind(wxGLGridCellAttr::Default);
@@ -51,6 +54,7 @@ wxGLGrid::wxGLGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     // Rows are exactly a character high: there is no editor to make room for.
     m_defaultRowHeight = std::max(1, m_gridWin->GetCharHeight());
     m_floatRowHeight = static_cast<float>(m_defaultRowHeight);
+    m_fitRowHeightLimit = m_floatRowHeight;
     CalcDimensions();
 }
 
@@ -359,7 +363,7 @@ void wxGLGrid::SetFloatRowHeight(float height) {
     const int centre = gridgeom::centreRow(ch, scrollY, pitch);
     m_scrollLineY = 1;
 
-    const float fitted = gridgeom::fittedRowHeight(height, ch, m_numRows);
+    const float fitted = gridgeom::fittedRowHeight(height, ch, m_numRows, m_fitRowHeightLimit);
     if (fitted > 0.0f) {
         m_floatRowHeight = fitted;
         m_defaultRowHeight = gridgeom::integerRowHeight(fitted, m_minAcceptableRowHeight);

@@ -152,6 +152,8 @@ public:
     bool PickAt(int row, int col, bool control);
 
 private:
+    // Deletes the cushion texture from the shared context (the view closes).
+    void releaseCushionTexture();
     void OnCellLeftClick(wxGLGridEvent& event);
     void OnLabelRightClick(wxGLGridEvent& event);
     void OnRangeSelect(wxGLGridRangeSelectEvent& event);
