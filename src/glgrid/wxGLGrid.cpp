@@ -7,6 +7,10 @@
 
 #include <wx/settings.h>
 
+#ifdef __WXGTK3__
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 
@@ -41,6 +45,8 @@ wxGLGrid::wxGLGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     m_selectionBackground = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
     m_selectionForeground = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
 
+    showClassicScrollbars();
+
     m_colLabelWin = new wxGLGridColLabelWindow(this, wxID_ANY);
     m_gridWin = new wxGLGridWindow(this, m_colLabelWin, wxID_ANY, wxDefaultPosition, wxDefaultSize);
     SetTargetWindow(m_gridWin);
@@ -56,6 +62,21 @@ wxGLGrid::wxGLGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     m_floatRowHeight = static_cast<float>(m_defaultRowHeight);
     m_fitRowHeightLimit = m_floatRowHeight;
     CalcDimensions();
+}
+
+void wxGLGrid::showClassicScrollbars() {
+#ifdef __WXGTK3__
+    // GTK 3 draws overlay scrollbars: a hairline that shows only while the
+    // pointer moves over it. A table of thousands of rows needs a scrollbar
+    // that always says where the window is. The toolkit's own switch is
+    // looked up at run time, as the program does not build against GTK
+    // itself; the window is a GtkScrolledWindow because it has the scroll
+    // styles.
+    using SetOverlayScrolling = void (*)(void*, int);
+    static const auto setOverlay = reinterpret_cast<SetOverlayScrolling>(
+        dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_overlay_scrolling"));
+    if (setOverlay && GetHandle()) setOverlay(GetHandle(), 0);
+#endif
 }
 
 wxGLGrid::~wxGLGrid() {

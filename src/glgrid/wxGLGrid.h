@@ -379,6 +379,8 @@ protected:
     void ChangeCursorMode(CursorMode mode, wxWindow* win);
     /// PageDown (direction 1) or PageUp (-1).
     bool movePage(int direction);
+    /// Scrollbars that always show, never the toolkit's overlay hairline.
+    void showClassicScrollbars();
 
     // Row geometry (see the file comment).
     int m_defaultRowHeight = 15;

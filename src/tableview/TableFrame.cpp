@@ -115,8 +115,11 @@ TableFrame::TableFrame(AppMainFrame* parent, const wxPoint& pos, const wxSize& s
         frameIcon.CopyFromBitmap(icon);
         SetIcon(frameIcon);
     }
-    m_grid = new CTableGrid(this, this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS,
-                            "panel");
+    // Created at a size its scrollbars fit in (the sizer gives it its real
+    // size): squeezed into the toolkit's default of a few pixels, the
+    // scrollbars get a negative share of it.
+    m_grid = new CTableGrid(this, this, wxID_ANY, wxDefaultPosition, wxSize(200, 150),
+                            wxWANTS_CHARS, "panel");
     m_data = new CTableData;
     m_data->SetOptimizeProgress(
         [this](int column, int count) { return OptimizeProgress(column, count); });

@@ -608,8 +608,11 @@ TEST_F(TableFrameTest, WheelKeysAndTheScrollbarMoveThroughReadableRows) {
         event.SetEventObject(win);
         win->GetEventHandler()->ProcessEvent(event);
     };
-    // The scrollbar is there and shows where the window is.
+    // The scrollbar is there, takes its room beside the cells (it is not an
+    // overlay that shows only under the pointer) and shows where the window
+    // is.
     EXPECT_TRUE(grid->IsScrollbarShown(wxVERTICAL));
+    EXPECT_GE(grid->GetSize().x - grid->GetClientSize().x, 10);
     // A wheel notch: three rows at the current height, down and back up.
     ASSERT_EQ(top(), 0);
     wheel(-120);
