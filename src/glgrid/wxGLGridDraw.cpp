@@ -318,8 +318,11 @@ void wxGLGrid::DrawColLabelWithin(wxDC& dc, int col, int textRight) {
         if (m_colLabelVertAlign == wxALIGN_BOTTOM) y += rect.height - textHeight;
         for (size_t i = 0; i < lines.GetCount(); ++i) {
             int x = rect.x;
-            if (m_colLabelHorizAlign == wxALIGN_CENTRE) x += (rect.width - sizes[i].x) / 2;
-            if (m_colLabelHorizAlign == wxALIGN_RIGHT) x += rect.width - sizes[i].x;
+            // A line wider than the label keeps its start in view: it is cut
+            // at the right, never at both ends.
+            const int room = std::max(0, rect.width - sizes[i].x);
+            if (m_colLabelHorizAlign == wxALIGN_CENTRE) x += room / 2;
+            if (m_colLabelHorizAlign == wxALIGN_RIGHT) x += room;
             dc.DrawText(lines[i], x, y);
             y += sizes[i].y;
         }

@@ -13,6 +13,7 @@
 #include "TreeLevelIterator.h"
 #include "TreeNode.h"
 #include "ValueDifference.h"
+#include "wxGLGridColLabelWindow.h"
 #include "wxGLGridWindow.h"
 
 #include <GL/gl.h>
@@ -162,6 +163,26 @@ void CTableGrid::DrawColLabel(wxDC& dc, int col) {
         dc.SetTextForeground(GetLabelTextColour());
         dc.DrawText(level, marks.digitLeft, y);
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    }
+}
+
+void CTableGrid::WidenSortedColumns() {
+    CTableData* data = GetTableData();
+    if (!data || !GetGridColLabelWindow()) return;
+    wxClientDC dc(GetGridColLabelWindow());
+    dc.SetFont(GetLabelFont());
+    const bool showLevel = data->GetSortLevelCount() > 1;
+    for (int col = 0; col < GetNumberCols(); ++col) {
+        const ColumnClusterEntry entry = data->GetSortEntry(col);
+        if (entry.order == 0) continue;
+        const int textWidth =
+            dc.GetMultiLineTextExtent(wxString::FromUTF8(GetColLabelValue(col).c_str())).x;
+        const int digitWidth =
+            showLevel ? dc.GetTextExtent(wxString::Format("%d", entry.level)).x : 0;
+        // The label's 2-pixel margin, its text, and the marks right of it.
+        const ColumnLabelMarks marks = columnLabelMarks(0, 0, GetColLabelSize(), digitWidth);
+        const int needed = 2 + textWidth - marks.digitLeft + 2;
+        if (GetColSize(col) < needed) SetColSize(col, needed);
     }
 }
 

@@ -294,6 +294,7 @@ void TableFrame::OnLabelLeftClick(wxGLGridEvent& event) {
     m_grid->ClearPick();
     m_grid->ClearSelection();
     m_data->ToggleSortColumn(col, event.ShiftDown());
+    m_grid->WidenSortedColumns();
     m_grid->SetDividerColumn(m_grid->GetDividerColumn());
     m_grid->ForceRefresh();
     Refresh();

@@ -659,12 +659,15 @@ TEST_F(TableFrameTest, LevelNumbersAndArrowsAreDrawnBesideTheLabelText) {
     SqlDatabase* db = openDatabase(path);
     ASSERT_NE(db, nullptr);
     CTableGrid* grid = view->GetGrid();
+    std::vector<int> widened;
     auto label = [&](const char* table) {
         ::Ref<TreeData> tree(new TreeData(db->getTable(table)));
         tree->expandTuples();
         view->OnSelectionDropped(1, 1, tree, nullptr);
+        grid->SetColSize(0, 30);
         labelClick(0, true);
         labelClick(1, true); // two levels: the first column shows "1"
+        widened.push_back(grid->GetColSize(0));
         grid->SetColSize(0, 80);
         wxBitmap bitmap(grid->GetColRight(1), grid->GetColLabelSize(), 24);
         wxMemoryDC dc(bitmap);
@@ -693,6 +696,9 @@ TEST_F(TableFrameTest, LevelNumbersAndArrowsAreDrawnBesideTheLabelText) {
     }
     EXPECT_EQ(differing, 0) << "label text under the level number or the arrow";
     EXPECT_GT(text, 20) << "the label text is drawn left of them";
+    // Sorting widens a column too narrow for its label beside the marks.
+    const int textWidth = measure.GetTextExtent("category").x;
+    EXPECT_GE(widened[0], textWidth + (80 - marks.digitLeft) + 2);
 }
 
 TEST_F(TableFrameTest, EveryChangeOfTheViewDrawsAnewAndAPlainRepaintDoesNot) {
