@@ -56,9 +56,6 @@ public:
     /// lives on makes that context current and calls this, or the texture
     /// stays in the context until the context dies.
     void Release();
-    /// The OpenGL context (GLX) the texture was uploaded into; null when not
-    /// uploaded.
-    const void* GetContextHandle() const { return m_context; }
     /// Whether a texture is uploaded (in the context recorded at upload).
     bool IsUploaded() const { return m_uploaded; }
     /// The OpenGL texture name (0 when not uploaded).
