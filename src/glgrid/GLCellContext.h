@@ -26,6 +26,11 @@ struct GLCellContext {
     int col = 0;
     /// The cell is selected or inside the block being selected.
     bool isSelected = false;
+    /// The cell stands for rows thinner than a pixel: it is the one row
+    /// sampled for a whole pixel row, and height spans that pixel row, not
+    /// the row. Such a row is far below any text height, so a renderer
+    /// draws no text or images for it, only fills.
+    bool sampled = false;
     /// Text colour of the grid's default attribute, each channel in 0..1.
     float textRed = 0.0f;
     float textGreen = 0.0f;

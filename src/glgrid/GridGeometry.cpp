@@ -7,10 +7,11 @@
 
 namespace gridgeom {
 
-float fittedRowHeight(float requested, int clientHeight, int rows) {
+float fittedRowHeight(float requested, int clientHeight, int rows, float fitLimit) {
     if (rows <= 0 || std::isnan(requested)) return 0.0f;
     float x = requested > 1.0f ? std::floor(requested) : requested;
-    const float fit = static_cast<float>(clientHeight) / static_cast<float>(rows);
+    float fit = static_cast<float>(clientHeight) / static_cast<float>(rows);
+    if (!std::isnan(fitLimit)) fit = std::min(fit, fitLimit);
     x = std::max(x, fit);
     return x > 0.0f && std::isfinite(x) ? x : 0.0f;
 }
@@ -25,7 +26,10 @@ float rowScale(float floatHeight, int minAcceptable, int clientHeight, int rows)
     if (rows <= 0 || minAcceptable < 1) return 1.0f;
     const float m = static_cast<float>(minAcceptable);
     if (floatHeight > m) return 1.0f;
-    const float fit = static_cast<float>(clientHeight) / (m * static_cast<float>(rows));
+    // The fit term stretches a compressed table over the window, but never
+    // draws rows taller than their integer height (a table of a few rows).
+    const float fit =
+        std::min(1.0f, static_cast<float>(clientHeight) / (m * static_cast<float>(rows)));
     const float scale = std::max(fit, floatHeight / m);
     return scale > 0.0f ? scale : 1.0f;
 }
@@ -79,6 +83,17 @@ std::string hoverMessage(int row, const std::string& label, const std::string& v
 int centreRow(int clientHeight, int scrollY, float floatHeight) {
     if (!(floatHeight > 0.0f)) return 0;
     return static_cast<int>(static_cast<float>(clientHeight / 2 + scrollY) / floatHeight);
+}
+
+int wheelScrollPixels(int rotation, int delta, int linesPerAction, float pitch) {
+    if (rotation == 0) return 0;
+    const double notches =
+        delta > 0 ? static_cast<double>(rotation) / delta : (rotation > 0 ? 1.0 : -1.0);
+    const double rows = notches * std::max(1, linesPerAction);
+    const double pixels = rows * (std::isfinite(pitch) && pitch > 0.0f ? pitch : 1.0f);
+    const double capped = std::clamp(std::trunc(pixels), -1.0e9, 1.0e9);
+    if (capped == 0.0) return rotation > 0 ? 1 : -1;
+    return static_cast<int>(capped);
 }
 
 } // namespace gridgeom

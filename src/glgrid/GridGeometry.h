@@ -10,6 +10,7 @@
 // [r * rowHeight, (r + 1) * rowHeight)); "pixel" y is what the window shows,
 // unscaled y times the row scale.
 
+#include <limits>
 #include <string>
 
 namespace gridgeom {
@@ -18,18 +19,23 @@ namespace gridgeom {
 /// height `requested`: above 1 it is truncated to whole pixels, up to 1 it
 /// stays fractional, and it is raised to the fit height (clientHeight /
 /// rows) so the rows never get shorter than needed to fill the window.
-/// Returns 0 when no positive height results (no rows, a zero or negative
-/// client height with a request of 0 or less, NaN): the caller then keeps
-/// its current height, since a zero height would later be divided by.
-float fittedRowHeight(float requested, int clientHeight, int rows);
+/// The fit height is capped at fitLimit: a table whose rows would fill the
+/// window only when taller than that (a table of a few rows) is not
+/// stretched over the window with giant text, it simply ends above the
+/// window's bottom. Returns 0 when no positive height results (no rows, a
+/// zero or negative client height with a request of 0 or less, NaN): the
+/// caller then keeps its current height, since a zero height would later be
+/// divided by.
+float fittedRowHeight(float requested, int clientHeight, int rows,
+                      float fitLimit = std::numeric_limits<float>::infinity());
 
 /// The integer row height used for layout: max(minAcceptable, trunc(floatHeight)).
 int integerRowHeight(float floatHeight, int minAcceptable);
 
 /// The vertical scale of the cell drawing: when floatHeight is at most
-/// minAcceptable, max(clientHeight / (minAcceptable * rows), floatHeight /
-/// minAcceptable), else 1. With no rows (or a minimum below 1) the scale is
-/// 1, never a division by zero.
+/// minAcceptable, max(min(1, clientHeight / (minAcceptable * rows)),
+/// floatHeight / minAcceptable), else 1: never above 1. With no rows (or a minimum below 1) the
+/// scale is 1, never a division by zero.
 float rowScale(float floatHeight, int minAcceptable, int clientHeight, int rows);
 
 /// The row under pixel y (scrolled position already added): trunc(y /
@@ -75,5 +81,12 @@ std::string hoverMessage(int row, const std::string& label, const std::string& v
 /// scrollY pixels when rows are floatHeight pixels high (0 when floatHeight
 /// is not positive).
 int centreRow(int clientHeight, int scrollY, float floatHeight);
+
+/// The pixels one wheel event scrolls: rotation / delta notches, each of
+/// linesPerAction rows at the displayed row pitch (pixels per row), and at
+/// least one pixel per event in the direction of the rotation; positive for
+/// a positive rotation (up the table), 0 for no rotation. A delta of 0 or
+/// less counts as one notch per event.
+int wheelScrollPixels(int rotation, int delta, int linesPerAction, float pitch);
 
 } // namespace gridgeom

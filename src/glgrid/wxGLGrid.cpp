@@ -7,6 +7,10 @@
 
 #include <wx/settings.h>
 
+#ifdef __WXGTK3__
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 
@@ -17,7 +21,10 @@ wxEND_EVENT_TABLE()
 
 wxGLGrid::wxGLGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                    long style, const wxString& name)
-    : wxScrolledWindow(parent, id, pos, size, style | wxWANTS_CHARS, name) {
+    // Scrollbars always: the toolkit shows one only for a window made with
+    // the scroll styles, and a table of many rows needs it to tell where
+    // the window is.
+    : wxScrolledWindow(parent, id, pos, size, style | wxWANTS_CHARS | wxHSCROLL | wxVSCROLL, name) {
     m_defaultCellAttr = new wxGLGridCellAttr;
     m_defaultCellAttr->SetDefAttr(m_defaultCellAttr);
     m_defaultCellAttr->SetKind(wxGLGridCellAttr::Default);
@@ -38,6 +45,8 @@ wxGLGrid::wxGLGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     m_selectionBackground = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
     m_selectionForeground = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
 
+    showClassicScrollbars();
+
     m_colLabelWin = new wxGLGridColLabelWindow(this, wxID_ANY);
     m_gridWin = new wxGLGridWindow(this, m_colLabelWin, wxID_ANY, wxDefaultPosition, wxDefaultSize);
     SetTargetWindow(m_gridWin);
@@ -51,7 +60,23 @@ wxGLGrid::wxGLGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     // Rows are exactly a character high: there is no editor to make room for.
     m_defaultRowHeight = std::max(1, m_gridWin->GetCharHeight());
     m_floatRowHeight = static_cast<float>(m_defaultRowHeight);
+    m_fitRowHeightLimit = m_floatRowHeight;
     CalcDimensions();
+}
+
+void wxGLGrid::showClassicScrollbars() {
+#ifdef __WXGTK3__
+    // GTK 3 draws overlay scrollbars: a hairline that shows only while the
+    // pointer moves over it. A table of thousands of rows needs a scrollbar
+    // that always says where the window is. The toolkit's own switch is
+    // looked up at run time, as the program does not build against GTK
+    // itself; the window is a GtkScrolledWindow because it has the scroll
+    // styles.
+    using SetOverlayScrolling = void (*)(void*, int);
+    static const auto setOverlay = reinterpret_cast<SetOverlayScrolling>(
+        dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_overlay_scrolling"));
+    if (setOverlay && GetHandle()) setOverlay(GetHandle(), 0);
+#endif
 }
 
 wxGLGrid::~wxGLGrid() {
@@ -359,7 +384,7 @@ void wxGLGrid::SetFloatRowHeight(float height) {
     const int centre = gridgeom::centreRow(ch, scrollY, pitch);
     m_scrollLineY = 1;
 
-    const float fitted = gridgeom::fittedRowHeight(height, ch, m_numRows);
+    const float fitted = gridgeom::fittedRowHeight(height, ch, m_numRows, m_fitRowHeightLimit);
     if (fitted > 0.0f) {
         m_floatRowHeight = fitted;
         m_defaultRowHeight = gridgeom::integerRowHeight(fitted, m_minAcceptableRowHeight);

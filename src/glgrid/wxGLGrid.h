@@ -94,9 +94,15 @@ public:
     /// font and colour, aligned and clipped to the label less 2 pixels each
     /// side. dc's origin is the unscrolled label strip.
     virtual void DrawColLabel(wxDC& dc, int col);
+    /// DrawColLabel with the label text kept left of textRight (unscrolled
+    /// x): aligned and clipped within what is left of the label, so marks
+    /// drawn right of it never cover the text.
+    void DrawColLabelWithin(wxDC& dc, int col, int textRight);
     /// Sets the displayed row height in pixels (nothing without rows):
     /// heights above 1 are truncated to whole pixels; a height that would
-    /// not fill the window is raised to the fit height; the integer row
+    /// not fill the window is raised to the fit height, but never above the
+    /// grid's first row height (a character high), so a table of a few rows
+    /// keeps readable rows and ends above the window's bottom; the integer row
     /// height becomes max(minimum, trunc(height)); the row at the middle of
     /// the window stays there. A call that would give no positive height
     /// (window without height) leaves the height unchanged.
@@ -237,11 +243,16 @@ public:
     bool MoveCursorDownBlock(bool expandSelection);
     bool MoveCursorLeftBlock(bool expandSelection);
     bool MoveCursorRightBlock(bool expandSelection);
-    /// Moves by the number of rows the window shows.
+    /// Moves the cursor by the number of rows the window shows and scrolls
+    /// by the window's height.
     bool MovePageUp();
     bool MovePageDown();
     /// Scrolls so that the cell is visible.
     void MakeCellVisible(int row, int col);
+    /// Scrolls as a mouse wheel event does: rotation / delta notches of
+    /// linesPerAction rows each at the displayed row height, at least one
+    /// pixel; a positive rotation scrolls up (towards the first row).
+    void ScrollByWheel(int rotation, int delta, int linesPerAction);
     bool IsVisible(int row, int col, bool wholeCellVisible = true) const;
 
     void SelectRow(int row, bool addToSelected = false);
@@ -366,12 +377,18 @@ protected:
     /// Marks the block being selected (drawn as selected until committed).
     void HighlightBlock(const wxGLGridCellCoords& a, const wxGLGridCellCoords& b);
     void ChangeCursorMode(CursorMode mode, wxWindow* win);
+    /// PageDown (direction 1) or PageUp (-1).
+    bool movePage(int direction);
+    /// Scrollbars that always show, never the toolkit's overlay hairline.
+    void showClassicScrollbars();
 
     // Row geometry (see the file comment).
     int m_defaultRowHeight = 15;
     int m_minAcceptableRowHeight = 15;
     float m_floatRowHeight = 15.0f;
     float m_rowScale = 1.0f;
+    /// The fit height never raises rows above this: the first row height.
+    float m_fitRowHeightLimit = 15.0f;
     /// Column marked as the only one to draw (-1: all).
     int m_onlyCol = -1;
     /// The renderer of every cell (one reference held), or null.

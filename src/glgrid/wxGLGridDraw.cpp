@@ -15,6 +15,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <ctime>
 
@@ -143,6 +144,7 @@ void wxGLGrid::DrawColumnCells(GLCellContext& context, int firstRow, int lastRow
     };
 
     const double pitch = static_cast<double>(m_defaultRowHeight) * m_rowScale;
+    context.sampled = false;
     if (!m_rowSampling || pitch >= 1.0) {
         for (int row = firstRow; row < lastRow; ++row)
             drawRow(row);
@@ -170,9 +172,11 @@ void wxGLGrid::DrawColumnCells(GLCellContext& context, int firstRow, int lastRow
         context.y = top;
         context.height = bottom - top - lineGap;
         context.isSelected = IsInSelection(context.row, col);
+        context.sampled = true;
         m_gridRenderer->Draw(context);
         last = row;
     }
+    context.sampled = false;
     context.height = m_defaultRowHeight - lineGap;
 }
 
@@ -271,6 +275,10 @@ void wxGLGrid::DrawColLabels(wxDC& dc, const wxArrayInt& cols) {
 }
 
 void wxGLGrid::DrawColLabel(wxDC& dc, int col) {
+    DrawColLabelWithin(dc, col, INT_MAX);
+}
+
+void wxGLGrid::DrawColLabelWithin(wxDC& dc, int col, int textRight) {
     if (GetColSize(col) <= 0 || m_colLabelHeight <= 0) return;
     const int colLeft = GetColLeft(col);
     const int colRight = GetColRight(col) - 1;
@@ -284,7 +292,8 @@ void wxGLGrid::DrawColLabel(wxDC& dc, int col) {
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.SetTextForeground(GetLabelTextColour());
     dc.SetFont(GetLabelFont());
-    const wxRect rect(colLeft + 2, 2, GetColSize(col) - 4, m_colLabelHeight - 4);
+    const int right = std::min(colLeft + GetColSize(col) - 2, textRight);
+    const wxRect rect(colLeft + 2, 2, right - (colLeft + 2), m_colLabelHeight - 4);
     if (rect.width <= 0 || rect.height <= 0) return;
 
     // The label's lines, aligned as a block and clipped to the rectangle.
@@ -309,8 +318,11 @@ void wxGLGrid::DrawColLabel(wxDC& dc, int col) {
         if (m_colLabelVertAlign == wxALIGN_BOTTOM) y += rect.height - textHeight;
         for (size_t i = 0; i < lines.GetCount(); ++i) {
             int x = rect.x;
-            if (m_colLabelHorizAlign == wxALIGN_CENTRE) x += (rect.width - sizes[i].x) / 2;
-            if (m_colLabelHorizAlign == wxALIGN_RIGHT) x += rect.width - sizes[i].x;
+            // A line wider than the label keeps its start in view: it is cut
+            // at the right, never at both ends.
+            const int room = std::max(0, rect.width - sizes[i].x);
+            if (m_colLabelHorizAlign == wxALIGN_CENTRE) x += room / 2;
+            if (m_colLabelHorizAlign == wxALIGN_RIGHT) x += room;
             dc.DrawText(lines[i], x, y);
             y += sizes[i].y;
         }

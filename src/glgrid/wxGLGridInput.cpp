@@ -7,6 +7,7 @@
 #include "wxGLGridWindow.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 // ---- events ----
@@ -167,6 +168,18 @@ void wxGLGrid::MakeCellVisible(int row, int col) {
         xpos = std::max(0, colRight - cw);
     if (xpos == -1 && ypos == -1) return;
     Scroll(xpos == -1 ? -1 : xpos / m_scrollLineX, ypos == -1 ? -1 : ypos / m_scrollLineY);
+}
+
+void wxGLGrid::ScrollByWheel(int rotation, int delta, int linesPerAction) {
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    const int pixels = gridgeom::wheelScrollPixels(
+        rotation, delta, linesPerAction, static_cast<float>(m_defaultRowHeight) * m_rowScale);
+    // Down the table is a negative rotation (the wheel turned towards the
+    // user).
+    const long long target = static_cast<long long>(y) * m_scrollLineY - pixels;
+    Scroll(-1, static_cast<int>(std::max(0LL, std::min<long long>(target, INT_MAX / 2))) /
+                   m_scrollLineY);
 }
 
 // ---- cursor moves ----
@@ -330,28 +343,30 @@ bool wxGLGrid::MoveCursorRightBlock(bool expandSelection) {
 }
 
 bool wxGLGrid::MovePageDown() {
-    if (!valid(m_currentCellCoords)) return false;
-    const int row = m_currentCellCoords.GetRow();
-    if (row >= m_numRows - 1) return false;
-    int cw = 0, ch = 0;
-    m_gridWin->GetClientSize(&cw, &ch);
-    const double pitch = static_cast<double>(m_defaultRowHeight) * m_rowScale;
-    const int page = std::max(1, static_cast<int>(ch / std::max(pitch, 1e-9)));
-    const int newRow = static_cast<int>(std::min<long long>(m_numRows - 1, 1LL * row + page));
-    MakeCellVisible(newRow, m_currentCellCoords.GetCol());
-    SetCurrentCell(wxGLGridCellCoords(newRow, m_currentCellCoords.GetCol()));
-    return true;
+    return movePage(+1);
 }
 
 bool wxGLGrid::MovePageUp() {
+    return movePage(-1);
+}
+
+bool wxGLGrid::movePage(int direction) {
     if (!valid(m_currentCellCoords)) return false;
     const int row = m_currentCellCoords.GetRow();
-    if (row <= 0) return false;
+    if (direction > 0 ? row >= m_numRows - 1 : row <= 0) return false;
     int cw = 0, ch = 0;
     m_gridWin->GetClientSize(&cw, &ch);
     const double pitch = static_cast<double>(m_defaultRowHeight) * m_rowScale;
     const int page = std::max(1, static_cast<int>(ch / std::max(pitch, 1e-9)));
-    const int newRow = std::max(0, row - page);
+    const int newRow = static_cast<int>(
+        std::clamp<long long>(1LL * row + 1LL * direction * page, 0, m_numRows - 1));
+    // The window moves by a window's height and the cursor by as many rows,
+    // so it keeps its place in the window; at the ends the window stops and
+    // the cursor goes on to the first or last row.
+    int x = 0, y = 0;
+    GetViewStart(&x, &y);
+    const long long target = 1LL * y * m_scrollLineY + 1LL * direction * std::max(1, ch);
+    Scroll(-1, static_cast<int>(std::clamp<long long>(target, 0, INT_MAX / 2)) / m_scrollLineY);
     MakeCellVisible(newRow, m_currentCellCoords.GetCol());
     SetCurrentCell(wxGLGridCellCoords(newRow, m_currentCellCoords.GetCol()));
     return true;
@@ -484,7 +499,12 @@ void wxGLGrid::HoverCell(const wxGLGridCellCoords& coords, const wxPoint& pos) {
 
 void wxGLGrid::ProcessGridCellMouseEvent(wxMouseEvent& event) {
     if (event.GetEventType() == wxEVT_MOUSEWHEEL) {
-        if (!GetEventHandler()->ProcessEvent(event)) event.Skip();
+        if (GetEventHandler()->ProcessEvent(event)) return;
+        if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || m_numRows <= 0) {
+            event.Skip();
+            return;
+        }
+        ScrollByWheel(event.GetWheelRotation(), event.GetWheelDelta(), event.GetLinesPerAction());
         return;
     }
     int x = 0, y = 0;

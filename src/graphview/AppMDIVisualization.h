@@ -35,8 +35,8 @@ struct VisualizationDialogHooks {
 VisualizationDialogHooks& visualizationDialogHooks();
 
 /// Status bar of a graphical view window: the drag button, then the quick
-/// settings (id 102), scenario chooser (id 101) and visualization settings
-/// (id 100) buttons; all disabled until the view has a tree.
+/// settings, scenario chooser and visualization settings buttons
+/// (AppMDIVisualization::ID_*); all disabled until the view has a tree.
 class AppMDIVisualizationStatusBar : public AppMDIStatusBar {
 public:
     explicit AppMDIVisualizationStatusBar(AppMDIVisualization* window);
@@ -59,10 +59,11 @@ class AppMDIVisualization : public AppMDIChild,
 public:
     /// Window id of the "redraw the view" command.
     static constexpr int ID_REDRAW = 106;
-    /// Button ids of the status bar.
-    static constexpr int ID_VIS_SETTINGS = 100;
-    static constexpr int ID_SCENARIO_CHOOSER = 101;
-    static constexpr int ID_QUICK_SETTINGS = 102;
+    /// Button ids of the status bar, apart from the main frame's command ids
+    /// (whose update-UI handlers would otherwise decide the buttons' state).
+    static constexpr int ID_VIS_SETTINGS = 6200;
+    static constexpr int ID_SCENARIO_CHOOSER = 6201;
+    static constexpr int ID_QUICK_SETTINGS = 6202;
 
     /// Creates the window titled "View <number>" with its status bar and a
     /// TreemapView of the client size named after the title, and installs the

@@ -4,6 +4,7 @@
 #include "CTableData.h"
 #include "CTableGridColumnMenu.h"
 #include "CellRendering.h"
+#include "ColumnLabelMarks.h"
 #include "CsmSelection.h"
 #include "RowHeightSlider.h"
 #include "SpreadCutIterator.h"
@@ -12,6 +13,7 @@
 #include "TreeLevelIterator.h"
 #include "TreeNode.h"
 #include "ValueDifference.h"
+#include "wxGLGridColLabelWindow.h"
 #include "wxGLGridWindow.h"
 
 #include <GL/gl.h>
@@ -46,6 +48,23 @@ CTableGrid::~CTableGrid() {
     for (wxGLGridWindow* window : wxGLGridWindow::Registry())
         if (window != GetGridWindow()) others = true;
     if (!others) TableCellRender::ForgetArrowTextures();
+    releaseCushionTexture();
+}
+
+void CTableGrid::releaseCushionTexture() {
+    // The texture lives in the context the grid windows share, which goes on
+    // serving the other views: it is deleted there, with the context current
+    // on any grid window that can take it (this one first).
+    if (m_cushionImage.IsUploaded()) {
+        std::vector<wxGLGridWindow*> windows{GetGridWindow()};
+        for (wxGLGridWindow* window : wxGLGridWindow::Registry())
+            if (window != GetGridWindow()) windows.push_back(window);
+        for (wxGLGridWindow* window : windows) {
+            if (!window || !window->GetContext() || !window->IsShownOnScreen()) continue;
+            if (window->GetContext()->SetCurrent(*window)) break;
+        }
+        m_cushionImage.Release();
+    }
     m_cushionImage.ForgetUpload();
 }
 
@@ -109,11 +128,12 @@ void CTableGrid::DrawColumnCells(GLCellContext& context, int firstRow, int lastR
 void CTableGrid::OnCellMotion(const wxPoint&) {}
 
 void CTableGrid::DrawColLabel(wxDC& dc, int col) {
-    wxGLGrid::DrawColLabel(dc, col);
     CTableData* data = GetTableData();
-    if (!data) return;
-    const ColumnClusterEntry entry = data->GetSortEntry(col);
-    if (entry.order == 0) return;
+    const ColumnClusterEntry entry = data ? data->GetSortEntry(col) : ColumnClusterEntry();
+    if (entry.order == 0) {
+        wxGLGrid::DrawColLabel(dc, col);
+        return;
+    }
     static wxBitmap up, down;
     static bool loaded = false;
     if (!loaded) {
@@ -121,21 +141,48 @@ void CTableGrid::DrawColLabel(wxDC& dc, int col) {
         up = loadAppBitmap("bitmaps/arrow_up.png");
         down = loadAppBitmap("bitmaps/arrow_dn.png");
     }
-    const int h = GetColLabelSize();
-    const int x = GetColRight(col) - (2 * h / 3) - 2;
-    const int y = (h - 2 * h / 3) / 2;
-    const wxBitmap& bitmap = entry.order == 1 ? up : down;
-    if (bitmap.IsOk()) dc.DrawBitmap(bitmap, x, y, true);
-    if (data->GetSortLevelCount() > 1) {
-        const wxString level = wxString::Format("%d", entry.level);
-        wxCoord tw = 0, th = 0;
+    const bool showLevel = data->GetSortLevelCount() > 1;
+    const wxString level = wxString::Format("%d", entry.level);
+    wxCoord tw = 0, th = 0;
+    if (showLevel) {
         dc.SetFont(GetLabelFont());
         dc.GetTextExtent(level, &tw, &th);
+    }
+    const int h = GetColLabelSize();
+    const ColumnLabelMarks marks =
+        columnLabelMarks(GetColLeft(col), GetColRight(col), h, showLevel ? tw : 0);
+    // The text keeps to the left of the marks, never under them.
+    DrawColLabelWithin(dc, col, marks.textRight);
+    const int y = (h - 2 * h / 3) / 2;
+    const wxBitmap& bitmap = entry.order == 1 ? up : down;
+    if (bitmap.IsOk()) dc.DrawBitmap(bitmap, marks.arrowLeft, y, true);
+    if (showLevel) {
+        dc.SetFont(GetLabelFont());
         dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
         dc.SetTextBackground(*wxWHITE);
         dc.SetTextForeground(GetLabelTextColour());
-        dc.DrawText(level, x - tw, y);
+        dc.DrawText(level, marks.digitLeft, y);
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    }
+}
+
+void CTableGrid::WidenSortedColumns() {
+    CTableData* data = GetTableData();
+    if (!data || !GetGridColLabelWindow()) return;
+    wxClientDC dc(GetGridColLabelWindow());
+    dc.SetFont(GetLabelFont());
+    const bool showLevel = data->GetSortLevelCount() > 1;
+    for (int col = 0; col < GetNumberCols(); ++col) {
+        const ColumnClusterEntry entry = data->GetSortEntry(col);
+        if (entry.order == 0) continue;
+        const int textWidth =
+            dc.GetMultiLineTextExtent(wxString::FromUTF8(GetColLabelValue(col).c_str())).x;
+        const int digitWidth =
+            showLevel ? dc.GetTextExtent(wxString::Format("%d", entry.level)).x : 0;
+        // The label's 2-pixel margin, its text, and the marks right of it.
+        const ColumnLabelMarks marks = columnLabelMarks(0, 0, GetColLabelSize(), digitWidth);
+        const int needed = 2 + textWidth - marks.digitLeft + 2;
+        if (GetColSize(col) < needed) SetColSize(col, needed);
     }
 }
 
@@ -500,7 +547,9 @@ void CTableGrid::OnRangeSelect(wxGLGridRangeSelectEvent& event) {
 }
 
 void CTableGrid::OnKeyDown(wxKeyEvent& event) {
-    if (event.GetKeyCode() == 67 || event.GetKeyCode() == 99) {
+    // Only the bare key: Ctrl+C (copy) and the other chords are not ours.
+    if ((event.GetKeyCode() == 67 || event.GetKeyCode() == 99) &&
+        event.GetModifiers() == wxMOD_NONE) {
         SetCushionProfile((m_cushion.profile + 1) % 3);
         Refresh();
         return;

@@ -150,8 +150,13 @@ public:
     /// Ctrl+click does; a plain click (or a column not sorted) clears the
     /// pick. Returns whether something was picked.
     bool PickAt(int row, int col, bool control);
+    /// Widens every sorted column whose label text and sort marks (arrow,
+    /// level number) do not fit side by side; narrows none.
+    void WidenSortedColumns();
 
 private:
+    // Deletes the cushion texture from the shared context (the view closes).
+    void releaseCushionTexture();
     void OnCellLeftClick(wxGLGridEvent& event);
     void OnLabelRightClick(wxGLGridEvent& event);
     void OnRangeSelect(wxGLGridRangeSelectEvent& event);

@@ -31,6 +31,11 @@ void GLTexture::ForgetUpload() {
     m_context = nullptr;
 }
 
+void GLTexture::Release() {
+    if (m_uploaded && m_context && m_context == currentContext()) glDeleteTextures(1, &m_name);
+    ForgetUpload();
+}
+
 void GLTexture::Resize(int w, int h) {
     w = std::max(0, w);
     h = std::max(0, h);

@@ -51,6 +51,11 @@ public:
     /// Forgets the uploaded texture without touching OpenGL (its context is
     /// gone): the next Draw uploads again.
     void ForgetUpload();
+    /// Deletes the uploaded texture when the context it lives in is current,
+    /// then forgets it in any case. The owner of a texture in a context that
+    /// lives on makes that context current and calls this, or the texture
+    /// stays in the context until the context dies.
+    void Release();
     /// Whether a texture is uploaded (in the context recorded at upload).
     bool IsUploaded() const { return m_uploaded; }
     /// The OpenGL texture name (0 when not uploaded).

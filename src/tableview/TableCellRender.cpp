@@ -81,7 +81,10 @@ void TableCellRender::Draw(GLCellContext& context) {
         text = trendColour(row, row > 0 ? data->GetAttrValuePtr(row - 1, col) : nullptr, value);
 
     const ComparisonSetting& cmp = grid->GetComparison(col);
-    if (h > 2 && cmp.on) {
+    // A sampled cell's height is a whole pixel row of many rows thinner
+    // than a pixel: no arrow or text belongs there, however tall it is.
+    const bool rowHasRoom = !context.sampled;
+    if (rowHasRoom && h > 2 && cmp.on) {
         const ComparisonMark mark = comparisonMark(data->GetAttrValuePtr(row, cmp.source),
                                                    data->GetAttrValuePtr(row, cmp.destination));
         GLTexture* image = mark == ComparisonMark::Up      ? &ArrowUp()
@@ -99,7 +102,7 @@ void TableCellRender::Draw(GLCellContext& context) {
                  toRgb(grid->GetSelectionBackground()), w, y, h, zoom, rect))
         fill(rect);
 
-    if (textShown(h) && context.font) {
+    if (rowHasRoom && textShown(h) && context.font) {
         const float alpha = textAlpha(h);
         if (context.isSelected) {
             const Rgb fg = toRgb(grid->GetSelectionForeground());

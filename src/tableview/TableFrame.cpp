@@ -148,6 +148,7 @@ TableFrame::TableFrame(AppMainFrame* parent, const wxPoint& pos, const wxSize& s
 
 TableFrame::~TableFrame() {
     if (m_data) m_data->SetOptimizeProgress(nullptr);
+    m_optimizeBusy.reset();
     delete m_progress;
     m_progress = nullptr;
 }
@@ -165,6 +166,12 @@ void TableFrame::SetProgressObserver(std::function<bool(wxProgressDialog&)> obse
 }
 
 bool TableFrame::OptimizeProgress(int column, int count) {
+    // The busy cursor covers the whole pass, whoever started it (a drop, a
+    // label click, the settings dialog).
+    if (column >= count)
+        m_optimizeBusy.reset();
+    else if (!m_optimizeBusy)
+        m_optimizeBusy = std::make_unique<wxBusyCursor>();
     if (!m_data || m_data->GetNumberRows() < s_progressDialogRows) return true;
     if (column >= count) { // the end of the pass
         delete m_progress;
@@ -202,11 +209,16 @@ void TableFrame::ShowTreeData(TreeData* tree) {
     m_grid->ResetColumnDisplay();
     m_grid->InitColumns();
     m_grid->SetFloatRowHeight(m_grid->GetFloatRowHeight());
+    // Dates, prices and names open at their width, not cut at the default.
+    m_grid->AutoSizeColumns(false);
+    m_columnFit = true;
     m_grid->BeginBatch();
     m_grid->EndBatch();
     m_fitPending = s_startFitted;
     if (m_fitPending) applyStartFit();
     m_grid->ForceRefresh();
+    // The keys scroll the table at once, without a click into it first.
+    m_grid->GetGridWindow()->SetFocus();
 }
 
 void TableFrame::applyStartFit() {
@@ -282,6 +294,7 @@ void TableFrame::OnLabelLeftClick(wxGLGridEvent& event) {
     m_grid->ClearPick();
     m_grid->ClearSelection();
     m_data->ToggleSortColumn(col, event.ShiftDown());
+    m_grid->WidenSortedColumns();
     m_grid->SetDividerColumn(m_grid->GetDividerColumn());
     m_grid->ForceRefresh();
     Refresh();

@@ -12,19 +12,21 @@
 #include "wxGLGridEvent.h"
 
 #include <functional>
+#include <memory>
 
 class AppMainFrame;
 class CTableData;
 class CTableGrid;
 class TableCellRender;
 class TableFrame;
+class wxBusyCursor;
 class wxProgressDialog;
 class wxSlider;
 class wxScrollEvent;
 
-/// The status bar of a table view: drag button, settings (101), column fit
-/// (105), rows to fit (103), row-height slider (102), rows back to their
-/// first height (104). Controls are disabled while no table is shown.
+/// The status bar of a table view: drag button, settings, column fit, rows
+/// to fit, row-height slider, rows back to their first height (ids
+/// TableFrame::ID_*). Controls are disabled while no table is shown.
 class TableFrameStatusBar : public AppMDIStatusBar {
 public:
     explicit TableFrameStatusBar(TableFrame* frame);
@@ -44,11 +46,14 @@ private:
 
 class TableFrame : public AppMDIChild, public DnDSelectionSource, public DnDSelectionTarget {
 public:
-    static constexpr int ID_SETTINGS = 101;
-    static constexpr int ID_SLIDER = 102;
-    static constexpr int ID_SHRINK = 103;
-    static constexpr int ID_RESTORE = 104;
-    static constexpr int ID_COLUMN_FIT = 105;
+    // Ids of the status-bar controls, apart from the main frame's command ids:
+    // the update-UI events of a control climb to the main frame, whose
+    // handlers would otherwise enable or disable it as their own command.
+    static constexpr int ID_SETTINGS = 6101;
+    static constexpr int ID_SLIDER = 6102;
+    static constexpr int ID_SHRINK = 6103;
+    static constexpr int ID_RESTORE = 6104;
+    static constexpr int ID_COLUMN_FIT = 6105;
 
     /// An empty table view titled "Table: <no table>", its grid, table data
     /// and renderer, status bar and drop target.
@@ -110,6 +115,8 @@ private:
     float m_initialRowHeight = 15.0f;
     bool m_columnFit = true;
     wxProgressDialog* m_progress = nullptr;
+    // Held from the first column of an optimizing pass to its end.
+    std::unique_ptr<wxBusyCursor> m_optimizeBusy;
     // A table shown while start-fitting is on is fitted again on every size
     // change until the user changes the rows or columns.
     bool m_fitPending = false;

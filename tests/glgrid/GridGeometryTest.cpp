@@ -17,6 +17,7 @@ TEST(GridGeometry, FittedRowHeight) {
         int clientHeight;
         int rows;
         float expected;
+        float fitLimit = std::numeric_limits<float>::infinity();
     };
     const Case cases[] = {
         {0.01f, 500, 10000, 0.05f}, // raised to the fit height
@@ -28,10 +29,36 @@ TEST(GridGeometry, FittedRowHeight) {
         {-2.0f, 0, 10, 0.0f}, // nor a negative one
         {5.0f, 500, 0, 0.0f}, // no rows
         {std::numeric_limits<float>::quiet_NaN(), 500, 10, 0.0f},
+        // A few rows in a tall window: the fit height stops at the limit,
+        // so the rows keep their readable height instead of 190 pixels...
+        {0.0f, 760, 4, 17.0f, 17.0f},
+        {10.0f, 760, 4, 17.0f, 17.0f},
+        {20.0f, 760, 4, 20.0f, 17.0f},    // ...and taller rows can still be asked for
+        {0.0f, 500, 10000, 0.05f, 17.0f}, // a big table fits as before
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(fittedRowHeight(c.requested, c.clientHeight, c.rows), c.expected)
+        EXPECT_FLOAT_EQ(fittedRowHeight(c.requested, c.clientHeight, c.rows, c.fitLimit),
+                        c.expected)
             << c.requested << " in " << c.clientHeight << " px, " << c.rows << " rows";
+}
+
+TEST(GridGeometry, WheelScrollsThreeRowsPerNotchAndAtLeastAPixel) {
+    struct Case {
+        int rotation, delta, lines;
+        float pitch;
+        int expected;
+    };
+    const Case cases[] = {
+        {-120, 120, 3, 17.0f, -51},                              // down three readable rows
+        {120, 120, 3, 17.0f, 51},   {-240, 120, 3, 17.0f, -102}, // two notches at once
+        {-40, 120, 3, 17.0f, -17}, // a fine-grained wheel: a third of a notch
+        {-120, 120, 3, 0.05f, -1}, // rows far below a pixel: one pixel
+        {120, 120, 3, 0.05f, 1},    {0, 120, 3, 17.0f, 0},
+        {-120, 0, 3, 17.0f, -51}, // no delta: one notch
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wheelScrollPixels(c.rotation, c.delta, c.lines, c.pitch), c.expected)
+            << c.rotation << "/" << c.delta << " at " << c.pitch;
 }
 
 TEST(GridGeometry, IntegerHeightAndScaleOfTheZoomExamples) {
@@ -46,6 +73,9 @@ TEST(GridGeometry, IntegerHeightAndScaleOfTheZoomExamples) {
     EXPECT_FLOAT_EQ(rowScale(7.0f, 2, 500, 1000), 1.0f);
     // A window taller than the fitted table: the table still fills it.
     EXPECT_FLOAT_EQ(rowScale(0.05f, 2, 1000, 10000), 0.05f);
+    // A few rows in a tall window are not stretched over it (12.7 times):
+    // they keep their integer height.
+    EXPECT_FLOAT_EQ(rowScale(13.0f, 15, 760, 4), 1.0f);
     // No rows (or no height) never divides by zero.
     EXPECT_FLOAT_EQ(rowScale(0.05f, 2, 500, 0), 1.0f);
     EXPECT_FLOAT_EQ(rowScale(1.0f, 0, 500, 10), 1.0f);

@@ -2,6 +2,7 @@
 // text fading, divider bands, comparison arrows and cluster bars.
 
 #include "CellRendering.h"
+#include "ColumnLabelMarks.h"
 #include "ColumnSettings.h"
 #include "CushionCluster.h"
 
@@ -206,4 +207,22 @@ TEST(CellRendering, ClusterBarsShowMeanAndSpread) {
     EXPECT_FLOAT_EQ(r[0].colour.g, 0.85f);
     s.barsOn = false;
     EXPECT_EQ(clusterRects(c, s, 100, 10, 20, 1, false, selection, r), 0);
+}
+
+TEST(ColumnLabelMarks, TextEndsBeforeTheLevelNumberAndTheArrow) {
+    struct Case {
+        int left, right, height, digit;
+        ColumnLabelMarks expected;
+    };
+    const Case cases[] = {
+        {0, 80, 21, 8, {64, 56, 54}},       // arrow 14 wide, 2 from the edge
+        {100, 180, 21, 0, {164, 164, 162}}, // one sorted column: no number
+        {0, 20, 21, 8, {4, -4, 0}},         // too narrow: the text gets nothing
+    };
+    for (const Case& c : cases) {
+        const ColumnLabelMarks m = columnLabelMarks(c.left, c.right, c.height, c.digit);
+        EXPECT_EQ(m.arrowLeft, c.expected.arrowLeft) << c.right;
+        EXPECT_EQ(m.digitLeft, c.expected.digitLeft) << c.right;
+        EXPECT_EQ(m.textRight, c.expected.textRight) << c.right;
+    }
 }

@@ -111,6 +111,38 @@ TEST_F(CushionTreeTest, AllEqualValuesNormaliseToZeroAndKeepMissingApart) {
     expectNoNaN(none);
 }
 
+TEST_F(CushionTreeTest, DistinctValuesThatNormaliseAlikeStaySeparateLeaves) {
+    struct Case {
+        std::vector<std::string> literals;
+        std::vector<std::pair<int, int>> leafRows;
+    };
+    const Case cases[] = {
+        // Range "a".."b" is 1; "ab" lies 98/96 from "a", beyond the range,
+        // yet it is not "b".
+        {{"'a'", "'b'", "'ab'", "'b'"}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        {{"'b'", "'b'", "'ab'", "'ab'"}, {{0, 1}, {2, 3}}},
+        // Neighbours too close for a float's precision at the top of the range.
+        {{"0", "1000000000", "1000000001", "1000000001"}, {{0, 0}, {1, 1}, {2, 3}}},
+    };
+    for (const Case& c : cases) {
+        CushionTree t;
+        ASSERT_TRUE(
+            t.BuildFromRows(column(c.literals), rowids(static_cast<int>(c.literals.size())), "v"));
+        std::vector<std::pair<int, int>> rows;
+        for (const Span& leaf : leaves(t))
+            rows.push_back({leaf.first, leaf.last});
+        EXPECT_EQ(rows, c.leafRows) << c.literals[2];
+        t.MergeTo(1);
+        expectNoNaN(t);
+        EXPECT_EQ(t.root.count(), static_cast<int>(c.literals.size()));
+    }
+    // The value beyond the range keeps its position; the drawing clamps it.
+    CushionTree t;
+    ASSERT_TRUE(t.BuildFromRows(column({"'a'", "'ab'", "'b'"}), rowids(3), "v"));
+    ASSERT_EQ(t.leafCount, 3);
+    EXPECT_FLOAT_EQ(t.cluster(1).mean, 98.0f / 96.0f);
+}
+
 TEST_F(CushionTreeTest, UnreadableColumnsAndEmptyTablesGiveTreesWithoutNaN) {
     CsmSelection* s = column({"1", "2"});
     CushionTree unknown;

@@ -12,6 +12,7 @@
 #include "CTableData.h"
 #include "CTableGrid.h"
 #include "CTableGridColumnMenu.h"
+#include "ColumnLabelMarks.h"
 #include "CsmSelection.h"
 #include "GLTexture.h"
 #include "GuiTestHelpers.h"
@@ -26,8 +27,10 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dcmemory.h>
 #include <wx/grid.h>
 #include <wx/progdlg.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -282,11 +285,25 @@ TEST_F(TableFrameTest, RangeSelectionCarriesTheTuplesOfTheSelectedRows) {
 TEST_F(TableFrameTest, CKeyCyclesTheCushionProfile) {
     dropQuotes(view);
     CTableGrid* grid = view->GetGrid();
-    for (int expected : {1, 2, 0}) {
+    auto press = [&](int code, bool ctrl, bool shift, bool alt) {
         wxKeyEvent key(wxEVT_KEY_DOWN);
-        key.m_keyCode = 'c';
+        key.m_keyCode = code;
+        key.SetControlDown(ctrl);
+        key.SetShiftDown(shift);
+        key.SetAltDown(alt);
         grid->GetEventHandler()->ProcessEvent(key);
+    };
+    for (int expected : {1, 2, 0}) {
+        press(expected == 1 ? 'C' : 'c', false, false, false);
         EXPECT_EQ(grid->GetCushionProfile(), expected);
+    }
+    // Chords with C (Ctrl+C copies) leave the shape alone.
+    const struct {
+        bool ctrl, shift, alt;
+    } chords[] = {{true, false, false}, {false, true, false}, {false, false, true}};
+    for (const auto& chord : chords) {
+        press('C', chord.ctrl, chord.shift, chord.alt);
+        EXPECT_EQ(grid->GetCushionProfile(), 0) << chord.ctrl << chord.shift << chord.alt;
     }
 }
 
@@ -449,6 +466,266 @@ TEST_F(TableFrameTest, CellsOfEveryScriptShowTheirText) {
             }
         EXPECT_GT(dark, 5) << "row " << row;
     }
+}
+
+TEST_F(TableFrameTest, SmallTableKeepsReadableRowsWhetherDroppedOnScreenOrBeforeShowing) {
+    const std::string path = testfiles::writeDatabase(
+        dbDir->path("small.db"),
+        "CREATE TABLE s(label TEXT, day TEXT, price REAL); INSERT INTO s VALUES "
+        "('a rather long label for a cell', '2024-01-02', 1234.5678),"
+        "('b', '2024-02-03', 2.5), ('c', '2024-03-04', 3.25), ('d', '2024-04-05', 4.0);");
+    SqlDatabase* db = openDatabase(path);
+    ASSERT_NE(db, nullptr);
+    auto dropSmall = [&](TableFrame* v) {
+        ::Ref<TreeData> tree(new TreeData(db->getTable("s")));
+        tree->expandTuples();
+        v->OnSelectionDropped(1, 1, tree, nullptr);
+    };
+    // The command line drops its table on a view that is not laid out yet;
+    // a drag drops it on a view on screen. Both show the same.
+    auto* early = new TableFrame(frame, wxDefaultPosition, wxSize(600, 400));
+    dropSmall(early);
+    early->Show();
+    early->Layout();
+    dropSmall(view);
+    CTableGrid* grid = view->GetGrid();
+    CTableGrid* earlyGrid = early->GetGrid();
+    ASSERT_EQ(grid->GetNumberRows(), 4);
+    EXPECT_FLOAT_EQ(grid->GetFloatRowHeight(), view->GetInitialRowHeight());
+    EXPECT_FLOAT_EQ(earlyGrid->GetFloatRowHeight(), grid->GetFloatRowHeight());
+    EXPECT_EQ(earlyGrid->GetDefaultRowSize(), grid->GetDefaultRowSize());
+    EXPECT_FLOAT_EQ(grid->GetRowScale(), 1.0f);
+    // Columns open at their content's width, as the column-fit button's
+    // content sizing measures them.
+    std::vector<int> widths;
+    for (int c = 0; c < grid->GetNumberCols(); ++c) {
+        widths.push_back(grid->GetColSize(c));
+        EXPECT_EQ(earlyGrid->GetColSize(c), widths.back()) << c;
+    }
+    EXPECT_GT(widths[0], 100) << "the long label is not cut at the default width";
+    grid->AutoSizeColumns(false);
+    for (int c = 0; c < grid->GetNumberCols(); ++c)
+        EXPECT_EQ(grid->GetColSize(c), widths[static_cast<size_t>(c)]) << c;
+    // Shrinking to fit leaves rows that already fit readable.
+    view->FitRows();
+    EXPECT_FLOAT_EQ(grid->GetFloatRowHeight(), view->GetInitialRowHeight());
+    // The picture: text in the first row, white below the last one.
+    const Picture pic = render(grid);
+    const int h = grid->GetDefaultRowSize();
+    int darkFirstRow = 0, darkBelow = 0;
+    for (int x = 0; x < std::min(pic.width, widths[0]); ++x) {
+        for (int y = 0; y < h; ++y) {
+            int r = 0, g = 0, b = 0;
+            pic.at(x, y, r, g, b);
+            if (r + g + b < 300) ++darkFirstRow;
+        }
+        for (int y = 4 * h + 4; y < std::min(pic.height, 8 * h); ++y) {
+            int r = 0, g = 0, b = 0;
+            pic.at(x, y, r, g, b);
+            if (r + g + b < 600) ++darkBelow;
+        }
+    }
+    EXPECT_GT(darkFirstRow, 20);
+    EXPECT_EQ(darkBelow, 0);
+}
+
+TEST_F(TableFrameTest, MainFrameCommandStatesLeaveTheStatusBarControlsAlone) {
+    // Update-UI events of the controls climb to the main frame, whose
+    // handlers enable and disable its own commands by id (Save is always
+    // off): an empty view's controls stay off, a filled view's stay on.
+    TableFrameStatusBar* bar = view->GetStatusBar();
+    bar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    for (wxWindow* c : bar->controls())
+        EXPECT_FALSE(c->IsEnabled()) << c->GetId();
+    dropQuotes(view);
+    bar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    for (wxWindow* c : bar->controls())
+        EXPECT_TRUE(c->IsEnabled()) << c->GetId();
+}
+
+TEST_F(TableFrameTest, RowsThinnerThanAPixelDrawNoTextWhenDrawnRowByRow) {
+    dropQuotes(view);
+    // No value clusterings: every column is drawn one sampled row per pixel
+    // row, as before the optimizing pass reaches it.
+    view->GetTableData()->SetOptimized(false);
+    view->FitRows();
+    CTableGrid* grid = view->GetGrid();
+    ASSERT_LT(grid->GetDefaultRowSize() * grid->GetRowScale(), 1.0f);
+    const Picture pic = render(grid);
+    for (const char* name : {"name", "date", "open"}) {
+        const int c = col(name);
+        int dark = 0;
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = grid->GetColLeft(c) + 1; x < grid->GetColLeft(c) + 30; ++x) {
+                int r = 0, g = 0, b = 0;
+                pic.at(x, y, r, g, b);
+                if (r + g + b < 200) ++dark;
+            }
+        EXPECT_EQ(dark, 0) << name << ": text smeared over the pixel rows";
+    }
+    EXPECT_GT(columnPixels(pic, grid, col("open")).coloured, 200) << "the bars are drawn";
+}
+
+TEST_F(TableFrameTest, ClosingAViewDeletesItsCushionTextureFromTheSharedContext) {
+    dropQuotes(view);
+    labelClick(col("close"));
+    view->FitRows();
+    render(view->GetGrid());
+    const GLTexture& image = view->GetGrid()->GetCushionImage();
+    ASSERT_TRUE(image.IsUploaded());
+    const unsigned name = image.GetName();
+    TableFrame* other = openView(); // keeps the shared context alive
+    wxGLGridWindow* win = other->GetGrid()->GetGridWindow();
+    ASSERT_TRUE(win->SetCurrent(*win->GetContext()));
+    ASSERT_TRUE(glIsTexture(name));
+    view->Destroy();
+    guitest::processPendingDeletes();
+    view = other;
+    ASSERT_TRUE(win->SetCurrent(*win->GetContext()));
+    EXPECT_FALSE(glIsTexture(name));
+}
+
+TEST_F(TableFrameTest, OptimizingFromTheSettingsDialogShowsTheBusyCursorAndProgress) {
+    dropQuotes(view);
+    TableFrame::SetProgressDialogRows(1000);
+    std::vector<bool> busy;
+    TableFrame::SetProgressObserver([&](wxProgressDialog&) {
+        busy.push_back(wxIsBusy());
+        return true;
+    });
+    CDlgSettings dialog(view, wxID_ANY);
+    dialog.SetUp(view->GetRenderer(), view->GetGrid(), view->GetTableData()->GetTableSelection());
+    dialog.GetFastDrawing()->SetValue(false);
+    dialog.Apply();
+    EXPECT_TRUE(busy.empty());
+    dialog.GetFastDrawing()->SetValue(true);
+    dialog.Apply();
+    ASSERT_EQ(busy.size(), 6u) << "a progress step per column";
+    for (bool b : busy)
+        EXPECT_TRUE(b);
+    EXPECT_FALSE(wxIsBusy()) << "the cursor is back after the pass";
+}
+
+TEST_F(TableFrameTest, WheelKeysAndTheScrollbarMoveThroughReadableRows) {
+    dropQuotes(view);
+    CTableGrid* grid = view->GetGrid();
+    wxGLGridWindow* win = grid->GetGridWindow();
+    ASSERT_GT(grid->GetDefaultRowSize(), 10);
+    const int pitch = grid->GetDefaultRowSize();
+    int w = 0, h = 0;
+    win->GetClientSize(&w, &h);
+    auto top = [&] {
+        int x = 0, y = 0;
+        grid->GetViewStart(&x, &y);
+        return y * grid->GetScrollLineY();
+    };
+    auto wheel = [&](int rotation) {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        event.m_linesPerAction = 3;
+        event.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        event.SetEventObject(win);
+        win->GetEventHandler()->ProcessEvent(event);
+    };
+    auto key = [&](int code, bool ctrl) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetControlDown(ctrl);
+        event.SetEventObject(win);
+        win->GetEventHandler()->ProcessEvent(event);
+    };
+    // The scrollbar is there, takes its room beside the cells (it is not an
+    // overlay that shows only under the pointer) and shows where the window
+    // is.
+    EXPECT_TRUE(grid->IsScrollbarShown(wxVERTICAL));
+    EXPECT_GE(grid->GetSize().x - grid->GetClientSize().x, 10);
+    // A wheel notch: three rows at the current height, down and back up.
+    ASSERT_EQ(top(), 0);
+    wheel(-120);
+    EXPECT_EQ(top(), 3 * pitch);
+    EXPECT_EQ(grid->GetScrollPos(wxVERTICAL) * grid->GetScrollLineY(), 3 * pitch);
+    wheel(120);
+    EXPECT_EQ(top(), 0);
+    // Page Down: a window further, the cursor with it; Page Up: back.
+    key(WXK_PAGEDOWN, false);
+    EXPECT_EQ(top(), h);
+    EXPECT_GT(grid->GetGridCursorRow(), h / pitch - 2);
+    key(WXK_PAGEUP, false);
+    EXPECT_EQ(top(), 0);
+    // Ctrl+End: the last row in view; Ctrl+Home: the first.
+    key(WXK_END, true);
+    EXPECT_EQ(grid->GetGridCursorRow(), 2999);
+    EXPECT_GE(top() + h, 3000 * pitch);
+    EXPECT_GT(grid->GetScrollPos(wxVERTICAL), 0);
+    key(WXK_HOME, true);
+    EXPECT_EQ(top(), 0);
+    EXPECT_EQ(grid->GetGridCursorRow(), 0);
+    // The arrows move the cursor, and the window follows it.
+    for (int i = 0; i < h / pitch + 3; ++i)
+        key(WXK_DOWN, false);
+    EXPECT_GT(top(), 0);
+    EXPECT_TRUE(grid->IsVisible(grid->GetGridCursorRow(), 0));
+    // Rows thinner than a pixel: a notch still moves at least a pixel.
+    view->FitRows();
+    grid->SetFloatRowHeight(0.5f);
+    const int before = top();
+    wheel(-120);
+    EXPECT_GE(top(), before + 1);
+}
+
+TEST_F(TableFrameTest, LevelNumbersAndArrowsAreDrawnBesideTheLabelText) {
+    // Two tables alike but for the first column's name, the second one
+    // blank: whatever the first label's text, the marks' part of the label
+    // must look the same.
+    const std::string path = testfiles::writeDatabase(
+        dbDir->path("labels.db"),
+        "CREATE TABLE named(category TEXT, name TEXT); CREATE TABLE blank(\"  \" TEXT, name "
+        "TEXT); INSERT INTO named VALUES ('x', 'a'), ('y', 'b');"
+        "INSERT INTO blank VALUES ('x', 'a'), ('y', 'b');");
+    SqlDatabase* db = openDatabase(path);
+    ASSERT_NE(db, nullptr);
+    CTableGrid* grid = view->GetGrid();
+    std::vector<int> widened;
+    auto label = [&](const char* table) {
+        ::Ref<TreeData> tree(new TreeData(db->getTable(table)));
+        tree->expandTuples();
+        view->OnSelectionDropped(1, 1, tree, nullptr);
+        grid->SetColSize(0, 30);
+        labelClick(0, true);
+        labelClick(1, true); // two levels: the first column shows "1"
+        widened.push_back(grid->GetColSize(0));
+        grid->SetColSize(0, 80);
+        wxBitmap bitmap(grid->GetColRight(1), grid->GetColLabelSize(), 24);
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        grid->DrawColLabel(dc, 0);
+        dc.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    };
+    const wxImage named = label("named");
+    const wxImage blank = label("blank");
+    ASSERT_EQ(view->GetTableData()->GetSortEntry(0).level, 1);
+    wxMemoryDC measure;
+    measure.SetFont(grid->GetLabelFont());
+    const int digit = measure.GetTextExtent("1").x;
+    const ColumnLabelMarks marks = columnLabelMarks(0, 80, grid->GetColLabelSize(), digit);
+    int differing = 0, text = 0;
+    for (int y = 0; y < named.GetHeight(); ++y) {
+        for (int x = marks.textRight; x < 78; ++x)
+            if (named.GetRed(x, y) != blank.GetRed(x, y) ||
+                named.GetGreen(x, y) != blank.GetGreen(x, y) ||
+                named.GetBlue(x, y) != blank.GetBlue(x, y))
+                ++differing;
+        for (int x = 2; x < marks.textRight; ++x)
+            if (named.GetRed(x, y) + named.GetGreen(x, y) + named.GetBlue(x, y) < 200) ++text;
+    }
+    EXPECT_EQ(differing, 0) << "label text under the level number or the arrow";
+    EXPECT_GT(text, 20) << "the label text is drawn left of them";
+    // Sorting widens a column too narrow for its label beside the marks.
+    const int textWidth = measure.GetTextExtent("category").x;
+    EXPECT_GE(widened[0], textWidth + (80 - marks.digitLeft) + 2);
 }
 
 TEST_F(TableFrameTest, EveryChangeOfTheViewDrawsAnewAndAPlainRepaintDoesNot) {

@@ -89,30 +89,36 @@ void CushionTree::buildUnits(const AttrValue* const* values, const int* sizes, s
     // make: the cluster array is then reserved once for the leaves and the
     // groups the merge adds (2 leaves - 1 in all), and never moved. A missing
     // value is NaN here (a defined one is always finite).
+    //
+    // Leaves are runs of equal values, compared as values: distinct values
+    // can normalise to the same float (texts, whose distance from the
+    // minimum is no order and can exceed the range; integers too close for
+    // a float), and must still be told apart. Normalised values are kept as
+    // they are, outside [0, 1] too; the drawing clamps a position to the
+    // cell.
     std::vector<float> normalisedValues(count);
+    std::vector<char> startsLeaf(count, 0);
     size_t leaves = 0;
-    float leafMean = 0;
-    bool leafValid = false;
+    const AttrValue* leafValue = nullptr;
+    bool any = false;
     for (size_t i = 0; i < count; ++i) {
         if (sizes && sizes[i] <= 0) continue;
         const AttrValue* value = values[i];
         const bool defined = hasValue(value);
         float v = 0;
         if (defined && normalised) {
-            double x = ValueDifference(*value, minimum) / range;
-            // Texts are not ordered by their distance from the minimum, and a
-            // value read as another kind can fall outside the range.
-            v = std::isfinite(x) ? static_cast<float>(std::clamp(x, 0.0, 1.0)) : 0.0f;
+            const double x = ValueDifference(*value, minimum) / range;
+            v = std::isfinite(x) ? static_cast<float>(std::clamp<double>(x, -FLT_MAX, FLT_MAX))
+                                 : 0.0f;
         }
         normalisedValues[i] = defined ? v : NAN;
-        CushionCluster previous;
-        previous.mean = leafMean;
-        previous.valid = leafValid;
-        if (leaves == 0 || ClusterDistance(previous, v, defined) != 0) {
+        const bool same = any && (defined ? leafValue && leafValue->equals(*value) : !leafValue);
+        if (!same) {
             ++leaves;
-            leafMean = v;
-            leafValid = defined;
+            startsLeaf[i] = 1;
         }
+        leafValue = defined ? value : nullptr;
+        any = true;
     }
     clusters.reserve(leaves > 0 ? 2 * leaves - 1 : 0);
     adviseHugePages(clusters.data(), clusters.capacity() * sizeof(CushionCluster));
@@ -124,7 +130,7 @@ void CushionTree::buildUnits(const AttrValue* const* values, const int* sizes, s
         sizeUnit = sizes ? std::max(sizeUnit, s) : 1;
         const bool defined = !std::isnan(normalisedValues[i]);
         const float v = defined ? normalisedValues[i] : 0.0f;
-        if (!clusters.empty() && ClusterDistance(clusters.back(), v, defined) == 0) {
+        if (!clusters.empty() && !startsLeaf[i]) {
             clusters.back().last = row + s - 1;
         } else {
             CushionCluster leaf;

@@ -100,6 +100,19 @@ TEST_F(AppMDIVisualizationTest, NewWindowIsEmptyWithDisabledButtons) {
     press(AppMDIVisualization::ID_QUICK_SETTINGS); // no quick settings: nothing happens
 }
 
+TEST_F(AppMDIVisualizationTest, MainFrameCommandStatesLeaveTheStatusBarButtonsAlone) {
+    // Update-UI events of the buttons climb to the main frame, whose handlers
+    // enable and disable its own commands by id: an empty view's buttons
+    // stay disabled, and a filled view's chooser and settings stay enabled.
+    bar()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    for (wxWindow* c : bar()->controls())
+        EXPECT_FALSE(c->IsEnabled()) << c->GetId();
+    window->OnSelectionDropped(5, 5, viewtest::makeTree({2, 3}), nullptr);
+    bar()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    for (int id : {AppMDIVisualization::ID_SCENARIO_CHOOSER, AppMDIVisualization::ID_VIS_SETTINGS})
+        EXPECT_TRUE(bar()->FindWindow(id)->IsEnabled()) << id;
+}
+
 TEST_F(AppMDIVisualizationTest, DropShowsTheTreeOnceAndAppliesDefaults) {
     int defaultsApplied = 0;
     AppMDIVisualization::setDropDefaults([&](TreemapView*) { ++defaultsApplied; });
