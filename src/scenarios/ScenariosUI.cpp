@@ -37,7 +37,7 @@ wxListBox* addColumn(wxWindow* parent, wxSizer* row, int buttonId, const char* l
     column->Add(b, 0, wxALIGN_CENTER | wxBOTTOM, 2);
     auto* list =
         new wxListBox(parent, listId, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
-    list->SetMinSize(wxSize(60, 48));
+    list->SetMinSize(wxSize(60, 90));
     column->Add(list, 1, wxEXPAND);
     row->Add(column, 1, wxEXPAND | wxALL, 3);
     if (button) *button = b;
@@ -78,7 +78,7 @@ wxBEGIN_EVENT_TABLE(ScenariosUI, wxDialog)
     EVT_LISTBOX(ScenariosUI::ID_RENDER_LIST, ScenariosUI::OnPartChosen)
     EVT_LISTBOX(ScenariosUI::ID_CLUSTER_LIST, ScenariosUI::OnPartChosen)
     EVT_LISTBOX(ScenariosUI::ID_LAYOUT_LIST, ScenariosUI::OnPartChosen)
-    EVT_LISTBOX_DCLICK(ScenariosUI::ID_COMPLETE_LIST, ScenariosUI::OnApplyComplete)
+    EVT_LISTBOX_DCLICK(ScenariosUI::ID_COMPLETE_LIST, ScenariosUI::OnActivateComplete)
     EVT_LISTBOX_DCLICK(ScenariosUI::ID_RENDER_LIST, ScenariosUI::OnActivatePart)
     EVT_LISTBOX_DCLICK(ScenariosUI::ID_CLUSTER_LIST, ScenariosUI::OnActivatePart)
     EVT_LISTBOX_DCLICK(ScenariosUI::ID_LAYOUT_LIST, ScenariosUI::OnActivatePart)
@@ -100,7 +100,7 @@ ScenariosUI::ScenariosUI(wxWindow* parent)
                                   "scenarios list or manually specify the clustering, layout, and "
                                   "rendering scenarios");
     // Wrapped to the room beside the picture at the dialog's smallest size.
-    text->Wrap(minimumSize().x - 40 - (picture.IsOk() ? picture.GetWidth() + 10 : 0));
+    text->Wrap(400);
     header->Add(text, 1, wxALIGN_CENTER_VERTICAL);
     top->Add(header, 0, wxEXPAND | wxALL, 8);
 
@@ -109,20 +109,12 @@ ScenariosUI::ScenariosUI(wxWindow* parent)
                                ID_COMPLETE_LIST, &m_completeButton);
     top->Add(completeRow, 1, wxEXPAND | wxLEFT | wxRIGHT, 7);
 
-    // Two rows of two columns: four buttons side by side would not fit the
-    // dialog's width with their labels whole.
-    auto* parts = new wxGridSizer(2, 2, 0, 0);
-    auto cell = [parts]() {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        parts->Add(row, 1, wxEXPAND);
-        return row;
-    };
-    m_clusterList =
-        addColumn(this, cell(), ID_CLUSTER_BUTTON, "Cluster scenarios", ID_CLUSTER_LIST);
-    m_renderList = addColumn(this, cell(), ID_RENDER_BUTTON, "Render scenarios", ID_RENDER_LIST);
-    m_layoutList = addColumn(this, cell(), ID_LAYOUT_BUTTON, "Layout scenarios", ID_LAYOUT_LIST);
-    m_quickList = addColumn(this, cell(), ID_QUICK_BUTTON, "Quickset scenarios", ID_QUICK_LIST);
-    top->Add(parts, 2, wxEXPAND | wxLEFT | wxRIGHT, 7);
+    auto* parts = new wxBoxSizer(wxHORIZONTAL);
+    m_clusterList = addColumn(this, parts, ID_CLUSTER_BUTTON, "Cluster scenarios", ID_CLUSTER_LIST);
+    m_renderList = addColumn(this, parts, ID_RENDER_BUTTON, "Render scenarios", ID_RENDER_LIST);
+    m_layoutList = addColumn(this, parts, ID_LAYOUT_BUTTON, "Layout scenarios", ID_LAYOUT_LIST);
+    m_quickList = addColumn(this, parts, ID_QUICK_BUTTON, "Quickset scenarios", ID_QUICK_LIST);
+    top->Add(parts, 1, wxEXPAND | wxLEFT | wxRIGHT, 7);
     // Follows the complete scenario chosen; never picked by hand.
     m_quickList->Disable();
 
@@ -133,8 +125,13 @@ ScenariosUI::ScenariosUI(wxWindow* parent)
     SetEscapeId(wxID_CLOSE); // Escape closes the dialog like the button
 
     SetSizer(top);
-    SetMinSize(minimumSize());
-    SetSize(minimumSize());
+    // Never smaller than what shows every button whole beside the others and
+    // every list with a few entries (the lists ask for little width, so the
+    // buttons' labels decide the width).
+    const wxSize needed = top->ComputeFittingWindowSize(this);
+    m_minimumSize = wxSize(std::max(needed.x, 500), std::max(needed.y, 400));
+    SetMinSize(m_minimumSize);
+    SetSize(m_minimumSize);
     Layout();
     setView(nullptr);
 }
@@ -235,6 +232,12 @@ void ScenariosUI::OnApplyOne(wxCommandEvent& event) {
 
 void ScenariosUI::OnCompleteChosen(wxCommandEvent&) {
     chooseComplete(m_completeList->GetSelection());
+}
+
+void ScenariosUI::OnActivateComplete(wxCommandEvent&) {
+    // The entry under the pointer, whatever the lists showed before.
+    chooseComplete(m_completeList->GetSelection());
+    applySelection(ApplyAll);
 }
 
 void ScenariosUI::OnActivatePart(wxCommandEvent& event) {

@@ -20,8 +20,9 @@ std::vector<std::string> listEntryNames(const std::vector<std::string>& names);
 
 class ScenariosUI : public wxDialog {
 public:
-    /// The smallest size of the dialog; every list and button shows whole.
-    static wxSize minimumSize() { return wxSize(500, 400); }
+    /// The smallest size of the dialog, where every list and button shows
+    /// whole (at least 500 x 400; more where the buttons' labels need it).
+    wxSize minimumSize() const { return m_minimumSize; }
 
     /// Control ids of the lists and buttons.
     enum {
@@ -37,7 +38,7 @@ public:
         ID_QUICK_BUTTON = 109,
     };
 
-    /// Builds the dialog (hidden, minimumSize(), which is also its minimum)
+    /// Builds the dialog (hidden, at its minimum size)
     /// with every scenario of the process-wide lists, pointed at no view.
     /// Double-click (or Enter) on an entry applies it; Close and Escape hide
     /// the dialog.
@@ -73,10 +74,12 @@ private:
     void OnApplyOne(wxCommandEvent& event);
     void OnCompleteChosen(wxCommandEvent& event);
     void OnPartChosen(wxCommandEvent& event);
+    void OnActivateComplete(wxCommandEvent& event);
     void OnActivatePart(wxCommandEvent& event);
     void OnCloseButton(wxCommandEvent& event);
 
     TreemapView* m_view = nullptr;
+    wxSize m_minimumSize;
 
     wxDECLARE_EVENT_TABLE();
 };
