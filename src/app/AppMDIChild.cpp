@@ -1,6 +1,7 @@
 #include "AppMDIChild.h"
 
 #include "AppMainFrame.h"
+#include "AppTabCloseButton.h"
 #include "StatusLog.h"
 
 #include <algorithm>
@@ -41,6 +42,18 @@ AppMDIChild::AppMDIChild(AppMainFrame* parent, const wxPoint& pos, const wxSize&
     // Bound, not in the event table: subclasses handle activation themselves
     // and this must run for every one of them.
     Bind(wxEVT_ACTIVATE, &AppMDIChild::OnActivateChild, this);
+    m_tabCloseButton = addTabCloseButton(this);
+}
+
+void AppMDIChild::SetTitle(const wxString& title) {
+    // The toolkit writes titles into a plain tab label, which the close
+    // button's box replaced.
+    if (!m_tabCloseButton) {
+        wxMDIChildFrame::SetTitle(title);
+        return;
+    }
+    m_title = title;
+    setTabTitle(this, title);
 }
 
 wxString AppMDIChild::viewTitle(const std::string& table, const wxString& name, int number) {

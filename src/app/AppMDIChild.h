@@ -26,9 +26,9 @@ enum class AppViewKind { Database, Graphical, Table, Other };
 class AppMDIChild : public wxMDIChildFrame {
 public:
     /// Creates the child frame inside parent (any id, empty title, default frame
-    /// style, window name "frame"), sets its minimum size to 100x100 pixels and
-    /// allocates its view number among the views of its kind. Subclasses set
-    /// their own title.
+    /// style, window name "frame"), sets its minimum size to 100x100 pixels,
+    /// allocates its view number among the views of its kind and gives its tab
+    /// a close button. Subclasses set their own title.
     AppMDIChild(AppMainFrame* parent, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, AppViewKind kind = AppViewKind::Other);
 
@@ -40,6 +40,12 @@ public:
     /// for the others).
     int viewNumber() const { return m_viewNumber; }
     AppViewKind viewKind() const { return m_kind; }
+
+    /// Sets the title, which is also the text of the view's notebook tab.
+    void SetTitle(const wxString& title) override;
+
+    /// Whether the view's tab carries its own close button.
+    bool hasTabCloseButton() const { return m_tabCloseButton; }
 
     /// The tab title of a view showing `table` (empty: no table yet):
     /// "<table> – <name> <number>", or "<name> <number>" without a table.
@@ -64,6 +70,7 @@ private:
     AppMainFrame* m_parentFrame;
     AppViewKind m_kind;
     int m_viewNumber;
+    bool m_tabCloseButton = false;
 
     wxDECLARE_EVENT_TABLE();
 };

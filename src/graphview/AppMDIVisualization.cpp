@@ -204,6 +204,7 @@ void AppMDIVisualization::OnSelectionDropped(int, int, const ::Ref<TreeData>& tr
     const wxString title = viewTitle(table ? table->tableName() : std::string(), "View", viewNumber());
     SetTitle(title);
     m_view->setViewName(std::string(title.utf8_str()));
+    if (m_statusBar) m_statusBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     if (!m_view->getRendererMap() && dropDefaults()) dropDefaults()(m_view);
     m_view->Redraw();
 }

@@ -129,7 +129,7 @@ void TreemapView::DrawScene(CanvasImage& image) {
     float y = 0.0f;
     for (const std::string& line : messageLines()) {
         font.draw(0.0f, y, "%s", line.c_str());
-        y += 18.0f;
+        y += 15.0f;
     }
     glPopMatrix();
     glFinish();

@@ -8,6 +8,7 @@
 #include "AppMessageBox.h"
 #include "AppScreenshot.h"
 #include "AppStartUp.h"
+#include "AppTabCloseButton.h"
 #include "AppViews.h"
 #include "GuiTestHelpers.h"
 #include "SqlDatabase.h"
@@ -404,6 +405,25 @@ TEST_F(AppShellTest, KeyboardClosesOneViewOrTheProgramButCutDoesNot) {
         guitest::processPendingDeletes();
         return theMainFrame() == nullptr;
     }));
+}
+
+TEST_F(AppShellTest, EachTabHasACloseButton) {
+    AppMDIChild* first = frame->newTableView();
+    AppMDIChild* second = frame->newTableView();
+    for (AppMDIChild* view : {first, second})
+        EXPECT_TRUE(view->hasTabCloseButton());
+    // Titles still reach the tab.
+    second->SetTitle("quotes \u2013 Table 2");
+    EXPECT_EQ(second->GetTitle(), "quotes \u2013 Table 2");
+    EXPECT_EQ(tabTitle(second), "quotes \u2013 Table 2");
+    // The button closes its own view only.
+    ASSERT_TRUE(clickTabCloseButton(first));
+    EXPECT_TRUE(guitest::waitUntil("the view to close", [&] {
+        guitest::processPendingDeletes();
+        return !viewRegistryContains(first);
+    }));
+    EXPECT_TRUE(viewRegistryContains(second));
+    EXPECT_EQ(theMainFrame(), frame);
 }
 
 TEST_F(AppShellTest, ViewsOfEachKindAreNumberedOnTheirOwn) {
