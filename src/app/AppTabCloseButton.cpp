@@ -25,8 +25,8 @@ struct Gtk {
     void (*objectUnref)(void* object) = nullptr;
     void (*setData)(void* object, const char* key, void* data) = nullptr;
     void* (*getData)(void* object, const char* key) = nullptr;
-    unsigned long (*connect)(void* instance, const char* signal, void (*handler)(),
-                             void* data, void* destroy, int flags) = nullptr;
+    unsigned long (*connect)(void* instance, const char* signal, void (*handler)(), void* data,
+                             void* destroy, int flags) = nullptr;
 
     bool ok = false;
 
@@ -54,9 +54,9 @@ const Gtk& gtk() {
     return instance;
 }
 
-constexpr int kHorizontal = 0;      // GTK_ORIENTATION_HORIZONTAL
-constexpr int kMenuIconSize = 1;    // GTK_ICON_SIZE_MENU
-constexpr int kNoRelief = 2;        // GTK_RELIEF_NONE
+constexpr int kHorizontal = 0;   // GTK_ORIENTATION_HORIZONTAL
+constexpr int kMenuIconSize = 1; // GTK_ICON_SIZE_MENU
+constexpr int kNoRelief = 2;     // GTK_RELIEF_NONE
 const char* const kLabelKey = "brandolin-tab-label";
 const char* const kButtonKey = "brandolin-tab-close";
 

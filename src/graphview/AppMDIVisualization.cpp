@@ -2,8 +2,8 @@
 
 #include "AppBitmaps.h"
 #include "AppMainFrame.h"
-#include "DnDSelectionDrag.h"
 #include "CsmSelection.h"
+#include "DnDSelectionDrag.h"
 #include "QuickSettingsScenario.h"
 #include "TreeData.h"
 #include "TreeNode.h"
@@ -81,10 +81,12 @@ wxBEGIN_EVENT_TABLE(AppMDIVisualizationStatusBar, AppMDIStatusBar)
                AppMDIVisualizationStatusBar::OnScenarioChooser)
     EVT_BUTTON(AppMDIVisualization::ID_QUICK_SETTINGS,
                AppMDIVisualizationStatusBar::OnQuickSettings)
-    EVT_UPDATE_UI(AppMDIVisualization::ID_VIS_SETTINGS, AppMDIVisualizationStatusBar::OnUpdateButton)
+    EVT_UPDATE_UI(AppMDIVisualization::ID_VIS_SETTINGS,
+                  AppMDIVisualizationStatusBar::OnUpdateButton)
     EVT_UPDATE_UI(AppMDIVisualization::ID_SCENARIO_CHOOSER,
                   AppMDIVisualizationStatusBar::OnUpdateButton)
-    EVT_UPDATE_UI(AppMDIVisualization::ID_QUICK_SETTINGS, AppMDIVisualizationStatusBar::OnUpdateButton)
+    EVT_UPDATE_UI(AppMDIVisualization::ID_QUICK_SETTINGS,
+                  AppMDIVisualizationStatusBar::OnUpdateButton)
 wxEND_EVENT_TABLE()
 
 AppMDIVisualizationStatusBar::AppMDIVisualizationStatusBar(AppMDIVisualization* window)
@@ -199,9 +201,9 @@ void AppMDIVisualization::OnSelectionDropped(int, int, const ::Ref<TreeData>& tr
     if (m_statusBar) m_statusBar->enableControls(tree.get() != nullptr);
     m_view->setTreeData(tree.get());
     // The tab names the table it shows.
-    const CsmSelection* table =
-        tree && tree->getRoot() ? tree->getRoot()->selection() : nullptr;
-    const wxString title = viewTitle(table ? table->tableName() : std::string(), "View", viewNumber());
+    const CsmSelection* table = tree && tree->getRoot() ? tree->getRoot()->selection() : nullptr;
+    const wxString title =
+        viewTitle(table ? table->tableName() : std::string(), "View", viewNumber());
     SetTitle(title);
     m_view->setViewName(std::string(title.utf8_str()));
     if (m_statusBar) m_statusBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);

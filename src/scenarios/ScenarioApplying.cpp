@@ -145,9 +145,8 @@ bool applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* clu
     const CsmSelection* table =
         current && current->getRoot() ? current->getRoot()->selection() : nullptr;
     if (table) {
-        const std::vector<std::string> needed =
-            scenarioColumns((parts & ApplyCluster) ? cluster : nullptr,
-                            (parts & ApplyRender) ? render : nullptr);
+        const std::vector<std::string> needed = scenarioColumns(
+            (parts & ApplyCluster) ? cluster : nullptr, (parts & ApplyRender) ? render : nullptr);
         const std::vector<std::string> missing = missingColumns(needed, table->columnNames());
         if (!missing.empty()) {
             const std::string message =

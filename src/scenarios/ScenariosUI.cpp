@@ -142,10 +142,13 @@ void ScenariosUI::setView(TreemapView* view) {
          [](const ClusterAlgorithmStack& s) { return s.name(); });
     fill(m_renderList, renderScenarios(), [](const RenderScenario& s) { return s.name; });
     fill(m_layoutList, layoutScenarios(), [](const LayoutScenario& s) { return s.name; });
+    std::vector<std::string> quickNames;
+    for (const auto& s : quickSettingsScenarios())
+        quickNames.push_back(s->name);
     wxArrayString quick;
     quick.Add("No settings");
-    for (const auto& s : quickSettingsScenarios())
-        quick.Add(wxString::FromUTF8(s->name));
+    for (const std::string& name : listEntryNames(quickNames))
+        quick.Add(wxString::FromUTF8(name));
     m_quickList->Set(quick);
     m_quickList->SetSelection(0);
     fill(m_completeList, completeScenarios(), [](const CompleteScenario& s) { return s.name; });

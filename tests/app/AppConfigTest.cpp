@@ -168,11 +168,11 @@ TEST(AppCommandLineTest, WindowSizeIsRaisedToTheMinimum) {
         int width, height;
         wxSize expected;
     } cases[] = {
-        {0, 0, wxSize(400, 400)},                         // no --size
-        {1200, 900, wxSize(1200, 900)},                   // above the minimum
-        {100, 100, minimum},                              // below in both directions
-        {100, 900, wxSize(minimum.x, 900)},               // below in one
-        {minimum.x, minimum.y, minimum},                  // exactly the minimum
+        {0, 0, wxSize(400, 400)},           // no --size
+        {1200, 900, wxSize(1200, 900)},     // above the minimum
+        {100, 100, minimum},                // below in both directions
+        {100, 900, wxSize(minimum.x, 900)}, // below in one
+        {minimum.x, minimum.y, minimum},    // exactly the minimum
         {2000, 1, wxSize(2000, minimum.y)},
     };
     for (const auto& c : cases) {

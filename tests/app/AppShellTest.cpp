@@ -338,7 +338,8 @@ TEST_F(AppShellTest, CloseAsksWhileViewsAreOpenUnlessSwitchedOff) {
             config.setValue("UI.confirmClose", c.setting);
         else
             config = fresh; // the key is absent
-        if (!theMainFrame()) frame = startApplication(AppStartOptions(), "/nonexistent/Brandolin.cfg");
+        if (!theMainFrame())
+            frame = startApplication(AppStartOptions(), "/nonexistent/Brandolin.cfg");
         frame->showDatabaseView();
         for (int i = 0; i < c.views; ++i)
             frame->newTableView();

@@ -101,8 +101,8 @@ TEST(ProgramTest, FailedLoadFailsTheRunWithTheReason) {
     const std::string broken = tempFile("broken.db", std::string("SQLite format 3\0garbage", 24));
     for (const std::string& file : {missing, broken}) {
         SCOPED_TRACE(file);
-        ProgramRun run = runProgram("--screenshot \"" + testing::TempDir() + "unused.png\" \"" +
-                                    file + "\"");
+        ProgramRun run =
+            runProgram("--screenshot \"" + testing::TempDir() + "unused.png\" \"" + file + "\"");
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.err.find("brandolin: could not load " + file + ": "), std::string::npos)
             << run.err;

@@ -198,6 +198,8 @@ TEST_F(ScenarioView, ChooserSelectsTheCompleteScenariosParts) {
     EXPECT_EQ(chooser->m_clusterList->GetString(2), "Cluster on category, then on companies");
     EXPECT_EQ(chooser->m_clusterList->GetString(4), "Cluster on category, then on companies (2)");
     EXPECT_EQ(chooser->m_quickList->GetString(0), "No settings");
+    EXPECT_EQ(chooser->m_quickList->GetString(1), "Market map settings");
+    EXPECT_EQ(chooser->m_quickList->GetString(2), "Market map settings (2)");
     EXPECT_FALSE(chooser->m_quickList->IsEnabled());
 
     chooser->chooseComplete(6); // "Market map scenario 1"

@@ -5,7 +5,6 @@
 // pass's progress dialog, the arrow textures across OpenGL contexts, and
 // the cell window's kept picture: every change of the view draws anew.
 
-#include "StatusLog.h"
 #include "TableFrame.h"
 #include "AppMainFrame.h"
 #include "AppViews.h"
@@ -17,6 +16,7 @@
 #include "GLTexture.h"
 #include "GuiTestHelpers.h"
 #include "SqlDatabase.h"
+#include "StatusLog.h"
 #include "TableCellRender.h"
 #include "TestFiles.h"
 #include "TreeData.h"

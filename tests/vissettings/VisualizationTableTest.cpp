@@ -9,7 +9,6 @@
 #include "ClusterAlgorithmStack.h"
 #include "CsmClusterAlgorithm.h"
 #include "CsmClusterAlgorithm_Str.h"
-#include "wxAugmentedCellRenderer.h"
 #include "CsmSortAlgorithm.h"
 #include "GuiTestHelpers.h"
 #include "NodeRenderer.h"
@@ -23,6 +22,7 @@
 #include "TreemapView.h"
 #include "VisualizationDataTable.h"
 #include "VisualizationGrid.h"
+#include "wxAugmentedCellRenderer.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -253,9 +253,9 @@ TEST(VisualizationLevels, EachLevelSaysWhatItGroupsBy) {
     EXPECT_EQ(described(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "name"),
                         "Default clustering"),
               "name: distinct values");
-    EXPECT_EQ(described(new CsmClusterAlgorithm_Str(WithinRange, SplitPoints, "date"),
-                        "Cluster on days"),
-              "Cluster on days (date: split points within a range)");
+    EXPECT_EQ(
+        described(new CsmClusterAlgorithm_Str(WithinRange, SplitPoints, "date"), "Cluster on days"),
+        "Cluster on days (date: split points within a range)");
     EXPECT_EQ(described(new CsmClusterAlgorithm_Str(AllValues, Intervals, "open")),
               "open: intervals");
     EXPECT_EQ(described(new CsmSortAlgorithm(1, std::vector<std::string>{"date", "time"})),
