@@ -47,13 +47,12 @@ AppMDIChild::AppMDIChild(AppMainFrame* parent, const wxPoint& pos, const wxSize&
 
 void AppMDIChild::SetTitle(const wxString& title) {
     // The toolkit writes titles into a plain tab label, which the close
-    // button's box replaced.
-    if (!m_tabCloseButton) {
-        wxMDIChildFrame::SetTitle(title);
+    // button's box replaced; a tab that has its plain label is left to it.
+    if (m_tabCloseButton && setTabTitle(this, title)) {
+        m_title = title;
         return;
     }
-    m_title = title;
-    setTabTitle(this, title);
+    wxMDIChildFrame::SetTitle(title);
 }
 
 wxString AppMDIChild::viewTitle(const std::string& table, const wxString& name, int number) {
