@@ -1,34 +1,32 @@
 #include "AppMDIChild.h"
 
 #include "AppMainFrame.h"
+#include "AppTabCloseButton.h"
+#include "StatusLog.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
 namespace {
 int g_openWindowCount = 0;
-std::set<int> g_freeNumbers;
+std::map<AppViewKind, std::set<int>> g_numbersInUse;
 std::vector<AppMDIChild*> g_viewRegistry;
 
-int allocateViewNumber() {
-    int number;
-    if (g_freeNumbers.empty()) {
-        number = g_openWindowCount;
-    } else {
-        number = *g_freeNumbers.begin();
-        g_freeNumbers.erase(g_freeNumbers.begin());
-    }
+int allocateViewNumber(AppViewKind kind) {
+    std::set<int>& used = g_numbersInUse[kind];
+    int number = kind == AppViewKind::Database ? 0 : 1;
+    while (used.count(number))
+        ++number;
+    used.insert(number);
     ++g_openWindowCount;
     return number;
 }
 
-void giveBackViewNumber(int number) {
-    const int before = g_openWindowCount--;
-    if (before == 1)
-        g_freeNumbers.clear(); // the last child went: numbering starts again at 0
-    else
-        g_freeNumbers.insert(number);
+void giveBackViewNumber(AppViewKind kind, int number) {
+    --g_openWindowCount;
+    g_numbersInUse[kind].erase(number);
 }
 } // namespace
 
@@ -36,17 +34,43 @@ wxBEGIN_EVENT_TABLE(AppMDIChild, wxMDIChildFrame)
     EVT_CLOSE(AppMDIChild::OnClose)
 wxEND_EVENT_TABLE()
 
-AppMDIChild::AppMDIChild(AppMainFrame* parent, const wxPoint& pos, const wxSize& size)
+AppMDIChild::AppMDIChild(AppMainFrame* parent, const wxPoint& pos, const wxSize& size,
+                         AppViewKind kind)
     : wxMDIChildFrame(parent, wxID_ANY, wxEmptyString, pos, size, wxDEFAULT_FRAME_STYLE, "frame"),
-      m_parentFrame(parent), m_viewNumber(allocateViewNumber()) {
+      m_parentFrame(parent), m_kind(kind), m_viewNumber(allocateViewNumber(kind)) {
     SetSizeHints(100, 100);
+    // Bound, not in the event table: subclasses handle activation themselves
+    // and this must run for every one of them.
+    Bind(wxEVT_ACTIVATE, &AppMDIChild::OnActivateChild, this);
+    m_tabCloseButton = addTabCloseButton(this);
+}
+
+void AppMDIChild::SetTitle(const wxString& title) {
+    // The toolkit writes titles into a plain tab label, which the close
+    // button's box replaced; a tab that has its plain label is left to it.
+    if (m_tabCloseButton && setTabTitle(this, title)) {
+        m_title = title;
+        return;
+    }
+    wxMDIChildFrame::SetTitle(title);
+}
+
+wxString AppMDIChild::viewTitle(const std::string& table, const wxString& name, int number) {
+    const wxString title = wxString::Format("%s %d", name, number);
+    if (table.empty()) return title;
+    return wxString::FromUTF8(table.c_str()) + wxString::FromUTF8(" \u2013 ") + title;
+}
+
+void AppMDIChild::OnActivateChild(wxActivateEvent& event) {
+    if (event.GetActive()) clearHoverText();
+    event.Skip();
 }
 
 AppMDIChild::~AppMDIChild() {
     // A child destroyed without a close request (the toolkit tearing down the
     // frame) must not stay behind as a dangling registry entry.
     viewRegistryRemove(this);
-    giveBackViewNumber(m_viewNumber);
+    giveBackViewNumber(m_kind, m_viewNumber);
 }
 
 void AppMDIChild::OnClose(wxCloseEvent& event) {

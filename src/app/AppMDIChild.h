@@ -2,10 +2,10 @@
 // Base of every view window inside the main frame (the database view, table
 // views, graphical views).
 //
-// Each child gets a small view number for its default title: the smallest
-// number given back by a closed window, or else the number of open children.
-// The database view, created first at start-up, holds 0, so the first view the
-// user opens is number 1. Numbering starts again at 0 once every child is gone.
+// Each child gets a small view number for its title, counted separately for
+// each kind of view (graphical views "View 1", "View 2", ...; table views
+// "Table 1", ...): the smallest number from 1 up that no open view of its kind
+// holds. The database view, of its own kind, holds 0.
 //
 // The view registry lists the open table and graphical views (not the database
 // view): the main frame's "New ... view" commands insert, the child's close
@@ -15,24 +15,41 @@
 
 #include <wx/mdi.h>
 
+#include <string>
 #include <vector>
 
 class AppMainFrame;
 
+/// The kinds of view, each numbered on its own.
+enum class AppViewKind { Database, Graphical, Table, Other };
+
 class AppMDIChild : public wxMDIChildFrame {
 public:
     /// Creates the child frame inside parent (any id, empty title, default frame
-    /// style, window name "frame"), sets its minimum size to 100x100 pixels and
-    /// allocates its view number. Subclasses set their own title.
+    /// style, window name "frame"), sets its minimum size to 100x100 pixels,
+    /// allocates its view number among the views of its kind and gives its tab
+    /// a close button. Subclasses set their own title.
     AppMDIChild(AppMainFrame* parent, const wxPoint& pos = wxDefaultPosition,
-                const wxSize& size = wxDefaultSize);
+                const wxSize& size = wxDefaultSize, AppViewKind kind = AppViewKind::Other);
 
     /// Gives the view number back, and takes the window out of the view registry
     /// if it is still there (a child destroyed without a close request).
     ~AppMDIChild() override;
 
-    /// The number allocated at construction (0 for the first child window).
+    /// The number allocated at construction (0 for the database view, from 1
+    /// for the others).
     int viewNumber() const { return m_viewNumber; }
+    AppViewKind viewKind() const { return m_kind; }
+
+    /// Sets the title, which is also the text of the view's notebook tab.
+    void SetTitle(const wxString& title) override;
+
+    /// Whether the view's tab carries its own close button.
+    bool hasTabCloseButton() const { return m_tabCloseButton; }
+
+    /// The tab title of a view showing `table` (empty: no table yet):
+    /// "<table> – <name> <number>", or "<name> <number>" without a table.
+    static wxString viewTitle(const std::string& table, const wxString& name, int number);
 
     /// The main frame given at construction; it owns the shared dialogs and the
     /// database view.
@@ -46,8 +63,14 @@ protected:
     void OnClose(wxCloseEvent& event);
 
 private:
+    /// A status-line hover text belongs to the view that showed it: switching
+    /// views clears it.
+    void OnActivateChild(wxActivateEvent& event);
+
     AppMainFrame* m_parentFrame;
+    AppViewKind m_kind;
     int m_viewNumber;
+    bool m_tabCloseButton = false;
 
     wxDECLARE_EVENT_TABLE();
 };

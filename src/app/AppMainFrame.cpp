@@ -59,6 +59,7 @@ wxBEGIN_EVENT_TABLE(AppMainFrame, wxMDIParentFrame)
     EVT_MENU(ID_SHOW_DATABASE_VIEW, AppMainFrame::OnShowDatabaseView)
     EVT_MENU(ID_VISUALIZATION_SETTINGS, AppMainFrame::OnVisualizationSettings)
     EVT_MENU(ID_CLOSE_ALL, AppMainFrame::OnCloseAll)
+    EVT_MENU(ID_CLOSE_VIEW, AppMainFrame::OnCloseView)
     EVT_MENU(ID_APP_EXIT, AppMainFrame::OnExit)
     EVT_MENU(ID_APP_ABOUT, AppMainFrame::OnAbout)
     EVT_UPDATE_UI(ID_NEW_GRAPHICAL_VIEW, AppMainFrame::OnUpdateCommand)
@@ -80,11 +81,14 @@ AppMainFrame::AppMainFrame(const wxString& title, const wxPoint& pos, const wxSi
     g_mainFrame = this;
     createToolBar();
 
-    wxAcceleratorEntry entries[3];
+    // Exit takes the desktop's usual Ctrl-Q: Ctrl-X is Cut everywhere else and
+    // must never end the program by accident.
+    wxAcceleratorEntry entries[4];
     entries[0].Set(wxACCEL_CTRL, 'V', ID_NEW_GRAPHICAL_VIEW);
     entries[1].Set(wxACCEL_CTRL, 'T', ID_NEW_TABLE_VIEW);
-    entries[2].Set(wxACCEL_CTRL, 'X', ID_APP_EXIT);
-    SetAcceleratorTable(wxAcceleratorTable(3, entries));
+    entries[2].Set(wxACCEL_CTRL, 'W', ID_CLOSE_VIEW);
+    entries[3].Set(wxACCEL_CTRL, 'Q', ID_APP_EXIT);
+    SetAcceleratorTable(wxAcceleratorTable(4, entries));
 
     // The executable carries no icon resource on this platform; use our own.
     SetIcon(wxIcon(brandolin_icon_xpm));
@@ -139,8 +143,9 @@ void AppMainFrame::createMenus() {
     file->Append(ID_SHOW_DATABASE_VIEW, "Show &database view\tCtrl-D", "Show the database view");
     file->Append(ID_VISUALIZATION_SETTINGS, "Visualization &settings\tCtrl-S",
                  "Specify visualization settings");
+    file->Append(ID_CLOSE_VIEW, "Close &view\tCtrl-W", "Close the active view");
     file->Append(ID_CLOSE_ALL, "&Close all", "Close all opened windows");
-    file->Append(ID_APP_EXIT, "E&xit\tCtrl-X", "Quit the program");
+    file->Append(ID_APP_EXIT, "E&xit\tCtrl-Q", "Quit the program");
 
     auto* help = new wxMenu;
     help->Append(ID_APP_ABOUT, "&About\tF1", wxEmptyString);
@@ -226,7 +231,7 @@ void AppMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     event.Enable(commandAvailable(event.GetId()));
 }
 
-bool AppMainFrame::openFile(const std::string& fileName) {
+bool AppMainFrame::openFile(const std::string& fileName, std::string* reason) {
     wxBusyCursor busy;
     std::string error;
     AppLoadProgress progress(fileName, this);
@@ -239,6 +244,7 @@ bool AppMainFrame::openFile(const std::string& fileName) {
         // A failed load is reported as such, never as "File loaded ok: 0 tables".
         if (error.empty()) error = "unknown error";
         statusLog("Could not load %s: %s", fileName.c_str(), error.c_str());
+        if (reason) *reason = error;
         appMessageBox(
             wxString::Format("Could not load the file \"%s\":\n%s.", toWx(fileName), toWx(error)),
             "Load failed", wxOK | wxICON_ERROR, this);
@@ -246,9 +252,7 @@ bool AppMainFrame::openFile(const std::string& fileName) {
     }
     const int tables = db->tableCount();
     const int entries = db->totalTuples();
-    // The message as the program has always written it: the plural s becomes a
-    // blank for one table, so one table reads "File loaded ok: 1 table , N entries".
-    statusLog("File loaded ok: %d table%c, %d entries", tables, tables == 1 ? ' ' : 's', entries);
+    statusLog("File loaded ok: %d table%s, %d entries", tables, tables == 1 ? "" : "s", entries);
     if (!db->loadProblem().empty()) {
         // A script that stopped part way: what ran is loaded, but the user
         // must know that the rest did not run.
@@ -298,8 +302,27 @@ void AppMainFrame::closeAll() {
         if (viewRegistryContains(view)) view->Close(false);
 }
 
+bool AppMainFrame::closeActiveView() {
+    wxMDIChildFrame* active = GetActiveChild();
+    if (!active) return false;
+    active->Close(false);
+    return true;
+}
+
+wxString AppMainFrame::confirmCloseText(int views) {
+    return wxString::Format("%d view%s still open, close anyhow?", views, views == 1 ? "" : "s");
+}
+
+bool AppMainFrame::confirmCloseWanted(int views) {
+    if (views < 1) return false;
+    const AppConfig* config = AppConfig::instance();
+    const std::optional<std::string> setting =
+        config ? config->value("UI.confirmClose") : std::nullopt;
+    return !setting || config->intValue("UI.confirmClose") != 0;
+}
+
 wxString AppMainFrame::aboutText() {
-    return "Brandolin\nTable Data Visualization Application";
+    return "Brandolin " BRANDOLIN_VERSION "\nTable Data Visualization Application";
 }
 
 void AppMainFrame::OnOpenFile(wxCommandEvent&) {
@@ -331,6 +354,10 @@ void AppMainFrame::OnCloseAll(wxCommandEvent&) {
     closeAll();
 }
 
+void AppMainFrame::OnCloseView(wxCommandEvent&) {
+    closeActiveView();
+}
+
 void AppMainFrame::OnExit(wxCommandEvent&) {
     Close(false);
 }
@@ -342,11 +369,12 @@ void AppMainFrame::OnAbout(wxCommandEvent&) {
 }
 
 void AppMainFrame::OnClose(wxCloseEvent& event) {
-    const int open = openWindowCount();
-    if (event.CanVeto() && open >= 2 && AppConfig::load().intValue("UI.confirmClose") != 0) {
-        const int answer =
-            appMessageBox(wxString::Format("%d views still open, close anyhow?", open),
-                          "Please confirm", wxYES_NO | wxICON_QUESTION, this);
+    // The views the user opened; the database view only hides when closed, so
+    // nothing of it is lost.
+    const int open = viewRegistrySize();
+    if (event.CanVeto() && confirmCloseWanted(open)) {
+        const int answer = appMessageBox(confirmCloseText(open), "Please confirm",
+                                         wxYES_NO | wxICON_QUESTION, this);
         if (answer != wxYES) {
             event.Veto();
             return;

@@ -31,6 +31,7 @@ enum AppCommand {
     ID_OPEN_FILE = 104,
     ID_SAVE_DATA = 105,
     ID_CLOSE_ALL = 108,
+    ID_CLOSE_VIEW = 109,
     ID_APP_EXIT = 5006,
     ID_APP_ABOUT = 5013,
     ID_VISUALIZATION_SETTINGS = 5014,
@@ -44,7 +45,7 @@ class AppMainFrame : public wxMDIParentFrame {
 public:
     /// Creates the frame (no parent, title "Brandolin", 400x400 pixels, default
     /// frame style plus scroll bars for the client area), its toolbar and its
-    /// accelerator table (Ctrl-V, Ctrl-T, Ctrl-X). Menus, status line and owned
+    /// accelerator table (Ctrl-V, Ctrl-T, Ctrl-W, Ctrl-Q). Menus, status line and owned
     /// windows come from the calls below, in start-up order. The new frame
     /// becomes theMainFrame().
     AppMainFrame(const wxString& title = "Brandolin", const wxPoint& pos = wxDefaultPosition,
@@ -70,8 +71,9 @@ public:
     /// loaded database of that name), "File loaded ok: ..." in the status line and
     /// a refresh of the database view (shown, hidden or a background page). A failed load reports
     /// the file and the reason in the status line and in a message box and registers nothing.
-    /// Returns true when a database was loaded or found.
-    bool openFile(const std::string& fileName);
+    /// Returns true when a database was loaded or found; otherwise the reason
+    /// goes to *error (when given).
+    bool openFile(const std::string& fileName, std::string* error = nullptr);
 
     /// "New graphical view" / "New table view": makes the window through its
     /// hook, adds it to the view registry and shows it. Returns the window, or
@@ -86,6 +88,19 @@ public:
     /// its close stays open and is not asked again by this call.
     void closeAll();
 
+    /// Asks the active view to close (without forcing); the database view only
+    /// hides. Returns false when no view is active.
+    bool closeActiveView();
+
+    /// The question asked before the frame closes with `views` table and
+    /// graphical views open ("1 view still open, close anyhow?").
+    static wxString confirmCloseText(int views);
+
+    /// Whether closing with `views` table and graphical views open asks first:
+    /// only with views open, and unless "UI.confirmClose" is set to 0 (a
+    /// missing key asks).
+    static bool confirmCloseWanted(int views);
+
     /// The owned windows; nullptr when their subsystem is absent or after the
     /// frame's close handler destroyed them.
     VisualizationTable* visualizationTable() const { return m_visualizationTable; }
@@ -98,7 +113,7 @@ public:
     /// The scenario chooser as a toolkit window (nullptr when absent).
     wxWindow* scenariosUIWindow() const { return m_scenariosUIWindow; }
 
-    /// The text of the about box.
+    /// The text of the about box (name, version and purpose).
     static wxString aboutText();
 
     /// Whether a command can do anything now: a view or dialog command only
@@ -114,10 +129,11 @@ protected:
     void OnShowDatabaseView(wxCommandEvent& event);
     void OnVisualizationSettings(wxCommandEvent& event);
     void OnCloseAll(wxCommandEvent& event);
+    void OnCloseView(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
-    /// Asks for confirmation when "UI.confirmClose" is set and two or more child
-    /// windows are open; then destroys the owned windows and the frame.
+    /// Asks for confirmation when views are open (confirmCloseWanted); then
+    /// destroys the owned windows and the frame.
     void OnClose(wxCloseEvent& event);
     /// Keeps the MDI client area at (0, 0) with the full client size.
     void OnSize(wxSizeEvent& event);

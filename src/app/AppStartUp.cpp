@@ -110,6 +110,8 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
     }
     if (!result.scenario.empty() && result.graphTable.empty())
         return fail("--scenario needs --graph TABLE (the view it applies to)");
+    if (result.fit && result.tableTable.empty())
+        return fail("--fit needs --table TABLE (the view it fits)");
     if (options) *options = std::move(result);
     return true;
 }
@@ -128,16 +130,25 @@ std::string commandLineUsage(const std::string& programName) {
            "  --scenario NAME    apply the complete scenario NAME instead (with --graph), for\n"
            "                     example \"Market map scenario 1\"\n"
            "  --table TABLE      open a table view showing TABLE of the loaded files\n"
-           "  --fit              table views start with the whole table fitted in the window\n"
-           "  --size WxH         size of the main window in pixels (default 400x400)\n"
+           "  --fit              start the --table view with the whole table fitted in the window\n"
+           "  --size WxH         size of the main window in pixels (default 400x400; a size\n"
+           "                     below the window's minimum is raised to it)\n"
            "  --screenshot PNG   save a picture of the main window once the files are loaded\n"
            "                     and every window is drawn, then exit (status 4 when a\n"
            "                     script stopped at a failing statement)\n"
            "  --timeout SECONDS  end a load that takes longer with an error (exit status 3)\n"
+           "\n"
+           "A file that cannot be loaded is named with the reason on standard error and\n"
+           "makes the exit status 1.\n"
            "  --help             show this text and exit\n";
 }
 
 void installStatusSink(bool verbose) {
+    setVerboseSink(verbose ? StatusSink([](const std::string& message) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fflush(stderr);
+    })
+                           : StatusSink());
     setStatusSink([verbose](const std::string& message) {
         if (verbose) {
             std::fprintf(stderr, "%s\n", message.c_str());
@@ -150,7 +161,15 @@ void installStatusSink(bool verbose) {
     });
 }
 
-AppMainFrame* startApplication(const AppStartOptions& options, const std::string& configFile) {
+wxSize startFrameSize(const AppStartOptions& options) {
+    wxSize size = options.width > 0 && options.height > 0 ? wxSize(options.width, options.height)
+                                                          : wxSize(400, 400);
+    size.IncTo(AppMainFrame::minimumSize());
+    return size;
+}
+
+AppMainFrame* startApplication(const AppStartOptions& options, const std::string& configFile,
+                               std::vector<std::string>* loadErrors) {
     const AppConfig& config = AppConfig::load(configFile);
     installStatusSink(options.verbose);
 
@@ -163,10 +182,7 @@ AppMainFrame* startApplication(const AppStartOptions& options, const std::string
 
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
 
-    const wxSize size = options.width > 0 && options.height > 0
-                            ? wxSize(options.width, options.height)
-                            : wxSize(400, 400);
-    auto* frame = new AppMainFrame("Brandolin", wxDefaultPosition, size);
+    auto* frame = new AppMainFrame("Brandolin", wxDefaultPosition, startFrameSize(options));
 
     if (config.intValue("UI.splashscreen") != 0) {
         wxBitmap splash = loadAppBitmap("bitmaps/splash.png");
@@ -185,8 +201,13 @@ AppMainFrame* startApplication(const AppStartOptions& options, const std::string
 
     // Someone who names files on the command line wants to see their tables.
     bool loaded = false;
-    for (const std::string& file : options.files)
-        loaded = frame->openFile(file) || loaded;
+    for (const std::string& file : options.files) {
+        std::string error;
+        if (frame->openFile(file, &error))
+            loaded = true;
+        else if (loadErrors)
+            loadErrors->push_back(file + ": " + error);
+    }
     if (loaded) frame->showDatabaseView();
     return frame;
 }

@@ -3,6 +3,8 @@
 // command line, the status-line sink and the start-up sequence that builds the
 // main frame. MyApp (in the executable) calls these; tests call them directly.
 
+#include <wx/gdicmn.h>
+
 #include <string>
 #include <vector>
 
@@ -44,8 +46,9 @@ struct AppStartOptions {
 /// positive number; each option
 /// with a value also as "--option=value"), "--help" / "-h", "--" (everything
 /// after it is a file) and file names. Returns false with a one-line reason in
-/// *error for an unknown option, a missing value or a size that is not two
-/// positive numbers of at most 10000 joined by 'x'.
+/// *error for an unknown option, a missing value, a size that is not two
+/// positive numbers of at most 10000 joined by 'x', --scenario without --graph
+/// and --fit without --table.
 bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* options,
                       std::string* error);
 
@@ -53,14 +56,21 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
 std::string commandLineUsage(const std::string& programName);
 
 /// Sends status-line messages (statusLog) to the main frame's status line
-/// through the toolkit's status log and, when verbose, to standard error.
+/// through the toolkit's status log and, when verbose, to standard error;
+/// verbose-only messages (verboseLog) go to standard error when verbose.
 void installStatusSink(bool verbose);
+
+/// The main window's size for these options: --size (or 400x400), raised to
+/// AppMainFrame::minimumSize() in each direction.
+wxSize startFrameSize(const AppStartOptions& options);
 
 /// The start-up sequence, in order: load the configuration (configFile, once per
 /// process), run the start-up registration hooks, register the image handlers,
 /// build the main frame, show the splash screen when "UI.splashscreen" is set,
 /// add the menus and the status line, make the frame the top window and show
 /// it, create its owned windows, then open options.files and, when one of them
-/// loaded, show the database view. Returns the frame (owned by the toolkit).
+/// loaded, show the database view. Each file that failed to load adds "FILE:
+/// reason" to *loadErrors (when given). Returns the frame (owned by the toolkit).
 AppMainFrame* startApplication(const AppStartOptions& options,
-                               const std::string& configFile = "Brandolin.cfg");
+                               const std::string& configFile = "Brandolin.cfg",
+                               std::vector<std::string>* loadErrors = nullptr);

@@ -39,6 +39,8 @@ bool MyApp::OnInit() {
         // Nobody is there to answer a modal box: say it on standard error instead.
         setAppMessageBox([](const wxString& message, const wxString& caption, long style,
                             wxWindow*) {
+            // Failed loads are reported once, below, with the program's name.
+            if (caption == "Load failed") return wxOK;
             std::fprintf(stderr, "%s: %s\n", caption.utf8_str().data(), message.utf8_str().data());
             return (style & wxYES_NO) ? wxYES : wxOK;
         });
@@ -46,7 +48,12 @@ bool MyApp::OnInit() {
 
     registerViews();
     TableFrame::SetStartFitted(m_options.fit);
-    m_mainFrame = startApplication(m_options);
+    std::vector<std::string> loadErrors;
+    m_mainFrame = startApplication(m_options, "Brandolin.cfg", &loadErrors);
+    for (const std::string& error : loadErrors)
+        std::fprintf(stderr, "brandolin: could not load %s\n", error.c_str());
+    // The run goes on (a window may still show what did load), but ends in failure.
+    if (!loadErrors.empty()) s_exitStatus = 1;
 
     if (AppLoadProgress::anyTimedOut()) {
         // A batch run whose file took too long ends with an error.
@@ -131,7 +138,10 @@ bool MyApp::openCommandLineViews() {
         }
         if (w.graphical && scenario)
             if (auto* window = dynamic_cast<AppMDIVisualization*>(view))
-                applyScenarioWithFeedback(*scenario, window->getView());
+                if (!applyScenarioWithFeedback(*scenario, window->getView(), &error)) {
+                    std::fprintf(stderr, "brandolin: --scenario: %s\n", error.c_str());
+                    return false;
+                }
     }
     return true;
 }
@@ -156,6 +166,7 @@ AppMainFrame* MyApp::mainFrame() const {
 int MyApp::OnExit() {
     releaseAllTables();
     setStatusSink(StatusSink());
+    setVerboseSink(StatusSink());
     return wxApp::OnExit();
 }
 

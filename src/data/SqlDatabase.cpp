@@ -417,9 +417,9 @@ int SqlDatabase::countColumns(const std::string& table) const {
     sqlite3_stmt* stmt = nullptr;
     int n = 0;
     noteDataQuery();
-    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        n = sqlite3_column_count(stmt) - (hiddenKey(table).empty() ? 0 : 1);
+    // The statement knows its columns once prepared: an empty table has them too.
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK)
+        n = std::max(0, sqlite3_column_count(stmt) - (hiddenKey(table).empty() ? 0 : 1));
     sqlite3_finalize(stmt);
     return n;
 }

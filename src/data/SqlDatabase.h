@@ -52,8 +52,8 @@ public:
     int tableCount() const { return static_cast<int>(m_tables.size()); }
     /// Number of rows of a table (SELECT count(*)); 0 when the statement fails.
     int countTuples(const std::string& table) const;
-    /// Number of columns of a table as seen on its first row; 0 when the table
-    /// has no rows or the statement fails.
+    /// Number of columns of a table (an empty table included, without the
+    /// hidden row key); 0 when the statement fails.
     int countColumns(const std::string& table) const;
     /// Sum of countTuples over all tables.
     int totalTuples() const;

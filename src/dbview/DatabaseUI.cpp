@@ -14,7 +14,8 @@
 #include <algorithm>
 #include <vector>
 
-DatabaseUI::DatabaseUI(AppMainFrame* parent) : AppMDIChild(parent) {
+DatabaseUI::DatabaseUI(AppMainFrame* parent)
+    : AppMDIChild(parent, wxDefaultPosition, wxDefaultSize, AppViewKind::Database) {
     m_grid =
         new wxGrid(this, wxID_ANY, wxDefaultPosition, wxSize(300, 200), wxWANTS_CHARS, "panel");
     m_grid->CreateGrid(kMinimumRows, 4, wxGrid::wxGridSelectCells);
@@ -28,8 +29,12 @@ DatabaseUI::DatabaseUI(AppMainFrame* parent) : AppMDIChild(parent) {
     m_grid->SetMargins(0, 0);
     m_grid->EnableEditing(false);
     // Rows are as compact as the text allows: 10 pixels, or more where the
-    // grid's font needs it (10 pixels would cut this desktop's text in half).
-    const int textHeight = m_grid->GetCharHeight() + 2;
+    // grid's font needs it (10 pixels would cut this desktop's text in half),
+    // with room below the baseline so that underscores in names still show.
+    int textWidth = 0, textHeight = 0;
+    const wxFont cellFont = m_grid->GetDefaultCellFont();
+    m_grid->GetTextExtent("Ag_jy", &textWidth, &textHeight, nullptr, nullptr, &cellFont);
+    textHeight = std::max(textHeight, m_grid->GetCharHeight()) + 6;
     m_grid->SetDefaultRowSize(std::max({10, m_grid->GetRowMinimalAcceptableHeight(), textHeight}),
                               true);
     m_grid->DisableDragRowSize();
@@ -99,7 +104,7 @@ void DatabaseUI::refresh() {
     if (count == 0)
         SetTitle("Database: <no tables>");
     else
-        SetTitle(wxString::Format("Database: %d tables", count));
+        SetTitle(wxString::Format("Database: %d table%s", count, count == 1 ? "" : "s"));
 }
 
 CsmSelection* DatabaseUI::rowTable(int row) const {

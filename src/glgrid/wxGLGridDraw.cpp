@@ -125,7 +125,7 @@ void wxGLGrid::DrawGridCellArea(int width, int height, int tx, int ty) {
         glPopMatrix();
     }
     const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    statusLog("Time %f secs", seconds);
+    verboseLog("Time %f secs", seconds); // for developers (--verbose), not the status line
     glDisable(GL_BLEND);
 }
 

@@ -494,7 +494,7 @@ void wxGLGrid::HoverCell(const wxGLGridCellCoords& coords, const wxPoint& pos) {
     if (!m_table) return;
     const std::string value = m_table->GetValue(coords.GetRow(), coords.GetCol());
     const std::string label = m_table->GetColLabelValue(coords.GetCol());
-    statusLog("%s", gridgeom::hoverMessage(coords.GetRow(), label, value).c_str());
+    hoverLog("%s", gridgeom::hoverMessage(coords.GetRow(), label, value).c_str());
 }
 
 void wxGLGrid::ProcessGridCellMouseEvent(wxMouseEvent& event) {

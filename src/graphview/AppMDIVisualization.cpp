@@ -2,9 +2,11 @@
 
 #include "AppBitmaps.h"
 #include "AppMainFrame.h"
+#include "CsmSelection.h"
 #include "DnDSelectionDrag.h"
 #include "QuickSettingsScenario.h"
 #include "TreeData.h"
+#include "TreeNode.h"
 #include "TreemapView.h"
 #include "wxDnDButton.h"
 
@@ -79,6 +81,12 @@ wxBEGIN_EVENT_TABLE(AppMDIVisualizationStatusBar, AppMDIStatusBar)
                AppMDIVisualizationStatusBar::OnScenarioChooser)
     EVT_BUTTON(AppMDIVisualization::ID_QUICK_SETTINGS,
                AppMDIVisualizationStatusBar::OnQuickSettings)
+    EVT_UPDATE_UI(AppMDIVisualization::ID_VIS_SETTINGS,
+                  AppMDIVisualizationStatusBar::OnUpdateButton)
+    EVT_UPDATE_UI(AppMDIVisualization::ID_SCENARIO_CHOOSER,
+                  AppMDIVisualizationStatusBar::OnUpdateButton)
+    EVT_UPDATE_UI(AppMDIVisualization::ID_QUICK_SETTINGS,
+                  AppMDIVisualizationStatusBar::OnUpdateButton)
 wxEND_EVENT_TABLE()
 
 AppMDIVisualizationStatusBar::AppMDIVisualizationStatusBar(AppMDIVisualization* window)
@@ -121,6 +129,19 @@ void AppMDIVisualizationStatusBar::OnScenarioChooser(wxCommandEvent&) {
     m_window->SetFocus();
 }
 
+bool AppMDIVisualizationStatusBar::buttonAvailable(int id) const {
+    TreemapView* view = m_window->getView();
+    if (!view || !view->getTreeData()) return false;
+    if (id == AppMDIVisualization::ID_QUICK_SETTINGS) return view->getQuickSettings() != nullptr;
+    return true;
+}
+
+void AppMDIVisualizationStatusBar::OnUpdateButton(wxUpdateUIEvent& event) {
+    // Handled here and not passed on: the main frame's commands share these
+    // numbers, and their state must not decide this bar's buttons.
+    event.Enable(buttonAvailable(event.GetId()));
+}
+
 void AppMDIVisualizationStatusBar::OnQuickSettings(wxCommandEvent&) {
     TreemapView* view = m_window->getView();
     if (view && view->getQuickSettings()) view->getQuickSettings()->showSettings(view);
@@ -136,8 +157,8 @@ wxEND_EVENT_TABLE()
 
 AppMDIVisualization::AppMDIVisualization(AppMainFrame* parent, const wxPoint& pos,
                                          const wxSize& size)
-    : AppMDIChild(parent, pos, size) {
-    const wxString title = wxString::Format("View %d", viewNumber());
+    : AppMDIChild(parent, pos, size, AppViewKind::Graphical) {
+    const wxString title = viewTitle(std::string(), "View", viewNumber());
     SetTitle(title);
     const wxBitmap icon = loadAppBitmap("bitmaps/quenchbay.png");
     if (icon.IsOk()) {
@@ -179,6 +200,13 @@ void AppMDIVisualization::OnSelectionDropped(int, int, const ::Ref<TreeData>& tr
     if (!m_view || tree.get() == m_view->getTreeData()) return;
     if (m_statusBar) m_statusBar->enableControls(tree.get() != nullptr);
     m_view->setTreeData(tree.get());
+    // The tab names the table it shows.
+    const CsmSelection* table = tree && tree->getRoot() ? tree->getRoot()->selection() : nullptr;
+    const wxString title =
+        viewTitle(table ? table->tableName() : std::string(), "View", viewNumber());
+    SetTitle(title);
+    m_view->setViewName(std::string(title.utf8_str()));
+    if (m_statusBar) m_statusBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     if (!m_view->getRendererMap() && dropDefaults()) dropDefaults()(m_view);
     m_view->Redraw();
 }

@@ -36,14 +36,21 @@ VisualizationDialogHooks& visualizationDialogHooks();
 
 /// Status bar of a graphical view window: the drag button, then the quick
 /// settings, scenario chooser and visualization settings buttons
-/// (AppMDIVisualization::ID_*); all disabled until the view has a tree.
+/// (AppMDIVisualization::ID_*); all disabled until the view has a tree, the
+/// quick settings button also while the view has no quick settings.
 class AppMDIVisualizationStatusBar : public AppMDIStatusBar {
 public:
     explicit AppMDIVisualizationStatusBar(AppMDIVisualization* window);
 
     AppMDIVisualization* getWindow() const { return m_window; }
 
+    /// Whether the button `id` can do anything: every button only while the
+    /// view shows a tree, the quick settings button only when the view has a
+    /// quick-settings scenario. The buttons follow it through update events.
+    bool buttonAvailable(int id) const;
+
 private:
+    void OnUpdateButton(wxUpdateUIEvent& event);
     void OnVisualizationSettings(wxCommandEvent& event);
     void OnScenarioChooser(wxCommandEvent& event);
     void OnQuickSettings(wxCommandEvent& event);
@@ -65,7 +72,9 @@ public:
     static constexpr int ID_SCENARIO_CHOOSER = 6201;
     static constexpr int ID_QUICK_SETTINGS = 6202;
 
-    /// Creates the window titled "View <number>" with its status bar and a
+    /// Creates the window titled "View <number>" (graphical views are numbered
+    /// among themselves; a dropped table's name goes in front: "quotes – View
+    /// 1") with its status bar and a
     /// TreemapView of the client size named after the title, and installs the
     /// drop target.
     AppMDIVisualization(AppMainFrame* parent, const wxPoint& pos = wxDefaultPosition,

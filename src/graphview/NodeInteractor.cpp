@@ -6,7 +6,7 @@
 NodeInteractor::~NodeInteractor() = default;
 
 void NodeInteractor::showStatus(const std::string& text) {
-    statusLog("%s", text.c_str());
+    hoverLog("%s", text.c_str());
 }
 
 std::vector<AttrText> NodeInteractor::readAttributes(const CsmSelection& selection, int rowid,

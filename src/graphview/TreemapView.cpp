@@ -12,6 +12,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 namespace {
 
 std::set<TreemapView*>& views() {
@@ -47,6 +49,7 @@ TreemapView::~TreemapView() {
 void TreemapView::setTreeData(TreeData* tree) {
     if (tree == treeData.get()) return;
     treeData = tree;
+    notice.clear();
 }
 
 void TreemapView::setRenderScenario(RenderScenario* scenario) {
@@ -54,6 +57,7 @@ void TreemapView::setRenderScenario(RenderScenario* scenario) {
     ::Ref<RendererMap> map(new RendererMap);
     scenario->buildRenderers(map.get(), treeData.get());
     rendererMap = map;
+    notice.clear();
 }
 
 void TreemapView::setLayoutScenario(LayoutScenario* scenario) {
@@ -67,20 +71,44 @@ void TreemapView::setQuickSettings(QuickSettingsScenario* scenario) {
 
 void TreemapView::setClusterScenario(ClusterAlgorithmStack* stack) {
     if (!treeData) return;
+    if (!stack) return;
     clusterScenario = stack;
-    if (!stack || stack->algorithmCount() == 0) return;
     TreeNode* root = treeData->getRoot();
     if (!root || !root->selection()) return;
     ::Ref<TreeData> tree(new TreeData(root->selection()));
-    stack->apply(tree.get());
+    if (stack->algorithmCount() > 0)
+        stack->apply(tree.get()); // ends with one node per tuple under every leaf
+    else
+        tree->expandTuples();
+    const std::string kept = notice;
     setTreeData(tree.get());
+    notice = kept;
+}
+
+std::vector<std::string> TreemapView::messageLines() const {
+    std::vector<std::string> lines;
+    if (!notice.empty()) {
+        size_t start = 0;
+        while (start <= notice.size()) {
+            const size_t end = std::min(notice.find('\n', start), notice.size());
+            lines.push_back(notice.substr(start, end - start));
+            start = end + 1;
+        }
+        return lines;
+    }
+    if (!treeData) {
+        lines.push_back("No input data");
+        lines.push_back("Drop a table here");
+    }
+    if (!rendererMap) lines.push_back("No scenario");
+    return lines;
 }
 
 void TreemapView::DrawScene(CanvasImage& image) {
     const wxSize size = GetClientSize();
     const int w = size.GetWidth(), h = size.GetHeight();
     TreeNode* root = treeData ? treeData->getRoot() : nullptr;
-    if (root && rendererMap) {
+    if (root && rendererMap && notice.empty()) {
         const NodeRect& r = root->rect();
         const float rw = r.x1 - r.x0, rh = r.y1 - r.y0;
         // A root not laid out yet (or laid out empty) keeps a scale of 1
@@ -99,11 +127,10 @@ void TreemapView::DrawScene(CanvasImage& image) {
     font.hAlign = AlignLeft;
     font.vAlign = AlignBaseline;
     float y = 0.0f;
-    if (!treeData) {
-        font.draw(0.0f, y, "%s", "No input data");
-        y = 15.0f;
+    for (const std::string& line : messageLines()) {
+        font.draw(0.0f, y, "%s", line.c_str());
+        y += 15.0f;
     }
-    if (!rendererMap) font.draw(0.0f, y, "%s", "No scenario");
     glPopMatrix();
     glFinish();
 }
@@ -114,7 +141,7 @@ void TreemapView::OnSceneResize(int width, int height) {
 }
 
 void TreemapView::OnSceneMouse(wxMouseEvent& event) {
-    if (!treeData || !rendererMap || !treeData->getRoot()) return;
+    if (!treeData || !rendererMap || !treeData->getRoot() || !notice.empty()) return;
     TreeNode* root = treeData->getRoot();
     const wxSize size = GetClientSize();
     const int w = size.GetWidth(), h = size.GetHeight();

@@ -1,8 +1,9 @@
 #pragma once
 // The drawing area of a graphical view: a tree, the layout that gives its
 // nodes their rectangles, and the renderer map that draws them and reacts to
-// the mouse. The view itself draws only two messages telling what is missing
-// ("No input data", "No scenario").
+// the mouse. The view itself draws only messages telling what is missing
+// ("No input data", "Drop a table here", "No scenario") or why a scenario
+// could not be applied (a notice).
 //
 // Layout and renderer map come from scenarios: a layout scenario makes the
 // layout, a render scenario fills a new renderer map. Setters never redraw;
@@ -13,6 +14,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 class TreeData;
 class RendererMap;
@@ -48,10 +50,22 @@ public:
     /// quick settings button.
     void setQuickSettings(QuickSettingsScenario* scenario);
 
-    /// Only with a tree: remembers the stack and, when it holds algorithms,
-    /// replaces the tree with a new one built from the root's selection and
-    /// split by the stack. An empty stack keeps the current tree.
+    /// Only with a tree: remembers the stack and replaces the tree with a new
+    /// one built from the root's selection and split by the stack, so the tree
+    /// is exactly what the stack builds whatever was applied before. An empty
+    /// stack gives the flat tree (root plus one node per tuple); a null stack
+    /// keeps the current tree.
     void setClusterScenario(ClusterAlgorithmStack* stack);
+
+    /// A text shown in place of the picture (lines separated by '\n') until
+    /// the next tree or render scenario is set; empty: none.
+    void setNotice(const std::string& text) { notice = text; }
+    const std::string& getNotice() const { return notice; }
+
+    /// The lines the view draws instead of a picture: the notice when there is
+    /// one; otherwise "No input data" and "Drop a table here" without a tree,
+    /// and "No scenario" without a renderer map. Empty when a picture is drawn.
+    std::vector<std::string> messageLines() const;
 
     /// The members; null when absent. The view keeps its references.
     TreeData* getTreeData() const { return treeData.get(); }
@@ -72,7 +86,7 @@ public:
 
 protected:
     /// Draws the tree through the renderer map, scaled so the root's rectangle
-    /// fills the window; without a tree or a map, the two messages.
+    /// fills the window; otherwise the messageLines().
     void DrawScene(CanvasImage& image) override;
     /// Lays the root out into the window rectangle {0, h, 0, w} when a tree
     /// and a layout are present.
@@ -88,4 +102,5 @@ private:
     ::Ref<ClusterAlgorithmStack> clusterScenario;
     ::Ref<QuickSettingsScenario> quickSettings;
     std::string viewName = "<unnamed>";
+    std::string notice;
 };

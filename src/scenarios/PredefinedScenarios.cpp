@@ -22,6 +22,9 @@
 #include "RenderScenario7.h"
 #include "ScenarioLists.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 /// Category, then company (values as text), each company's tuples by date.
@@ -103,7 +106,17 @@ void createPredefinedScenarios() {
 }
 
 CompleteScenario* findCompleteScenario(const std::string& name) {
+    auto sameLetters = [](const std::string& a, const std::string& b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) ==
+                          std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    // An exact match first, so two names that differ only in case stay apart.
     for (const auto& scenario : completeScenarios())
         if (scenario->name == name) return scenario.get();
+    for (const auto& scenario : completeScenarios())
+        if (sameLetters(scenario->name, name)) return scenario.get();
     return nullptr;
 }

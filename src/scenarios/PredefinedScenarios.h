@@ -26,5 +26,6 @@ void createPredefinedScenarios();
 /// same name as 2, on typed values, with tuples in "date", "time" order.
 void createClusterScenarios();
 
-/// The complete scenario named `name` (first match), or null.
+/// The complete scenario named `name` (first match; letters compare without
+/// regard to case when no name matches exactly), or null.
 CompleteScenario* findCompleteScenario(const std::string& name);

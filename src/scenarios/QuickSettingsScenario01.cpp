@@ -38,6 +38,11 @@ int QuickSettingsScenario01::showSettings(TreemapView* target) {
     const float savedUpper = compare->getUpperPercent();
     const bool savedGrey = compare->getNeutralGrey();
     const bool savedTitles = title ? title->getEnabled() : true;
+    const AttrValue savedMinDate = compare->getMinDate();
+    const AttrValue savedMaxDate = compare->getMaxDate();
+    const Rgb savedDown = compare->getDownColour();
+    const Rgb savedUp = compare->getUpColour();
+    const Rgb savedZero = compare->getZeroColour();
 
     auto* dialog = new QS_TreeMap01(this, nullptr, -1, "", wxDefaultPosition, wxDefaultSize,
                                     wxDEFAULT_DIALOG_STYLE, "dialogBox");
@@ -72,6 +77,11 @@ int QuickSettingsScenario01::showSettings(TreemapView* target) {
                                  std::max(savedLower, savedUpper));
         compare->setNeutralGrey(savedGrey);
         if (title) title->setEnabled(savedTitles);
+        // Everything else the dialog may have changed goes back too.
+        compare->setDateRange(savedMinDate, savedMaxDate);
+        compare->setDownColour(savedDown.r, savedDown.g, savedDown.b);
+        compare->setUpColour(savedUp.r, savedUp.g, savedUp.b);
+        compare->setZeroColour(savedZero.r, savedZero.g, savedZero.b);
     }
     dialog->Destroy();
     view->Redraw();

@@ -23,8 +23,9 @@ public:
     /// last (another render scenario was applied to it since, or the
     /// scenario was applied to another view later), so a dialog never tunes
     /// renderers nobody draws. On Cancel the thresholds (in ascending order,
-    /// even if the user crossed them), the neutral-grey flag and the titles'
-    /// enabled flag are put back; colours and dates stay. Redraws the view.
+    /// even if the user crossed them), both dates, the neutral-grey flag, the
+    /// three colours and the titles' enabled flag are put back, so Cancel
+    /// undoes everything the dialog changed. Redraws the view.
     int showSettings(TreemapView* view) override;
 
     /// The render scenario tuned (not owned).

@@ -11,4 +11,6 @@ public:
     RenderScenario1();
     /// Adds the renderers and interactors to `map` (null: nothing happens).
     void buildRenderers(RendererMap* map, TreeData* tree) override;
+    /// Its renderers read "open" and "close".
+    std::vector<std::string> columnsRead() const override { return {"open", "close"}; }
 };

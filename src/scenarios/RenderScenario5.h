@@ -12,4 +12,6 @@ public:
     RenderScenario5();
     /// Adds the renderers and interactors to `map` (null: nothing happens).
     void buildRenderers(RendererMap* map, TreeData* tree) override;
+    /// Its renderers read "open".
+    std::vector<std::string> columnsRead() const override { return {"open"}; }
 };

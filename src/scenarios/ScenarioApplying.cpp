@@ -98,11 +98,69 @@ void preloadScenarioColumns(TreemapView* view, const ClusterAlgorithmStack* clus
     tree->preloadColumns(columns);
 }
 
-void applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* cluster,
+std::vector<std::string> scenarioColumns(const ClusterAlgorithmStack* cluster,
+                                         const RenderScenario* render) {
+    std::vector<std::string> columns;
+    auto add = [&columns](const std::vector<std::string>& more) {
+        for (const std::string& column : more)
+            if (std::find(columns.begin(), columns.end(), column) == columns.end())
+                columns.push_back(column);
+    };
+    if (cluster) add(cluster->columnsRead());
+    if (render) add(render->columnsRead());
+    return columns;
+}
+
+std::vector<std::string> missingColumns(const std::vector<std::string>& needed,
+                                        const std::vector<std::string>& present) {
+    std::vector<std::string> missing;
+    for (const std::string& column : needed)
+        if (std::find(present.begin(), present.end(), column) == present.end())
+            missing.push_back(column);
+    return missing;
+}
+
+std::string missingColumnsMessage(const std::string& what, const std::string& table,
+                                  const std::vector<std::string>& needed,
+                                  const std::vector<std::string>& missing) {
+    auto join = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& n : names)
+            text += (text.empty() ? "" : ", ") + n;
+        return text;
+    };
+    return "Scenario \"" + what + "\" needs the columns " + join(needed) + ".\nThe table \"" +
+           table + "\" lacks " + join(missing) + ".";
+}
+
+bool applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* cluster,
                         LayoutScenario* layout, RenderScenario* render,
-                        QuickSettingsScenario* quick, const char* what) {
-    if (!view) return;
+                        QuickSettingsScenario* quick, const char* what, std::string* error) {
+    if (!view) return true;
     const char* name = what ? what : "";
+
+    // A scenario made for other columns would draw nothing useful (or a black
+    // view): say what is missing instead of pretending it was applied.
+    TreeData* current = view->getTreeData();
+    const CsmSelection* table =
+        current && current->getRoot() ? current->getRoot()->selection() : nullptr;
+    if (table) {
+        const std::vector<std::string> needed = scenarioColumns(
+            (parts & ApplyCluster) ? cluster : nullptr, (parts & ApplyRender) ? render : nullptr);
+        const std::vector<std::string> missing = missingColumns(needed, table->columnNames());
+        if (!missing.empty()) {
+            const std::string message =
+                missingColumnsMessage(name, table->tableName(), needed, missing);
+            std::string oneLine = message;
+            std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+            statusLog("%s", oneLine.c_str());
+            view->setNotice(message);
+            view->Redraw();
+            if (error) *error = oneLine;
+            return false;
+        }
+    }
+
     wxBusyCursor busy;
     statusLog("Applying scenario: %s", name);
 
@@ -125,9 +183,12 @@ void applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* clu
     }
     view->Redraw();
     statusLog("Scenario applied: %s", name);
+    return true;
 }
 
-void applyScenarioWithFeedback(const CompleteScenario& scenario, TreemapView* view) {
-    applyScenarioParts(view, ApplyAll, scenario.cluster_scenario, scenario.layout_scenario,
-                       scenario.render_scenario, scenario.quick_settings, scenario.name.c_str());
+bool applyScenarioWithFeedback(const CompleteScenario& scenario, TreemapView* view,
+                               std::string* error) {
+    return applyScenarioParts(view, ApplyAll, scenario.cluster_scenario, scenario.layout_scenario,
+                              scenario.render_scenario, scenario.quick_settings,
+                              scenario.name.c_str(), error);
 }

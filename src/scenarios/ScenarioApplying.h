@@ -4,6 +4,9 @@
 // when the clustering takes a while, so the window never looks
 // frozen.
 
+#include <string>
+#include <vector>
+
 class TreemapView;
 class ClusterAlgorithmStack;
 class LayoutScenario;
@@ -34,9 +37,31 @@ constexpr int kLongClusteringTuples = 200000;
 /// applied, also a progress dialog naming the step running: from the start when the view's tree has
 /// more than kLongClusteringTuples tuples, otherwise from the first step that begins after about a
 /// second.
-void applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* cluster,
+///
+/// When the view's table lacks a column that the applied clustering or render
+/// scenario reads, nothing is applied: the reason (missingColumnsMessage) goes
+/// to the status line, into the view as its notice and into *error (when
+/// given), and the result is false. Otherwise the result is true.
+bool applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* cluster,
                         LayoutScenario* layout, RenderScenario* render,
-                        QuickSettingsScenario* quick, const char* what);
+                        QuickSettingsScenario* quick, const char* what,
+                        std::string* error = nullptr);
+
+/// The columns `cluster` and `render` read (either may be null), in that
+/// order without repeats.
+std::vector<std::string> scenarioColumns(const ClusterAlgorithmStack* cluster,
+                                         const RenderScenario* render);
+
+/// Those of `needed` that are not among `present`, in the order of `needed`.
+std::vector<std::string> missingColumns(const std::vector<std::string>& needed,
+                                        const std::vector<std::string>& present);
+
+/// The reason a scenario cannot be applied to a table, on two lines: what the
+/// scenario `what` needs and what table `table` lacks, for example
+/// "Scenario \"X\" needs the columns a, b, c.\nThe table \"t\" lacks b, c."
+std::string missingColumnsMessage(const std::string& what, const std::string& table,
+                                  const std::vector<std::string>& needed,
+                                  const std::vector<std::string>& missing);
 
 /// Loads, for the tuples of `view`'s tree (when they are many), every column
 /// `cluster` and `render` read (either may be null), with one scan of the
@@ -45,4 +70,5 @@ void preloadScenarioColumns(TreemapView* view, const ClusterAlgorithmStack* clus
                             const RenderScenario* render);
 
 /// applyScenarioParts with every part of `scenario`, named after it.
-void applyScenarioWithFeedback(const CompleteScenario& scenario, TreemapView* view);
+bool applyScenarioWithFeedback(const CompleteScenario& scenario, TreemapView* view,
+                               std::string* error = nullptr);

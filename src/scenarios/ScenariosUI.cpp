@@ -17,6 +17,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -26,32 +27,45 @@ template <class List, class T> int positionIn(const List& list, const T* item) {
     return wxNOT_FOUND;
 }
 
-/// A column: its button above its list.
+/// A column: its button above its list. The list asks for little width of its
+/// own (a list box otherwise wants the width of its longest name), so that the
+/// columns share the dialog's width and every one of them stays in sight.
 wxListBox* addColumn(wxWindow* parent, wxSizer* row, int buttonId, const char* label, int listId,
                      wxButton** button = nullptr) {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* b = new wxButton(parent, buttonId, label, wxDefaultPosition, wxSize(-1, 16));
-    column->Add(b, 0, wxALIGN_CENTER);
+    auto* b = new wxButton(parent, buttonId, label);
+    column->Add(b, 0, wxALIGN_CENTER | wxBOTTOM, 2);
     auto* list =
         new wxListBox(parent, listId, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE);
-    // Room for a few entries and the list's scroll bar: lower, the toolkit
-    // cannot lay the scroll bar out.
-    list->SetMinSize(wxSize(100, 90));
+    list->SetMinSize(wxSize(60, 90));
     column->Add(list, 1, wxEXPAND);
-    row->Add(column, 1, wxEXPAND);
+    row->Add(column, 1, wxEXPAND | wxALL, 3);
     if (button) *button = b;
     return list;
 }
 
 template <class List, class Name> void fill(wxListBox* box, const List& list, Name name) {
-    wxArrayString names;
+    std::vector<std::string> names;
     for (const auto& item : list)
-        names.Add(wxString::FromUTF8(name(*item)));
-    box->Set(names);
-    if (!names.IsEmpty()) box->SetSelection(0);
+        names.push_back(name(*item));
+    wxArrayString shown;
+    for (const std::string& n : listEntryNames(names))
+        shown.Add(wxString::FromUTF8(n));
+    box->Set(shown);
+    if (!shown.IsEmpty()) box->SetSelection(0);
 }
 
 } // namespace
+
+std::vector<std::string> listEntryNames(const std::vector<std::string>& names) {
+    std::vector<std::string> shown;
+    std::map<std::string, int> seen;
+    for (const std::string& name : names) {
+        const int k = ++seen[name];
+        shown.push_back(k == 1 ? name : name + " (" + std::to_string(k) + ")");
+    }
+    return shown;
+}
 
 wxBEGIN_EVENT_TABLE(ScenariosUI, wxDialog)
     EVT_BUTTON(wxID_OK, ScenariosUI::OnApplyComplete)
@@ -64,6 +78,11 @@ wxBEGIN_EVENT_TABLE(ScenariosUI, wxDialog)
     EVT_LISTBOX(ScenariosUI::ID_RENDER_LIST, ScenariosUI::OnPartChosen)
     EVT_LISTBOX(ScenariosUI::ID_CLUSTER_LIST, ScenariosUI::OnPartChosen)
     EVT_LISTBOX(ScenariosUI::ID_LAYOUT_LIST, ScenariosUI::OnPartChosen)
+    EVT_LISTBOX_DCLICK(ScenariosUI::ID_COMPLETE_LIST, ScenariosUI::OnActivateComplete)
+    EVT_LISTBOX_DCLICK(ScenariosUI::ID_RENDER_LIST, ScenariosUI::OnActivatePart)
+    EVT_LISTBOX_DCLICK(ScenariosUI::ID_CLUSTER_LIST, ScenariosUI::OnActivatePart)
+    EVT_LISTBOX_DCLICK(ScenariosUI::ID_LAYOUT_LIST, ScenariosUI::OnActivatePart)
+    EVT_BUTTON(wxID_CLOSE, ScenariosUI::OnCloseButton)
 wxEND_EVENT_TABLE()
 
 ScenariosUI::ScenariosUI(wxWindow* parent)
@@ -74,36 +93,45 @@ ScenariosUI::ScenariosUI(wxWindow* parent)
 
     auto* header = new wxBoxSizer(wxHORIZONTAL);
     const wxBitmap picture = loadAppBitmap("bitmaps/wiztest.png");
-    if (picture.IsOk()) header->Add(new wxStaticBitmap(this, wxID_ANY, picture), 0);
-    header->Add(new wxStaticText(this, wxID_ANY,
-                                 "Use this window to select a given visualization scenario for "
-                                 "the current view. Select either a complete scenario from the "
-                                 "scenarios list or manually specify the clustering, layout, and "
-                                 "rendering scenarios",
-                                 wxDefaultPosition, wxSize(300, 60)),
-                0, wxALIGN_CENTER | wxTOP | wxBOTTOM, 30);
-    top->Add(header, 0, wxALL, 10);
+    if (picture.IsOk()) header->Add(new wxStaticBitmap(this, wxID_ANY, picture), 0, wxRIGHT, 10);
+    auto* text = new wxStaticText(this, wxID_ANY,
+                                  "Use this window to select a given visualization scenario for "
+                                  "the current view. Select either a complete scenario from the "
+                                  "scenarios list or manually specify the clustering, layout, and "
+                                  "rendering scenarios");
+    // Wrapped to the room beside the picture at the dialog's smallest size.
+    text->Wrap(400);
+    header->Add(text, 1, wxALIGN_CENTER_VERTICAL);
+    top->Add(header, 0, wxEXPAND | wxALL, 8);
 
     auto* completeRow = new wxBoxSizer(wxHORIZONTAL);
     m_completeList = addColumn(this, completeRow, ID_COMPLETE_BUTTON, "Complete scenarios",
                                ID_COMPLETE_LIST, &m_completeButton);
-    top->Add(completeRow, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    top->Add(completeRow, 1, wxEXPAND | wxLEFT | wxRIGHT, 7);
 
     auto* parts = new wxBoxSizer(wxHORIZONTAL);
     m_clusterList = addColumn(this, parts, ID_CLUSTER_BUTTON, "Cluster scenarios", ID_CLUSTER_LIST);
     m_renderList = addColumn(this, parts, ID_RENDER_BUTTON, "Render scenarios", ID_RENDER_LIST);
     m_layoutList = addColumn(this, parts, ID_LAYOUT_BUTTON, "Layout scenarios", ID_LAYOUT_LIST);
     m_quickList = addColumn(this, parts, ID_QUICK_BUTTON, "Quickset scenarios", ID_QUICK_LIST);
-    top->Add(parts, 1, wxEXPAND);
+    top->Add(parts, 1, wxEXPAND | wxLEFT | wxRIGHT, 7);
     // Follows the complete scenario chosen; never picked by hand.
     m_quickList->Disable();
 
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, wxID_CLOSE, "Close"), 0);
+    top->Add(buttons, 0, wxEXPAND | wxALL, 8);
+    SetEscapeId(wxID_CLOSE); // Escape closes the dialog like the button
+
     SetSizer(top);
-    // Never smaller than what the lists and the header need.
-    SetMinClientSize(top->GetMinSize());
-    wxSize size = GetClientSize();
-    size.IncTo(top->GetMinSize());
-    SetClientSize(size);
+    // Never smaller than what shows every button whole beside the others and
+    // every list with a few entries (the lists ask for little width, so the
+    // buttons' labels decide the width).
+    const wxSize needed = top->ComputeFittingWindowSize(this);
+    m_minimumSize = wxSize(std::max(needed.x, 500), std::max(needed.y, 400));
+    SetMinSize(m_minimumSize);
+    SetSize(m_minimumSize);
     Layout();
     setView(nullptr);
 }
@@ -114,10 +142,13 @@ void ScenariosUI::setView(TreemapView* view) {
          [](const ClusterAlgorithmStack& s) { return s.name(); });
     fill(m_renderList, renderScenarios(), [](const RenderScenario& s) { return s.name; });
     fill(m_layoutList, layoutScenarios(), [](const LayoutScenario& s) { return s.name; });
+    std::vector<std::string> quickNames;
+    for (const auto& s : quickSettingsScenarios())
+        quickNames.push_back(s->name);
     wxArrayString quick;
     quick.Add("No settings");
-    for (const auto& s : quickSettingsScenarios())
-        quick.Add(wxString::FromUTF8(s->name));
+    for (const std::string& name : listEntryNames(quickNames))
+        quick.Add(wxString::FromUTF8(name));
     m_quickList->Set(quick);
     m_quickList->SetSelection(0);
     fill(m_completeList, completeScenarios(), [](const CompleteScenario& s) { return s.name; });
@@ -204,6 +235,33 @@ void ScenariosUI::OnApplyOne(wxCommandEvent& event) {
 
 void ScenariosUI::OnCompleteChosen(wxCommandEvent&) {
     chooseComplete(m_completeList->GetSelection());
+}
+
+void ScenariosUI::OnActivateComplete(wxCommandEvent&) {
+    // The entry under the pointer, whatever the lists showed before.
+    chooseComplete(m_completeList->GetSelection());
+    applySelection(ApplyAll);
+}
+
+void ScenariosUI::OnActivatePart(wxCommandEvent& event) {
+    m_completeList->SetSelection(wxNOT_FOUND);
+    switch (event.GetId()) {
+    case ID_RENDER_LIST:
+        applySelection(ApplyRender);
+        break;
+    case ID_CLUSTER_LIST:
+        applySelection(ApplyCluster);
+        break;
+    case ID_LAYOUT_LIST:
+        applySelection(ApplyLayout);
+        break;
+    default:
+        break;
+    }
+}
+
+void ScenariosUI::OnCloseButton(wxCommandEvent&) {
+    Hide();
 }
 
 void ScenariosUI::OnPartChosen(wxCommandEvent&) {

@@ -6,12 +6,24 @@
 
 #include <wx/dialog.h>
 
+#include <string>
+#include <vector>
+
 class TreemapView;
 class wxListBox;
 class wxButton;
 
+/// The names as a list shows them: a name that occurs again gets its
+/// occurrence number ("Cluster on category, then on companies (2)"), so equal
+/// names can be told apart.
+std::vector<std::string> listEntryNames(const std::vector<std::string>& names);
+
 class ScenariosUI : public wxDialog {
 public:
+    /// The smallest size of the dialog, where every list and button shows
+    /// whole (at least 500 x 400; more where the buttons' labels need it).
+    wxSize minimumSize() const { return m_minimumSize; }
+
     /// Control ids of the lists and buttons.
     enum {
         ID_COMPLETE_LIST = 100,
@@ -26,8 +38,10 @@ public:
         ID_QUICK_BUTTON = 109,
     };
 
-    /// Builds the dialog (hidden, 500 x 400) with every scenario of the
-    /// process-wide lists, pointed at no view.
+    /// Builds the dialog (hidden, at its minimum size)
+    /// with every scenario of the process-wide lists, pointed at no view.
+    /// Double-click (or Enter) on an entry applies it; Close and Escape hide
+    /// the dialog.
     explicit ScenariosUI(wxWindow* parent);
 
     /// Points the dialog at `view` (null: none) and refills the lists from
@@ -60,8 +74,12 @@ private:
     void OnApplyOne(wxCommandEvent& event);
     void OnCompleteChosen(wxCommandEvent& event);
     void OnPartChosen(wxCommandEvent& event);
+    void OnActivateComplete(wxCommandEvent& event);
+    void OnActivatePart(wxCommandEvent& event);
+    void OnCloseButton(wxCommandEvent& event);
 
     TreemapView* m_view = nullptr;
+    wxSize m_minimumSize;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -108,7 +108,7 @@ wxBEGIN_EVENT_TABLE(TableFrame, AppMDIChild)
 wxEND_EVENT_TABLE()
 
 TableFrame::TableFrame(AppMainFrame* parent, const wxPoint& pos, const wxSize& size)
-    : AppMDIChild(parent, pos, size) {
+    : AppMDIChild(parent, pos, size, AppViewKind::Table) {
     const wxBitmap icon = loadAppBitmap("bitmaps/table.png");
     if (icon.IsOk()) {
         wxIcon frameIcon;
@@ -194,11 +194,12 @@ bool TableFrame::OptimizeProgress(int column, int count) {
 
 void TableFrame::ShowTreeData(TreeData* tree) {
     CsmSelection* selection = tree && tree->getRoot() ? tree->getRoot()->selection() : nullptr;
-    SetTitle(wxString::Format("Table: %s", selection
-                                               ? wxString::FromUTF8(selection->tableName().c_str())
-                                               : wxString("<no table>")));
+    // Table views are numbered among themselves; the tab names the table.
+    SetTitle(viewTitle(selection ? selection->tableName() : std::string(), "Table", viewNumber()));
     if (m_statusBar) {
         m_statusBar->enableControls(selection != nullptr);
+        // An empty view tells the user what to do with it.
+        m_statusBar->SetStatusText(selection ? wxString() : wxString("Drop a table here"), 0);
         m_statusBar->GetSlider()->SetValue(RowHeightToSlider(m_grid->GetFloatRowHeight()));
     }
     if (!selection) return;

@@ -1,6 +1,8 @@
 #include "VisualizationDataTable.h"
 
 #include "ClusterAlgorithmStack.h"
+#include "CsmClusterAlgorithm.h"
+#include "CsmSortAlgorithm.h"
 #include "NodeRenderer.h"
 #include "RendererMap.h"
 #include "TreemapView.h"
@@ -12,7 +14,45 @@ namespace {
 const char* const columnLabels[VisualizationDataTable::COLUMN_COUNT] = {
     "Clustering method", "Condition", "Layout", "Renderers", "Summary", "Enabled"};
 
+const char* methodName(int method) {
+    switch (method) {
+    case Intervals:
+        return "intervals";
+    case Steps:
+        return "steps";
+    case SplitPoints:
+        return "split points";
+    case ValueMap:
+        return "value map";
+    case DistinctValues:
+        return "distinct values";
+    default:
+        return "no method";
+    }
+}
+
 } // namespace
+
+std::string describeAlgorithm(const CsmAlgorithm* algorithm) {
+    if (!algorithm) return std::string();
+    std::string what;
+    if (auto* sort = dynamic_cast<const CsmSortAlgorithm*>(algorithm)) {
+        std::string keys;
+        for (const std::string& key : sort->columnsRead())
+            keys += (keys.empty() ? "" : ", ") + key;
+        what = "sorted by " + keys;
+    } else if (auto* cluster = dynamic_cast<const CsmClusterAlgorithm*>(algorithm)) {
+        what = cluster->attribute() + ": " + methodName(cluster->method());
+        if (cluster->mode() == WithinRange) what += " within a range";
+    } else {
+        what = algorithm->attribute();
+    }
+    // The catalogue's generic description tells nothing; a specific one is
+    // kept in front of what the algorithm does.
+    const std::string& description = algorithm->description();
+    if (description.empty() || description == "Default clustering") return what;
+    return description + " (" + what + ")";
+}
 
 VisualizationDataTable::VisualizationDataTable(VisualizationTable* dialog) : m_dialog(dialog) {}
 
@@ -67,7 +107,7 @@ wxString VisualizationDataTable::GetValue(int row, int col) {
     if (!rowExists(row, col)) return wxString();
     switch (col) {
     case COL_CLUSTERING:
-        return wxString::FromUTF8(m_clusterScenario->algorithm(row)->description());
+        return wxString::FromUTF8(describeAlgorithm(m_clusterScenario->algorithm(row)));
     case COL_CONDITION:
         return "condition";
     case COL_LAYOUT:
@@ -83,14 +123,14 @@ wxString VisualizationDataTable::GetValue(int row, int col) {
     case COL_SUMMARY:
         return "summary";
     default:
-        return "1";
+        return "yes";
     }
 }
 
 void VisualizationDataTable::SetValue(int, int, const wxString&) {}
 
 wxString VisualizationDataTable::GetTypeName(int, int col) {
-    if (col == COL_RENDERERS || col == COL_ENABLED) return wxGRID_VALUE_BOOL;
+    if (col == COL_RENDERERS) return wxGRID_VALUE_BOOL;
     return wxString::Format("%s:80", wxGRID_VALUE_STRING);
 }
 

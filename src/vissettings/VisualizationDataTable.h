@@ -9,12 +9,20 @@
 
 #include <wx/grid.h>
 
+#include <string>
 #include <vector>
 
 class TreemapView;
 class ClusterAlgorithmStack;
+class CsmAlgorithm;
 class NodeRenderer;
 class VisualizationTable;
+
+/// What an algorithm of a cluster scenario groups by, for the grid's first
+/// column: its column and kind ("category: distinct values", "sorted by date,
+/// time"), after its own description when that says more than "Default
+/// clustering" ("Cluster on days (date: split points within a range)").
+std::string describeAlgorithm(const CsmAlgorithm* algorithm);
 
 class VisualizationDataTable : public wxGridTableBase {
 public:

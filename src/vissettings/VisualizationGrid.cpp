@@ -51,6 +51,7 @@ void VisualizationGrid::setHovered(int icon, int row, int col) {
         m_hoveredIcon = -1;
         RefreshBlock(oldRow, oldCol, oldRow, oldCol);
         if (m_dialog) m_dialog->setStatusText(wxString());
+        GetGridWindow()->UnsetToolTip();
     }
     if (icon < 0) return;
     m_hoveredIcon = icon;
@@ -60,9 +61,13 @@ void VisualizationGrid::setHovered(int icon, int row, int col) {
     if (m_dialog) {
         VisualizationDataTable* t = table();
         const auto renderers = t ? t->renderersOfRow(row) : std::vector<::Ref<NodeRenderer>>();
-        if (icon < static_cast<int>(renderers.size()))
-            m_dialog->setStatusText(
-                "Renderer: " + wxString::FromUTF8(renderers[static_cast<size_t>(icon)]->GetName()));
+        if (icon < static_cast<int>(renderers.size())) {
+            const wxString name =
+                wxString::FromUTF8(renderers[static_cast<size_t>(icon)]->GetName());
+            m_dialog->setStatusText("Renderer: " + name);
+            // The name also right at the icon, where the user is looking.
+            GetGridWindow()->SetToolTip(name);
+        }
     }
 }
 

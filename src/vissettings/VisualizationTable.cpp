@@ -117,7 +117,10 @@ void VisualizationTable::buildGrid() {
                                   new wxGridIconSetEditor));
     m_grid->SetColAttr(T::COL_SUMMARY,
                        columnAttr(new wxGridCellStringRenderer, new wxGridCellTextEditor));
-    m_grid->SetColAttr(T::COL_ENABLED, columnAttr(new wxGridCellBoolRenderer, nullptr));
+    // A plain mark, not a check box: the grid only describes the view.
+    wxGridCellAttr* enabled = columnAttr(new wxGridCellStringRenderer, nullptr);
+    enabled->SetReadOnly(true);
+    m_grid->SetColAttr(T::COL_ENABLED, enabled);
 
     // Every label readable, every row of icons whole.
     m_grid->AutoSizeColumns(false);

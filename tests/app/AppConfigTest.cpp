@@ -1,5 +1,6 @@
 // Configuration reader and command line: pure parsing, no display needed.
 #include "AppConfig.h"
+#include "AppMainFrame.h"
 #include "AppStartUp.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,8 @@ TEST(AppCommandLineTest, RejectsUnknownOptionsAndMissingValues) {
                                                  {"--graph=quotes", "--scenario="},
                                                  {"--scenario", "Market map scenario 1"},
                                                  {"--fit=1"},
+                                                 {"--fit", "m.db"},
+                                                 {"--graph", "quotes", "--fit"},
                                                  {"--size", "1200"},
                                                  {"--size", "0x10"},
                                                  {"--size", "12x34y"},
@@ -157,6 +160,27 @@ TEST(AppCommandLineTest, RejectsUnknownOptionsAndMissingValues) {
         EXPECT_EQ(o.files, std::vector<std::string>{"untouched"});
     }
     EXPECT_NE(commandLineUsage("brandolin").find("--screenshot"), std::string::npos);
+}
+
+TEST(AppCommandLineTest, WindowSizeIsRaisedToTheMinimum) {
+    const wxSize minimum = AppMainFrame::minimumSize();
+    const struct {
+        int width, height;
+        wxSize expected;
+    } cases[] = {
+        {0, 0, wxSize(400, 400)},           // no --size
+        {1200, 900, wxSize(1200, 900)},     // above the minimum
+        {100, 100, minimum},                // below in both directions
+        {100, 900, wxSize(minimum.x, 900)}, // below in one
+        {minimum.x, minimum.y, minimum},    // exactly the minimum
+        {2000, 1, wxSize(2000, minimum.y)},
+    };
+    for (const auto& c : cases) {
+        AppStartOptions o;
+        o.width = c.width;
+        o.height = c.height;
+        EXPECT_EQ(startFrameSize(o), c.expected) << c.width << "x" << c.height;
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "AppMessageBox.h"
 #include "AppScreenshot.h"
 #include "AppStartUp.h"
+#include "AppTabCloseButton.h"
 #include "AppViews.h"
 #include "GuiTestHelpers.h"
 #include "SqlDatabase.h"
@@ -23,6 +24,7 @@
 #include <wx/sizer.h>
 #include <wx/splash.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include <dlfcn.h>
 
@@ -72,7 +74,9 @@ protected:
         };
         // Stand-ins for the windows the frame owns.
         views.makeDatabaseView = [](AppMainFrame* f) {
-            return AppOwnedWindow<DatabaseUI>(new AppMDIChild(f), nullptr);
+            return AppOwnedWindow<DatabaseUI>(
+                new AppMDIChild(f, wxDefaultPosition, wxDefaultSize, AppViewKind::Database),
+                nullptr);
         };
         views.refreshDatabaseView = [this](DatabaseUI*) { ++refreshes; };
         views.makeVisualizationSettings = [](AppMainFrame* f) {
@@ -152,8 +156,9 @@ TEST_F(AppShellTest, StartUpBuildsTheMainWindow) {
         {102, "New &table view", 'T', "Create a new table view"},
         {103, "Show &database view", 'D', "Show the database view"},
         {5014, "Visualization &settings", 'S', "Specify visualization settings"},
+        {109, "Close &view", 'W', "Close the active view"},
         {108, "&Close all", 0, "Close all opened windows"},
-        {5006, "E&xit", 'X', "Quit the program"},
+        {5006, "E&xit", 'Q', "Quit the program"},
     };
     const wxMenuItemList& items = bar->GetMenu(0)->GetMenuItems();
     ASSERT_EQ(items.size(), std::size(fileItems));
@@ -341,46 +346,171 @@ TEST_F(AppShellTest, CloseAllLeavesAViewThatVetoes) {
     EXPECT_EQ(viewRegistryViews(), std::vector<AppMDIChild*>{stubborn});
 }
 
-TEST_F(AppShellTest, CloseAsksOnlyWithTwoOrMoreWindowsWhenConfigured) {
-    // Confirmation off: no question even with views open.
-    frame->newTableView();
-    EXPECT_TRUE(frame->Close(false));
-    guitest::processPendingDeletes();
-    EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(theMainFrame(), nullptr);
+TEST_F(AppShellTest, CloseAsksWhileViewsAreOpenUnlessSwitchedOff) {
+    // {"UI.confirmClose" (null: absent), table views open, asked, text}.
+    // The database view is never counted: closing it only hides it.
+    const struct {
+        const char* setting;
+        int views;
+        bool asks;
+        const char* text;
+    } cases[] = {
+        {nullptr, 0, false, ""},
+        {nullptr, 1, true, "1 view still open, close anyhow?"},
+        {"1", 0, false, ""},
+        {"1", 1, true, "1 view still open, close anyhow?"},
+        {"1", 2, true, "2 views still open, close anyhow?"},
+        {"0", 2, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.setting ? c.setting : "absent") << ", " << c.views);
+        AppConfig fresh;
+        AppConfig& config = AppConfig::load();
+        if (c.setting)
+            config.setValue("UI.confirmClose", c.setting);
+        else
+            config = fresh; // the key is absent
+        if (!theMainFrame())
+            frame = startApplication(AppStartOptions(), "/nonexistent/Brandolin.cfg");
+        frame->showDatabaseView();
+        for (int i = 0; i < c.views; ++i)
+            frame->newTableView();
+        asked.clear();
+        answer = wxNO;
+        EXPECT_EQ(frame->Close(false), !c.asks);
+        guitest::processPendingDeletes();
+        ASSERT_EQ(asked.size(), c.asks ? 1u : 0u);
+        if (!c.asks) {
+            EXPECT_EQ(theMainFrame(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(asked[0].message, c.text);
+        EXPECT_EQ(asked[0].caption, "Please confirm");
+        EXPECT_TRUE(asked[0].style & wxYES_NO);
+        // No keeps everything.
+        EXPECT_EQ(theMainFrame(), frame);
+        EXPECT_EQ(viewRegistrySize(), c.views);
+        EXPECT_NE(frame->databaseViewWindow(), nullptr);
+        // Exit asks the same way; Yes closes and tears the owned windows down.
+        answer = wxYES;
+        settingsCleared = 0;
+        command(ID_APP_EXIT);
+        guitest::processPendingDeletes();
+        EXPECT_EQ(asked.size(), 2u);
+        EXPECT_EQ(theMainFrame(), nullptr);
+        EXPECT_EQ(settingsCleared, 1);
+        EXPECT_EQ(openWindowCount(), 0);
+    }
+    AppConfig::load().setValue("UI.confirmClose", "0");
+}
 
-    AppConfig::load().setValue("UI.confirmClose", "1");
-    frame = startApplication(AppStartOptions(), "/nonexistent/Brandolin.cfg");
-    // Only the database view (v = 1): no question.
-    EXPECT_TRUE(frame->Close(false));
+TEST_F(AppShellTest, KeyboardClosesOneViewOrTheProgramButCutDoesNot) {
+    AppMDIChild* first = frame->newTableView();
+    AppMDIChild* second = frame->newTableView();
+    ASSERT_TRUE(guitest::waitUntil("the second view to become active",
+                                   [&] { return frame->GetActiveChild() == second; }));
+    wxUIActionSimulator sim;
+    auto press = [&](int key) {
+        frame->Raise();
+        second->SetFocus();
+        guitest::pumpEvents();
+        sim.Char(key, wxMOD_CONTROL);
+        guitest::pumpEvents();
+    };
+    // Ctrl+X is Cut: the program stays with both views.
+    press('x');
     guitest::processPendingDeletes();
-    EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(theMainFrame(), nullptr);
-
-    // v = 2, the answer is No: vetoed, everything intact.
-    frame = startApplication(AppStartOptions(), "/nonexistent/Brandolin.cfg");
-    AppMDIChild* table = frame->newTableView();
-    answer = wxNO;
-    EXPECT_FALSE(frame->Close(false));
+    ASSERT_EQ(theMainFrame(), frame);
+    EXPECT_EQ(viewRegistrySize(), 2);
+    // Ctrl+W closes the active view only.
+    press('w');
+    EXPECT_TRUE(guitest::waitUntil("the active view to close",
+                                   [&] { return !viewRegistryContains(second); }));
     guitest::processPendingDeletes();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].message, "2 views still open, close anyhow?");
-    EXPECT_EQ(asked[0].caption, "Please confirm");
-    EXPECT_TRUE(asked[0].style & wxYES_NO);
+    EXPECT_TRUE(viewRegistryContains(first));
     EXPECT_EQ(theMainFrame(), frame);
-    EXPECT_TRUE(viewRegistryContains(table));
-    EXPECT_NE(frame->databaseViewWindow(), nullptr);
-    EXPECT_EQ(openWindowCount(), 2);
+    // Ctrl+Q quits (confirmation is off in this fixture).
+    frame->Raise();
+    frame->SetFocus();
+    guitest::pumpEvents();
+    sim.Char('q', wxMOD_CONTROL);
+    EXPECT_TRUE(guitest::waitUntil("the program to quit", [] {
+        guitest::processPendingDeletes();
+        return theMainFrame() == nullptr;
+    }));
+}
 
-    // Exit asks the same way; Yes closes and tears the owned windows down.
-    answer = wxYES;
-    settingsCleared = 0;
-    command(ID_APP_EXIT);
-    guitest::processPendingDeletes();
-    EXPECT_EQ(asked.size(), 2u);
-    EXPECT_EQ(theMainFrame(), nullptr);
-    EXPECT_EQ(settingsCleared, 1);
-    EXPECT_EQ(openWindowCount(), 0);
+TEST_F(AppShellTest, EachTabHasACloseButton) {
+    AppMDIChild* first = frame->newTableView();
+    AppMDIChild* second = frame->newTableView();
+    for (AppMDIChild* view : {first, second})
+        EXPECT_TRUE(view->hasTabCloseButton());
+    // Titles still reach the tab.
+    second->SetTitle("quotes \u2013 Table 2");
+    EXPECT_EQ(second->GetTitle(), "quotes \u2013 Table 2");
+    EXPECT_EQ(tabTitle(second), "quotes \u2013 Table 2");
+    // The button closes its own view only.
+    ASSERT_TRUE(clickTabCloseButton(first));
+    EXPECT_TRUE(guitest::waitUntil("the view to close", [&] {
+        guitest::processPendingDeletes();
+        return !viewRegistryContains(first);
+    }));
+    EXPECT_TRUE(viewRegistryContains(second));
+    EXPECT_EQ(theMainFrame(), frame);
+}
+
+TEST_F(AppShellTest, ViewsOfEachKindAreNumberedOnTheirOwn) {
+    appViews().makeGraphicalView = [](AppMainFrame* f) -> AppMDIChild* {
+        return new AppMDIChild(f, wxDefaultPosition, wxDefaultSize, AppViewKind::Graphical);
+    };
+    appViews().makeTableView = [](AppMainFrame* f) -> AppMDIChild* {
+        return new AppMDIChild(f, wxDefaultPosition, wxDefaultSize, AppViewKind::Table);
+    };
+    AppMDIChild* g1 = frame->newGraphicalView();
+    AppMDIChild* t1 = frame->newTableView();
+    AppMDIChild* g2 = frame->newGraphicalView();
+    AppMDIChild* t2 = frame->newTableView();
+    EXPECT_EQ(g1->viewNumber(), 1);
+    EXPECT_EQ(t1->viewNumber(), 1);
+    EXPECT_EQ(g2->viewNumber(), 2);
+    EXPECT_EQ(t2->viewNumber(), 2);
+    closeAndDelete(t1);
+    EXPECT_EQ(frame->newTableView()->viewNumber(), 1); // the free number of its own kind
+    EXPECT_EQ(frame->newGraphicalView()->viewNumber(), 3);
+
+    // Tab titles: {table, kind name, number, title}.
+    const struct {
+        const char* table;
+        const char* name;
+        int number;
+        const char* title;
+    } titles[] = {
+        {"", "View", 1, "View 1"},
+        {"quotes", "View", 1, "quotes \u2013 View 1"},
+        {"quotes", "Table", 2, "quotes \u2013 Table 2"},
+        {"empty_t", "Table", 1, "empty_t \u2013 Table 1"},
+    };
+    for (const auto& t : titles)
+        EXPECT_EQ(AppMDIChild::viewTitle(t.table, t.name, t.number).utf8_string(), t.title);
+}
+
+TEST_F(AppShellTest, HoverTextGoesWhenAnotherViewIsActivated) {
+    AppMDIChild* first = frame->newTableView();
+    AppMDIChild* second = frame->newTableView();
+    ASSERT_TRUE(guitest::waitUntil("the second view to become active",
+                                   [&] { return frame->GetActiveChild() == second; }));
+    wxStatusBar* status = frame->GetStatusBar();
+    hoverLog("Row: %d, column: %s, value: %s", 3, "name", "n3");
+    EXPECT_EQ(status->GetStatusText(0), "Row: 3, column: name, value: n3");
+    first->Activate();
+    EXPECT_TRUE(guitest::waitUntil("the hover text to go",
+                                   [&] { return status->GetStatusText(0).empty(); }));
+    // Other messages stay when the views change.
+    statusLog("File loaded ok: 1 table, 3 entries");
+    second->Activate();
+    ASSERT_TRUE(guitest::waitUntil("the second view to become active again",
+                                   [&] { return frame->GetActiveChild() == second; }));
+    EXPECT_EQ(status->GetStatusText(0), "File loaded ok: 1 table, 3 entries");
 }
 
 TEST_F(AppShellTest, ShowDatabaseViewRefreshesThenShows) {
@@ -431,10 +561,12 @@ TEST_F(AppShellTest, CommandsWithoutAFeatureAreDisabled) {
     EXPECT_EQ(openWindowCount(), 1); // the database view stand-in only
 }
 
-TEST_F(AppShellTest, AboutBox) {
+TEST_F(AppShellTest, AboutBoxShowsTheVersion) {
     command(ID_APP_ABOUT);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].message.find("Table Data Visualization Application"), std::string::npos);
+    EXPECT_NE(asked[0].message.find("Brandolin " BRANDOLIN_VERSION), std::string::npos)
+        << asked[0].message;
 }
 
 TEST_F(AppShellTest, OpenCommandReportsTablesAndEntries) {
@@ -449,8 +581,8 @@ TEST_F(AppShellTest, OpenCommandReportsTablesAndEntries) {
 
     chosen = one;
     command(ID_OPEN_FILE);
-    EXPECT_EQ(lastStatusMessage(), "File loaded ok: 1 table , 100 entries");
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "File loaded ok: 1 table , 100 entries");
+    EXPECT_EQ(lastStatusMessage(), "File loaded ok: 1 table, 100 entries");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "File loaded ok: 1 table, 100 entries");
     EXPECT_EQ(refreshes, 1); // refreshed although hidden, so it is right when shown
 
     command(ID_SHOW_DATABASE_VIEW);
@@ -464,7 +596,7 @@ TEST_F(AppShellTest, OpenCommandReportsTablesAndEntries) {
     SqlDatabase* first = findDatabase(one);
     chosen = one;
     command(ID_OPEN_FILE);
-    EXPECT_EQ(lastStatusMessage(), "File loaded ok: 1 table , 100 entries");
+    EXPECT_EQ(lastStatusMessage(), "File loaded ok: 1 table, 100 entries");
     EXPECT_EQ(findDatabase(one), first);
 
     // Cancel does nothing.

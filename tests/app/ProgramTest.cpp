@@ -53,6 +53,10 @@ TEST(ProgramTest, HelpAndBadOptionsNeedNoDisplay) {
     EXPECT_NE(help.out.find("--screenshot"), std::string::npos);
     EXPECT_NE(help.out.find("--verbose"), std::string::npos);
 
+    ProgramRun fit = runProgram("--fit some.db");
+    EXPECT_EQ(fit.status, 2);
+    EXPECT_NE(fit.err.find("--fit needs --table"), std::string::npos) << fit.err;
+
     ProgramRun bad = runProgram("--no-such-option");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("unknown option --no-such-option"), std::string::npos);
@@ -69,13 +73,18 @@ TEST(ProgramTest, LoadsFilesAndSavesAScreenshot) {
 
     ProgramRun run = runProgram("--verbose --screenshot \"" + shot + "\" \"" + script + "\" \"" +
                                 missing + "\"");
-    EXPECT_EQ(run.status, 0) << run.err;
+    // The picture is taken of what did load, but the run fails: a script
+    // must notice the missing file.
+    EXPECT_EQ(run.status, 1) << run.err;
     // One line per status message, in order; the failed load is reported, not counted.
-    const size_t loaded = run.err.find("File loaded ok: 1 table , 3 entries\n");
+    const size_t loaded = run.err.find("File loaded ok: 1 table, 3 entries\n");
     const size_t failed = run.err.find("Could not load " + missing);
     EXPECT_NE(loaded, std::string::npos) << run.err;
     EXPECT_NE(failed, std::string::npos) << run.err;
     EXPECT_LT(loaded, failed);
+    EXPECT_NE(run.err.find("brandolin: could not load " + missing + ": "), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("Load failed"), std::string::npos) << run.out;
 
     wxInitializer init;
     wxImage::AddHandler(new wxPNGHandler);
@@ -98,7 +107,7 @@ TEST(ProgramTest, AScriptThatStopsIsShownButTheRunFails) {
     ProgramRun run = runProgram("--verbose --screenshot \"" + shot + "\" \"" + script + "\"");
     EXPECT_EQ(run.status, 4) << run.err;
     // What ran is loaded; where and why the rest did not is said.
-    EXPECT_NE(run.err.find("File loaded ok: 1 table , 1 entries\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("File loaded ok: 1 table, 1 entries\n"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(script + ": the script stopped at line 3: no such table: nosuch\n"),
               std::string::npos)
         << run.err;
@@ -149,6 +158,65 @@ TEST(ProgramTest, TheToolkitAcceptsTheWindowsAtAnySize) {
         EXPECT_GE(image.GetWidth(), 400) << args;
         EXPECT_GE(image.GetHeight(), 300) << args;
     }
+    std::remove(shot.c_str());
+    std::remove(script.c_str());
+}
+
+TEST(ProgramTest, FailedLoadFailsTheRunWithTheReason) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    const std::string missing = testing::TempDir() + "no_such_input.db";
+    const std::string broken = tempFile("broken.db", std::string("SQLite format 3\0garbage", 24));
+    for (const std::string& file : {missing, broken}) {
+        SCOPED_TRACE(file);
+        ProgramRun run =
+            runProgram("--screenshot \"" + testing::TempDir() + "unused.png\" \"" + file + "\"");
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.err.find("brandolin: could not load " + file + ": "), std::string::npos)
+            << run.err;
+    }
+    std::remove(broken.c_str());
+    std::remove((testing::TempDir() + "unused.png").c_str());
+}
+
+TEST(ProgramTest, TinySizeIsRaisedWithoutToolkitWarnings) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_tiny.png";
+    ProgramRun run = runProgram("--size 60x40 --screenshot \"" + shot + "\"");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("Gtk-"), std::string::npos) << run.err;
+    wxInitializer init;
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(shot, wxBITMAP_TYPE_PNG));
+    EXPECT_GE(image.GetWidth(), 320);
+    EXPECT_GE(image.GetHeight(), 240);
+    std::remove(shot.c_str());
+}
+
+TEST(ProgramTest, ScenarioNamesIgnoreCaseAndMissingColumnsAreNamed) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    // Not stock quotes: a table of fruit with none of the market map's columns.
+    const std::string script = tempFile(
+        "fruit.sql", "CREATE TABLE fruit(kind TEXT, weight REAL);\n"
+                     "INSERT INTO fruit VALUES('apple', 1.5), ('pear', 2), ('plum', 0.5);\n");
+    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_fruit.png";
+
+    ProgramRun lower = runProgram("--graph fruit --scenario \"demonstrates USAGE of treemap\" "
+                                  "--screenshot \"" +
+                                  shot + "\" \"" + script + "\"");
+    EXPECT_EQ(lower.status, 0) << lower.err;
+
+    ProgramRun market = runProgram("--graph fruit --scenario \"market map scenario 1\" "
+                                   "--screenshot \"" +
+                                   shot + "\" \"" + script + "\"");
+    EXPECT_EQ(market.status, 2);
+    EXPECT_NE(market.err.find("needs the columns category, name, date, time, open, close"),
+              std::string::npos)
+        << market.err;
+    EXPECT_NE(market.err.find("The table \"fruit\" lacks category, name, date, time, open, "
+                              "close"),
+              std::string::npos)
+        << market.err;
     std::remove(shot.c_str());
     std::remove(script.c_str());
 }

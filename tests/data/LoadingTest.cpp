@@ -34,7 +34,7 @@ TEST_F(Loading, DatabaseTablesInByteOrderWithCounts) {
     EXPECT_EQ(db->countColumns("quotes"), 2);
     EXPECT_EQ(db->countColumns("companies"), 3);
     EXPECT_EQ(db->countTuples("empty"), 0);
-    EXPECT_EQ(db->countColumns("empty"), 0);
+    EXPECT_EQ(db->countColumns("empty"), 2); // an empty table still has its columns
     EXPECT_EQ(db->countTuples("missing"), 0);
     EXPECT_EQ(db->countColumns("missing"), 0);
     EXPECT_EQ(db->totalTuples(), 4);

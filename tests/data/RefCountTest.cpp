@@ -50,3 +50,21 @@ TEST(StatusLogTest, SinkReceivesFormattedText) {
     EXPECT_EQ(lastStatusMessage(), seen);
     setStatusSink(old);
 }
+
+TEST(StatusLogTest, HoverTextsCanBeClearedAndVerboseTextsStayOffTheLine) {
+    std::vector<std::string> line, verbose;
+    StatusSink old = setStatusSink([&](const std::string& s) { line.push_back(s); });
+    StatusSink oldVerbose = setVerboseSink([&](const std::string& s) { verbose.push_back(s); });
+    hoverLog("Row: %d", 1);
+    clearHoverText();
+    clearHoverText(); // already gone: nothing more is sent
+    statusLog("%s", "File loaded ok");
+    clearHoverText(); // not a hover text: it stays
+    verboseLog("Time %f secs", 0.5);
+    EXPECT_EQ(line, (std::vector<std::string>{"Row: 1", "", "File loaded ok"}));
+    EXPECT_EQ(verbose, std::vector<std::string>{"Time 0.500000 secs"});
+    EXPECT_EQ(lastStatusMessage(), "File loaded ok");
+    EXPECT_EQ(lastVerboseMessage(), "Time 0.500000 secs");
+    setStatusSink(old);
+    setVerboseSink(oldVerbose);
+}

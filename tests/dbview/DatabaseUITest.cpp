@@ -139,11 +139,27 @@ TEST_F(DatabaseUITest, ListsEveryTableSortedWithCounts) {
     // Loading while the view is shown refreshes it.
     EXPECT_EQ(view->GetTitle(), "Database: 3 tables");
     const std::vector<Row> expected = {
-        {a, "zeta", "2", "3"}, {b, "empty", "0", "0"}, {b, "quotes", "3", "2"}};
+        {a, "zeta", "2", "3"}, {b, "empty", "0", "3"}, {b, "quotes", "3", "2"}};
     EXPECT_EQ(filledRows(), expected);
     EXPECT_EQ(view->filledRows(), 3);
     EXPECT_EQ(view->rowTable(2), findDatabase(b)->getTable("quotes"));
     EXPECT_EQ(view->rowTable(3), nullptr);
+}
+
+TEST_F(DatabaseUITest, OneTableWithUnderscoresReadsWhole) {
+    command(ID_SHOW_DATABASE_VIEW);
+    const std::string file = makeFile("one.db", "CREATE TABLE empty_t(first_name TEXT, b_2 REAL);");
+    ASSERT_TRUE(frame->openFile(file));
+    EXPECT_EQ(view->GetTitle(), "Database: 1 table");
+    EXPECT_EQ(filledRows(), (std::vector<Row>{{file, "empty_t", "0", "2"}}));
+    // Rows leave room below the baseline with a margin: an underscore is not
+    // cut off (it would read "empty t").
+    wxGrid* grid = view->grid();
+    const wxFont font = grid->GetDefaultCellFont();
+    int width = 0, height = 0, descent = 0;
+    grid->GetTextExtent("empty_t", &width, &height, &descent, nullptr, &font);
+    EXPECT_GT(descent, 0);
+    EXPECT_GE(grid->GetRowSize(0), height + 4);
 }
 
 TEST_F(DatabaseUITest, EveryTableGetsARowBeyondTheHundredth) {
@@ -224,7 +240,7 @@ TEST_F(DatabaseUITest, ClosingHidesAndShowingRefreshes) {
     EXPECT_TRUE(view->IsShown());
     ASSERT_EQ(filledRows().size(), 1u);
     EXPECT_EQ(filledRows()[0].table, "t");
-    EXPECT_EQ(view->GetTitle(), "Database: 1 tables");
+    EXPECT_EQ(view->GetTitle(), "Database: 1 table");
 }
 
 TEST_F(DatabaseUITest, ABackgroundPageListsTablesLoadedMeanwhile) {

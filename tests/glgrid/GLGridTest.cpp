@@ -454,13 +454,16 @@ TEST_F(GridTest, WithoutRendererOnlyBackgroundLinesSpaceAndHighlight) {
     expectAt(40, 0, *wxBLACK);           // highlight of the first cell
     expectAt(0, h / 2, *wxBLACK);
 
-    // With a renderer the cells are drawn and the drawing time is reported.
+    // With a renderer the cells are drawn and the drawing time is reported
+    // for developers (--verbose), not on the status line.
     auto* renderer = new wxGLGridCellRenderer;
     grid->SetGridRenderer(renderer);
     renderer->DecRef();
     grid->SetBackgroundColour(wxColour(250, 240, 10));
+    statusLog("%s", "before");
     render(grid);
-    EXPECT_EQ(lastStatusMessage().rfind("Time ", 0), 0u) << lastStatusMessage();
+    EXPECT_EQ(lastVerboseMessage().rfind("Time ", 0), 0u) << lastVerboseMessage();
+    EXPECT_EQ(lastStatusMessage(), "before");
     EXPECT_EQ(render(grid).at(100, 2 * h + h / 2).GetAsString(),
               wxColour(250, 240, 10).GetAsString());
 }
@@ -507,7 +510,7 @@ TEST_F(GridTest, DrawingTimeIsReportedInSeconds) {
     ASSERT_TRUE(win(grid)->Render());
     const double measured = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     double reported = -1;
-    ASSERT_EQ(std::sscanf(lastStatusMessage().c_str(), "Time %lf secs", &reported), 1);
+    ASSERT_EQ(std::sscanf(lastVerboseMessage().c_str(), "Time %lf secs", &reported), 1);
     EXPECT_GT(reported, 0.0);
     EXPECT_LE(reported, measured + 0.01);
 }

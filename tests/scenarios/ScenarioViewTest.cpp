@@ -18,9 +18,11 @@
 #include "ScenariosUI.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
+#include "StatusLog.h"
 #include "TestFiles.h"
 #include "TitleRenderer.h"
 #include "TreeData.h"
+#include "TreeNode.h"
 #include "TreemapView.h"
 #include "TwoValCompareRenderer.h"
 
@@ -228,8 +230,12 @@ TEST_F(ScenarioView, ChooserSelectsTheCompleteScenariosParts) {
 
     chooser->setView(view);
     EXPECT_TRUE(chooser->m_completeButton->IsEnabled());
-    EXPECT_EQ(chooser->m_clusterList->GetString(2), chooser->m_clusterList->GetString(4));
+    // The two stacks of one name are told apart by their occurrence.
+    EXPECT_EQ(chooser->m_clusterList->GetString(2), "Cluster on category, then on companies");
+    EXPECT_EQ(chooser->m_clusterList->GetString(4), "Cluster on category, then on companies (2)");
     EXPECT_EQ(chooser->m_quickList->GetString(0), "No settings");
+    EXPECT_EQ(chooser->m_quickList->GetString(1), "Market map settings");
+    EXPECT_EQ(chooser->m_quickList->GetString(2), "Market map settings (2)");
     EXPECT_FALSE(chooser->m_quickList->IsEnabled());
 
     chooser->chooseComplete(6); // "Market map scenario 1"
@@ -316,18 +322,43 @@ TEST_F(ScenarioView, QuickSettingsTuneAndCancelRestores) {
         box.SetInt(0);
         d.GetEventHandler()->ProcessEvent(box);
         EXPECT_FALSE(render->title_renderer->getEnabled());
+        d.moveSlider(d.m_dateToSlider, 100);
+        d.m_filterBox->SetValue(true);
+        wxCommandEvent filter(wxEVT_CHECKBOX, d.m_filterBox->GetId());
+        filter.SetEventObject(d.m_filterBox);
+        filter.SetInt(1);
+        d.GetEventHandler()->ProcessEvent(filter);
+        // What a confirmed colour dialog does to the renderer.
+        compare->setUpColour(0.1f, 0.2f, 0.3f);
+        compare->setDownColour(0.4f, 0.5f, 0.6f);
+        compare->setZeroColour(0.7f, 0.8f, 0.9f);
         return static_cast<int>(wxID_CANCEL);
     };
+    const AttrValue minBefore = compare->getMinDate(), maxBefore = compare->getMaxDate();
+    const Rgb upBefore = compare->getUpColour(), downBefore = compare->getDownColour(),
+              zeroBefore = compare->getZeroColour();
+    const bool greyBefore = compare->getNeutralGrey();
     EXPECT_EQ(quick->showSettings(view), wxID_CANCEL);
     EXPECT_EQ(fromAtOpen, 0);
     EXPECT_EQ(toAtOpen, 100);
     EXPECT_EQ(lowerAtOpen, 5);
     EXPECT_EQ(upperText, "+ 2.00 %");
     EXPECT_EQ(fromText, render->date_max.format());
-    // Cancel puts back the thresholds (ascending) and the titles.
+    // Cancel puts back everything: thresholds (ascending), both dates, the
+    // filter, the three colours and the titles.
     EXPECT_FLOAT_EQ(compare->getLowerPercent(), -0.5f);
     EXPECT_FLOAT_EQ(compare->getUpperPercent(), 0.5f);
     EXPECT_TRUE(render->title_renderer->getEnabled());
+    EXPECT_TRUE(compare->getMinDate().equals(minBefore));
+    EXPECT_TRUE(compare->getMaxDate().equals(maxBefore));
+    EXPECT_EQ(compare->getNeutralGrey(), greyBefore);
+    for (const auto& [now, before] : {std::pair{compare->getUpColour(), upBefore},
+                                      std::pair{compare->getDownColour(), downBefore},
+                                      std::pair{compare->getZeroColour(), zeroBefore}}) {
+        EXPECT_FLOAT_EQ(now.r, before.r);
+        EXPECT_FLOAT_EQ(now.g, before.g);
+        EXPECT_FLOAT_EQ(now.b, before.b);
+    }
 
     // Stale renderers: after another render scenario, no dialog at all.
     bool shown = false;
@@ -389,4 +420,162 @@ TEST_F(ScenarioView, ColourButtonsChangeOnlyWhenTheColourIsConfirmed) {
     EXPECT_FLOAT_EQ(afterConfirm.r, 0.0f);
     EXPECT_FLOAT_EQ(afterConfirm.g, 0.2f);
     EXPECT_FLOAT_EQ(afterConfirm.b, 1.0f);
+}
+
+TEST_F(ScenarioView, EachCompleteScenarioStartsFromWhatItBuilds) {
+    CompleteScenario* market = findCompleteScenario("Market map scenario 1");
+    CompleteScenario* treemap = findCompleteScenario("Demonstrates usage of treemap");
+    ASSERT_TRUE(market && treemap);
+    ASSERT_TRUE(applyScenarioWithFeedback(*market, view));
+    EXPECT_EQ(view->getTreeData()->getRoot()->childCount(), 2) << "clustered by category";
+
+    // Labels switched off under the market map (and kept with OK).
+    auto* quick = dynamic_cast<QuickSettingsScenario01*>(view->getQuickSettings());
+    ASSERT_TRUE(quick);
+    QuickSettingsScenario01::dialogRunner() = [](QS_TreeMap01& d) {
+        d.m_labelsBox->SetValue(false);
+        wxCommandEvent box(wxEVT_CHECKBOX, d.m_labelsBox->GetId());
+        box.SetEventObject(d.m_labelsBox);
+        box.SetInt(0);
+        d.GetEventHandler()->ProcessEvent(box);
+        return static_cast<int>(wxID_OK);
+    };
+    quick->showSettings(view);
+    QuickSettingsScenario01::dialogRunner() = [](QS_TreeMap01& d) { return d.ShowModal(); };
+    EXPECT_FALSE(quick->render_scenario->title_renderer->getEnabled());
+
+    // "No clustering": the flat table, one node per tuple under the root.
+    ASSERT_TRUE(applyScenarioWithFeedback(*treemap, view));
+    TreeNode* root = view->getTreeData()->getRoot();
+    EXPECT_EQ(view->getClusterScenario(), clusterScenarios()[0].get());
+    EXPECT_EQ(root->childCount(), 240);
+    EXPECT_EQ(root->numGroups(), 0);
+    EXPECT_EQ(root->size(), 240);
+
+    // The market map again: its own tree and its own labels.
+    ASSERT_TRUE(applyScenarioWithFeedback(*market, view));
+    EXPECT_EQ(view->getTreeData()->getRoot()->childCount(), 2);
+    EXPECT_TRUE(quick->render_scenario->title_renderer->getEnabled());
+}
+
+TEST_F(ScenarioView, ScenarioForOtherColumnsIsRefusedWithTheReason) {
+    // A table that is not stock quotes.
+    SqlDatabase* fruitDb = openDatabase(
+        testfiles::writeDatabase(testing::TempDir() + "scenario_view_fruit.db",
+                                 "CREATE TABLE fruit(kind TEXT, weight REAL, open REAL);"
+                                 "INSERT INTO fruit VALUES('apple', 1.5, 1), ('pear', 2, 2);"),
+        nullptr);
+    ASSERT_TRUE(fruitDb);
+    Ref<TreeData> tree(new TreeData(fruitDb->getTable("fruit")));
+    tree->expandTuples();
+    view->setTreeData(tree.get());
+
+    CompleteScenario* market = findCompleteScenario("Market map scenario 1");
+    std::string error;
+    EXPECT_FALSE(applyScenarioWithFeedback(*market, view, &error));
+    const std::string expected = "Scenario \"Market map scenario 1\" needs the columns category, "
+                                 "name, date, time, open, close. The table \"fruit\" lacks "
+                                 "category, name, date, time, close.";
+    EXPECT_EQ(error, expected);
+    EXPECT_EQ(lastStatusMessage(), expected);
+    // Nothing applied; the view says why instead of drawing a black picture.
+    EXPECT_EQ(view->getRendererMap(), nullptr);
+    EXPECT_EQ(view->getTreeData(), tree.get());
+    const std::vector<std::string> lines = view->messageLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "The table \"fruit\" lacks category, name, date, time, close.");
+    ASSERT_TRUE(paint());
+
+    // A scenario that reads no particular column still applies, and the
+    // message goes.
+    EXPECT_TRUE(applyScenarioWithFeedback(*findCompleteScenario("Demonstrates usage of treemap"),
+                                          view, &error));
+    EXPECT_TRUE(view->messageLines().empty());
+    EXPECT_EQ(view->getNotice(), "");
+}
+
+TEST_F(ScenarioView, ChooserShowsEveryListAtItsMinimumSizeAndClosesByKey) {
+    auto* chooser = new ScenariosUI(frame);
+    EXPECT_GE(chooser->minimumSize().x, 500);
+    EXPECT_GE(chooser->minimumSize().y, 400);
+    EXPECT_LE(chooser->minimumSize().x, 700) << "still a small dialog";
+    chooser->SetSize(chooser->minimumSize());
+    chooser->Show();
+    ASSERT_TRUE(guitest::waitUntil([&] { return chooser->IsShownOnScreen(); }));
+    chooser->SetSize(wxSize(300, 200)); // cannot go below the minimum
+    guitest::pumpEvents();
+    EXPECT_EQ(chooser->GetSize(), chooser->minimumSize());
+    chooser->Layout();
+
+    const wxRect client(wxPoint(0, 0), chooser->GetClientSize());
+    std::vector<wxRect> seen;
+    for (wxWindow* w : {(wxWindow*)chooser->m_completeList, (wxWindow*)chooser->m_clusterList,
+                        (wxWindow*)chooser->m_renderList, (wxWindow*)chooser->m_layoutList,
+                        (wxWindow*)chooser->m_quickList})
+        seen.push_back(w->GetRect());
+    for (int id : {int(ScenariosUI::ID_COMPLETE_BUTTON), int(ScenariosUI::ID_CLUSTER_BUTTON),
+                   int(ScenariosUI::ID_RENDER_BUTTON), int(ScenariosUI::ID_LAYOUT_BUTTON),
+                   int(ScenariosUI::ID_QUICK_BUTTON), int(wxID_CLOSE)}) {
+        auto* button = dynamic_cast<wxButton*>(chooser->FindWindow(id));
+        ASSERT_TRUE(button) << id;
+        // Whole, label included.
+        EXPECT_GE(button->GetSize().x, button->GetBestSize().x) << id;
+        EXPECT_GE(button->GetSize().y, button->GetBestSize().y) << id;
+        seen.push_back(button->GetRect());
+    }
+    // The header is wrapped into the dialog, not cut.
+    for (wxWindow* child : chooser->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) {
+            EXPECT_NE(text->GetLabel().Find('\n'), wxNOT_FOUND) << "wrapped";
+            EXPECT_GE(text->GetSize().y, text->GetBestSize().y);
+            EXPECT_GE(text->GetSize().x, text->GetBestSize().x);
+            seen.push_back(text->GetRect());
+        }
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(client.Contains(seen[i])) << "inside the dialog";
+        EXPECT_GE(seen[i].width, 60);
+        EXPECT_GE(seen[i].height, 20);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(seen[i].Intersects(seen[j])) << "overlaps " << j;
+    }
+
+    // Escape and Close hide the dialog.
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(chooser);
+    chooser->GetEventHandler()->ProcessEvent(escape);
+    EXPECT_FALSE(chooser->IsShown());
+    chooser->Show();
+    wxCommandEvent close(wxEVT_BUTTON, wxID_CLOSE);
+    close.SetEventObject(chooser->FindWindow(wxID_CLOSE));
+    chooser->GetEventHandler()->ProcessEvent(close);
+    EXPECT_FALSE(chooser->IsShown());
+    chooser->Destroy();
+}
+
+TEST_F(ScenarioView, DoubleClickOnAnEntryAppliesIt) {
+    auto* chooser = new ScenariosUI(frame);
+    chooser->setView(view);
+    auto doubleClick = [&](wxListBox* list, int id, int entry) {
+        list->SetSelection(entry);
+        wxCommandEvent event(wxEVT_LISTBOX_DCLICK, id);
+        event.SetEventObject(list);
+        event.SetInt(entry);
+        chooser->GetEventHandler()->ProcessEvent(event);
+    };
+    doubleClick(chooser->m_completeList, ScenariosUI::ID_COMPLETE_LIST, 6); // market map 1
+    EXPECT_EQ(view->getClusterScenario(), clusterScenarios()[3].get());
+    EXPECT_EQ(view->getQuickSettings(), quickSettingsScenarios()[0].get());
+    // A part alone: only that part is applied.
+    doubleClick(chooser->m_clusterList, ScenariosUI::ID_CLUSTER_LIST, 0);
+    EXPECT_EQ(view->getClusterScenario(), clusterScenarios()[0].get());
+    EXPECT_EQ(view->getQuickSettings(), quickSettingsScenarios()[0].get());
+    chooser->Destroy();
+}
+
+TEST(ScenarioListNames, RepeatedNamesGetTheirOccurrence) {
+    EXPECT_EQ(listEntryNames({}), std::vector<std::string>{});
+    EXPECT_EQ(listEntryNames({"a", "b", "a", "a", "c (2)", "c"}),
+              (std::vector<std::string>{"a", "b", "a (2)", "a (3)", "c (2)", "c"}));
 }

@@ -17,6 +17,7 @@
 #include "GLTexture.h"
 #include "GuiTestHelpers.h"
 #include "SqlDatabase.h"
+#include "StatusLog.h"
 #include "TableCellRender.h"
 #include "TestFiles.h"
 #include "TreeData.h"
@@ -155,9 +156,13 @@ testfiles::TempDir* TableFrameTest::dbDir = nullptr;
 CsmSelection* TableFrameTest::s_quotes = nullptr;
 
 TEST_F(TableFrameTest, DemoTableSortedAndFittedShowsBarsAndCushions) {
-    EXPECT_EQ(view->GetTitle(), "Table: <no table>");
+    // Table views are numbered among themselves; the tab names the table, and
+    // an empty view says what to do with it.
+    EXPECT_EQ(view->GetTitle(), "Table 1");
+    EXPECT_EQ(view->GetStatusBar()->GetStatusText(0), "Drop a table here");
     dropQuotes(view);
-    EXPECT_EQ(view->GetTitle(), "Table: quotes");
+    EXPECT_EQ(view->GetTitle().utf8_string(), "quotes \u2013 Table 1");
+    EXPECT_EQ(view->GetStatusBar()->GetStatusText(0), "");
     CTableGrid* grid = view->GetGrid();
     ASSERT_EQ(grid->GetNumberRows(), 3000);
     const int close = col("close"), open = col("open");
@@ -167,8 +172,12 @@ TEST_F(TableFrameTest, DemoTableSortedAndFittedShowsBarsAndCushions) {
     view->FitRows();
     EXPECT_LT(grid->GetFloatRowHeight(), 1.0f);
     EXPECT_TRUE(grid->IsSmallRowMode());
+    statusLog("%s", "before");
     const Picture pic = render(grid);
     ASSERT_GT(pic.width, 0);
+    // The paint time is for developers (--verbose), not the status line.
+    EXPECT_EQ(lastStatusMessage(), "before");
+    EXPECT_EQ(lastVerboseMessage().rfind("Time ", 0), 0u) << lastVerboseMessage();
     const ColumnPixels sorted = columnPixels(pic, grid, close);
     const ColumnPixels other = columnPixels(pic, grid, open);
     EXPECT_GT(sorted.coloured, 200) << "bars of the sorted column";

@@ -9,6 +9,7 @@
 #include "ClusterAlgorithmStack.h"
 #include "CsmClusterAlgorithm.h"
 #include "CsmClusterAlgorithm_Str.h"
+#include "CsmSortAlgorithm.h"
 #include "GuiTestHelpers.h"
 #include "NodeRenderer.h"
 #include "RenderScenario.h"
@@ -21,6 +22,7 @@
 #include "TreemapView.h"
 #include "VisualizationDataTable.h"
 #include "VisualizationGrid.h"
+#include "wxAugmentedCellRenderer.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -161,9 +163,10 @@ TEST_F(VisualizationTableTest, TwoAlgorithmsGiveTwoClusteringRowsAndThreeLevelRo
     EXPECT_EQ(grid()->GetRowLabelValue(3), "");
 
     const char* const expected[4][6] = {
-        {"By category", "condition", "...", "Colour, Basic renderer", "summary", "1"},
-        {"By company", "condition", "...", "Frame", "summary", "1"},
-        {"", "", "...", "Tuple colour, Title", "summary", "1"},
+        {"By category (category: distinct values)", "condition", "...", "Colour, Basic renderer",
+         "summary", "yes"},
+        {"By company (name: distinct values)", "condition", "...", "Frame", "summary", "yes"},
+        {"", "", "...", "Tuple colour, Title", "summary", "yes"},
         {"", "", "", "", "", ""},
     };
     for (int row = 0; row < 4; ++row)
@@ -196,7 +199,7 @@ TEST_F(VisualizationTableTest, TwoAlgorithmsGiveTwoClusteringRowsAndThreeLevelRo
     grid()->SetCellValue(0, 0, "algo2");
     grid()->SetCellValue(0, 2, "table");
     table()->SetValueAsBool(0, 5, false);
-    EXPECT_EQ(grid()->GetCellValue(0, 0), "By category");
+    EXPECT_EQ(grid()->GetCellValue(0, 0), "By category (category: distinct values)");
     EXPECT_EQ(grid()->GetCellValue(0, 2), "...");
     EXPECT_TRUE(table()->GetValueAsBool(0, 5));
     EXPECT_EQ(view->getClusterScenario(), categoryThenName());
@@ -212,6 +215,9 @@ TEST_F(VisualizationTableTest, HoveringAnIconNamesItsRendererAndLeavingClearsIt)
     EXPECT_EQ(grid()->getHoveredIcon(), 1);
     EXPECT_EQ(grid()->getHoveredRow(), 0);
     EXPECT_EQ(dialog->getStatusText(), "Renderer: Basic renderer");
+    // Also named right at the icon.
+    ASSERT_NE(grid()->GetGridWindow()->GetToolTip(), nullptr);
+    EXPECT_EQ(grid()->GetGridWindow()->GetToolTipText(), "Basic renderer");
     grid()->Update(); // draws the highlighted cell
 
     grid()->updateHoveredIcon(inIconSlot(2, 0));
@@ -233,6 +239,39 @@ TEST_F(VisualizationTableTest, HoveringAnIconNamesItsRendererAndLeavingClearsIt)
     grid()->GetGridWindow()->GetEventHandler()->ProcessEvent(leave);
     EXPECT_EQ(grid()->getHoveredIcon(), -1);
     EXPECT_EQ(dialog->getStatusText(), "");
+    EXPECT_EQ(grid()->GetGridWindow()->GetToolTip(), nullptr);
+}
+
+TEST(VisualizationLevels, EachLevelSaysWhatItGroupsBy) {
+    auto described = [](CsmAlgorithm* a, const char* description = nullptr) {
+        Ref<CsmAlgorithm> held(a);
+        if (description) a->setDescription(description);
+        return describeAlgorithm(a);
+    };
+    EXPECT_EQ(described(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "category")),
+              "category: distinct values");
+    EXPECT_EQ(described(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "name"),
+                        "Default clustering"),
+              "name: distinct values");
+    EXPECT_EQ(
+        described(new CsmClusterAlgorithm_Str(WithinRange, SplitPoints, "date"), "Cluster on days"),
+        "Cluster on days (date: split points within a range)");
+    EXPECT_EQ(described(new CsmClusterAlgorithm_Str(AllValues, Intervals, "open")),
+              "open: intervals");
+    EXPECT_EQ(described(new CsmSortAlgorithm(1, std::vector<std::string>{"date", "time"})),
+              "sorted by date, time");
+    EXPECT_EQ(describeAlgorithm(nullptr), "");
+}
+
+TEST_F(VisualizationTableTest, TheGridOffersNoCheckBoxes) {
+    // Nothing in the grid changes the view, so nothing looks like a switch.
+    for (int col = 0; col < grid()->GetNumberCols(); ++col) {
+        wxGridCellRenderer* renderer = grid()->GetCellRenderer(0, col);
+        auto* augmented = dynamic_cast<wxAugmentedCellRenderer*>(renderer);
+        wxGridCellRenderer* inner = augmented ? augmented->getInner() : renderer;
+        EXPECT_EQ(dynamic_cast<wxGridCellBoolRenderer*>(inner), nullptr) << col;
+        renderer->DecRef();
+    }
 }
 
 TEST_F(VisualizationTableTest, RendererMenuIsTitledWithTheHoveredRenderersName) {

@@ -7,6 +7,7 @@
 #include "DnDSelectionSource.h"
 #include "GLReadback.h"
 #include "GuiTestHelpers.h"
+#include "QuickSettingsScenario.h"
 #include "RendererMap.h"
 #include "SqlDatabase.h"
 #include "TestFiles.h"
@@ -98,6 +99,52 @@ TEST_F(AppMDIVisualizationTest, NewWindowIsEmptyWithDisabledButtons) {
     EXPECT_EQ(barRect.y, viewRect.GetBottom() + 1);
     EXPECT_EQ(barRect.GetBottom() + 1, window->GetClientSize().GetHeight());
     press(AppMDIVisualization::ID_QUICK_SETTINGS); // no quick settings: nothing happens
+    // The picture tells the user what to do.
+    EXPECT_EQ(window->getView()->messageLines(),
+              (std::vector<std::string>{"No input data", "Drop a table here", "No scenario"}));
+}
+
+namespace {
+struct CountingQuickSettings : QuickSettingsScenario {
+    CountingQuickSettings() : QuickSettingsScenario("counting") {}
+    int showSettings(TreemapView*) override {
+        ++shown;
+        return 5100;
+    }
+    int shown = 0;
+};
+} // namespace
+
+TEST_F(AppMDIVisualizationTest, QuickSettingsButtonOnlyWithQuickSettings) {
+    TreemapView* view = window->getView();
+    auto enabledAfterUpdate = [&](int id) {
+        // As at idle time, from the frame down: the main frame's commands of
+        // the same numbers must not decide.
+        frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return bar()->FindWindow(id)->IsEnabled();
+    };
+    // {has tree, has quick settings, quick settings button, the other two}.
+    const struct {
+        bool tree, quick, quickEnabled, othersEnabled;
+    } cases[] = {
+        {false, false, false, false},
+        {true, false, false, true},
+        {true, true, true, true},
+    };
+    Ref<TreeData> tree = viewtest::makeTree({2, 3});
+    Ref<CountingQuickSettings> quick(new CountingQuickSettings);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tree << c.quick);
+        view->setTreeData(c.tree ? tree.get() : nullptr);
+        view->setQuickSettings(c.quick ? quick.get() : nullptr);
+        EXPECT_EQ(enabledAfterUpdate(AppMDIVisualization::ID_QUICK_SETTINGS), c.quickEnabled);
+        EXPECT_EQ(enabledAfterUpdate(AppMDIVisualization::ID_SCENARIO_CHOOSER), c.othersEnabled);
+        EXPECT_EQ(enabledAfterUpdate(AppMDIVisualization::ID_VIS_SETTINGS), c.othersEnabled);
+    }
+    press(AppMDIVisualization::ID_QUICK_SETTINGS);
+    EXPECT_EQ(quick->shown, 1);
+    view->setQuickSettings(nullptr);
+    view->setTreeData(nullptr);
 }
 
 TEST_F(AppMDIVisualizationTest, MainFrameCommandStatesLeaveTheStatusBarButtonsAlone) {
@@ -123,7 +170,8 @@ TEST_F(AppMDIVisualizationTest, DropShowsTheTreeOnceAndAppliesDefaults) {
     EXPECT_EQ(view->getTreeData(), tree.get());
     EXPECT_EQ(window->GetDragData().get(), tree.get());
     for (wxWindow* c : bar()->controls())
-        EXPECT_TRUE(c->IsEnabled());
+        EXPECT_EQ(c->IsEnabled(), c->GetId() != AppMDIVisualization::ID_QUICK_SETTINGS)
+            << "all but quick settings, which the view has none of";
     EXPECT_EQ(defaultsApplied, 1);
 
     // The same tree again changes nothing and does not redraw.
@@ -179,6 +227,11 @@ TEST_F(AppMDIVisualizationTest, DroppedTableIsDrawnAsCushionTreemap) {
         AppMDIVisualization::setDropDefaults(applyDefaultScenarios);
         window->OnSelectionDropped(10, 10, tree, nullptr);
         TreemapView* view = window->getView();
+        // The tab names the table.
+        const wxString title = AppMDIChild::viewTitle("quotes", "View", window->viewNumber());
+        EXPECT_EQ(window->GetTitle(), title);
+        EXPECT_EQ(view->getViewName(), std::string(title.utf8_str()));
+        EXPECT_TRUE(window->GetTitle().StartsWith("quotes "));
         ASSERT_NE(view->getRendererMap(), nullptr);
         ASSERT_TRUE(viewtest::paint(view));
         glreadback::PictureOnFailure keep(view, "visualization_window_dropped_table.png");

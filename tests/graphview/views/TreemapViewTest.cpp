@@ -91,7 +91,8 @@ TEST_F(TreemapViewTest, MessagesTellWhatIsMissing) {
     const int h = view->GetBufferHeight();
     // First line: baseline 15 px below the top; second line 15 px lower.
     EXPECT_GT(viewtest::darkPixels(view, h - 13, h), 20) << "No input data";
-    EXPECT_GT(viewtest::darkPixels(view, h - 28, h - 20), 20) << "No scenario below it";
+    EXPECT_GT(viewtest::darkPixels(view, h - 28, h - 20), 20) << "Drop a table here below it";
+    EXPECT_GT(viewtest::darkPixels(view, h - 43, h - 35), 20) << "No scenario below that";
     glreadback::PictureOnFailure keep(view, "treemap_view_messages.png");
 
     Ref<TreeData> tree = viewtest::makeTree({3, 2});
