@@ -331,6 +331,15 @@ void CsmSelection::tupleValues(int rowid, const std::vector<std::string>& column
     }
 }
 
+const AttrValue* CsmSelection::cachedValue(int rowid, int column, int* status) const {
+    static const AttrValue empty;
+    if (!m_table) {
+        if (status) *status = ReadNoRow;
+        return &empty;
+    }
+    return m_table->cache().value(rowid, column, status);
+}
+
 const AttrValue* CsmSelection::cachedRow(int rowid) const {
     return m_table ? m_table->cache().row(rowid) : nullptr;
 }
@@ -399,7 +408,9 @@ void CsmSelection::sortByKeys(const std::vector<std::string>& columns, int direc
     const size_t n = m_ids.size();
     if (n == 0) return;
     clearOrder();
-    if (direction == 0 || columns.empty()) return;
+    // One tuple is in order whatever the keys (a big tree sorts a one-tuple
+    // selection per tuple).
+    if (direction == 0 || columns.empty() || n == 1) return;
 
     // Read every key once, in ascending rowid order (the order was just dropped).
     std::vector<SortColumn> keys(columns.size());

@@ -118,6 +118,10 @@ public:
         }
         return readValue(rowid, column, status);
     }
+    /// The cached value of column (a columnIndex()) for the tuple rowid,
+    /// without copying it: status and value as value(). Never null (a failed
+    /// read gives an empty value). Owned by the table's cache.
+    const AttrValue* cachedValue(int rowid, int column, int* status = nullptr) const;
     /// Several values of one tuple: values gets one entry per name (empty) and
     /// valid one flag per name (false); each known column is then filled and
     /// flagged. Without a database nothing is filled.

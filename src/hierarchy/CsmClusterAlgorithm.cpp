@@ -21,6 +21,10 @@ int CsmClusterAlgorithm::run(CsmSelection* selection) {
     resetRun();
     input_ = selection;
     if (!input_) return 1;
+    if (clusterOneTuple()) {
+        input_ = nullptr;
+        return 0;
+    }
     addCluster(RestClusterId);
     int result = computeClusters();
     flushClusters();
@@ -36,6 +40,33 @@ int CsmClusterAlgorithm::run(CsmSelection* selection) {
     read_state = -1;
     input_ = nullptr;
     return result;
+}
+
+// The same clusters as the general way for one tuple with a value: no rest
+// cluster (it would stay empty), one cluster numbered 2 holding the tuple.
+// A tuple without value, other modes and methods, and unreadable columns take
+// the general way.
+bool CsmClusterAlgorithm::clusterOneTuple() {
+    if (input_->size() != 1 || mode_ != AllValues || method_ != DistinctValues) return false;
+    const int column = input_->columnIndex(attribute_);
+    if (column < 0) return false;
+    const int rowid = input_->tupleAt(0);
+    int status = 0;
+    const AttrValue* value = input_->cachedValue(rowid, column, &status);
+    if (!value || value->isEmpty()) return false;
+    const std::string* label = nullptr;
+    if (!distinctOfOne(*value, &label)) return false;
+    Cluster c;
+    c.selection = new CsmSelection(*input_);
+    c.selection->add(rowid);
+    if (label) c.selection->setLabel(*label);
+    clusters.push_back(std::move(c));
+    cluster_ids.push_back(next_id++);
+    return true;
+}
+
+bool CsmClusterAlgorithm::distinctOfOne(const AttrValue&, const std::string**) {
+    return false;
 }
 
 int CsmClusterAlgorithm::getClusterCount() {

@@ -55,6 +55,14 @@ public:
     /// Runs the method selected by method(); an unknown method makes nothing
     /// and returns 1.
     virtual int computeClusters();
+    /// The distinct-value clustering of an input of one tuple with a value
+    /// (AllValues mode): fills the value map as clusterDistinctValues() and
+    /// its value-map pass would, and sets *label to the label they would give
+    /// the tuple's cluster (left null for none). False when the algorithm
+    /// has no such shortcut (the base), so that run() takes the general way.
+    /// A big tree has hundreds of thousands of one-tuple nodes, and the
+    /// general passes cost maps, vectors and a rest cluster per run.
+    virtual bool distinctOfOne(const AttrValue& value, const std::string** label);
     // The methods: 0 done, 1 nothing done or stopped. The base versions make
     // nothing and return 0.
     virtual int clusterIntervals();
@@ -122,8 +130,9 @@ protected:
     /// WithinRange mode only those whose value passes inRange(value).
     /// number(value) gives a value's number, numbering it when it is new; the
     /// memo keeps it by value identity so that number() is asked once per
-    /// stored value. The memo is cleared before and after. Call after
-    /// readValues() succeeded.
+    /// stored value. The memo is cleared before and left filled for the
+    /// value-map pass, which must follow (it answers from the memo and clears
+    /// it). Call after readValues() succeeded.
     template <typename InRange, typename Number>
     void numberDistinctValues(ValueMemo& memo, InRange inRange, Number number);
     /// The number of value: the one the memo holds, else lookup(value) (-1
@@ -154,6 +163,7 @@ protected:
     int method_;
 
 private:
+    bool clusterOneTuple();
     void flushClusters();
     void resetRun();
 
@@ -232,7 +242,6 @@ void CsmClusterAlgorithm::numberDistinctValues(ValueMemo& memo, InRange inRange,
         if (mode_ == WithinRange && !inRange(value)) continue;
         memo.remember(value, number(value));
     }
-    memo.clear();
 }
 
 template <typename Lookup>

@@ -5,10 +5,16 @@ CsmClusterAlgorithm_Attr::CsmClusterAlgorithm_Attr(int mode, int method,
     : CsmClusterAlgorithm(mode, method, attribute) {}
 
 int CsmClusterAlgorithm_Attr::clusterByValueMap() {
-    if (mode_ != MapPass) return 1;
+    if (mode_ != MapPass) {
+        memo.clear();
+        return 1;
+    }
     addClusters(static_cast<int>(value_map.size()));
-    if (readValues() == ReadError) return 1;
-    memo.clear();
+    if (readValues() == ReadError) {
+        memo.clear();
+        return 1;
+    }
+    // The memo may hold what the distinct-value pass just numbered.
     for (int i = 0, n = inputSize(); i < n; ++i) {
         const AttrValue* v = valueAt(i);
         int index = 0;
@@ -33,9 +39,18 @@ int CsmClusterAlgorithm_Attr::clusterDistinctValues() {
     numberDistinctValues(
         memo, [this](const AttrValue& v) { return inRange(v); },
         [&](const AttrValue& value) {
-            auto it = value_map.find(value);
-            if (it == value_map.end()) it = value_map.emplace(value, next++).first;
+            auto it = value_map.lower_bound(value);
+            if (it == value_map.end() || value_map.key_comp()(value, it->first))
+                it = value_map.emplace_hint(it, value, next++);
             return it->second;
         });
     return runValueMapPass();
+}
+
+// As clusterDistinctValues and its value-map pass for one tuple: the value is
+// the only entry; clusters by value carry no label.
+bool CsmClusterAlgorithm_Attr::distinctOfOne(const AttrValue& value, const std::string**) {
+    value_map.clear();
+    value_map.emplace(value, 0);
+    return true;
 }

@@ -25,6 +25,7 @@ public:
     int clusterByValueMap() override;
     /// One cluster per distinct value in order of first appearance.
     int clusterDistinctValues() override;
+    bool distinctOfOne(const AttrValue& value, const std::string** label) override;
 
     /// The range for WithinRange mode (both ends inclusive).
     void setRange(const AttrValue& min, const AttrValue& max) {

@@ -129,15 +129,21 @@ int CsmClusterAlgorithm_Str::clusterSplitPoints() {
 }
 
 int CsmClusterAlgorithm_Str::clusterByValueMap() {
-    if (mode_ != MapPass) return 1;
+    if (mode_ != MapPass) {
+        memo.clear();
+        return 1;
+    }
     const int count = static_cast<int>(value_map.size());
     addClusters(count);
-    if (readValues() == ReadError) return 1;
+    if (readValues() == ReadError) {
+        memo.clear();
+        return 1;
+    }
     std::vector<const std::string*> texts(static_cast<size_t>(count));
     for (const auto& entry : value_map)
         texts[static_cast<size_t>(entry.second)] = &entry.first;
     std::vector<bool> labelled(static_cast<size_t>(count), false);
-    memo.clear();
+    // The memo may hold what the distinct-value pass just numbered.
     char buf[AttrValue::FormatBufferSize];
     for (int i = 0, n = inputSize(); i < n; ++i) {
         const AttrValue* v = valueAt(i);
@@ -172,9 +178,19 @@ int CsmClusterAlgorithm_Str::clusterDistinctValues() {
         memo, [this](const AttrValue& v) { return inRange(v); },
         [&](const AttrValue& value) {
             std::string_view text(textOf(value, buf, sizeof buf));
-            auto it = value_map.find(text);
-            if (it == value_map.end()) it = value_map.emplace(std::string(text), next++).first;
+            auto it = value_map.lower_bound(text);
+            if (it == value_map.end() || it->first != text)
+                it = value_map.emplace_hint(it, std::string(text), next++);
             return it->second;
         });
     return runValueMapPass();
+}
+
+// As clusterDistinctValues and its value-map pass for one tuple: the value's
+// text is the only entry and labels the cluster.
+bool CsmClusterAlgorithm_Str::distinctOfOne(const AttrValue& value, const std::string** label) {
+    value_map.clear();
+    char buf[AttrValue::FormatBufferSize];
+    *label = &value_map.emplace(std::string(textOf(value, buf, sizeof buf)), 0).first->first;
+    return true;
 }

@@ -41,6 +41,7 @@ public:
     int clusterByValueMap() override;
     /// One cluster per distinct text in order of first appearance.
     int clusterDistinctValues() override;
+    bool distinctOfOne(const AttrValue& value, const std::string** label) override;
 
     /// The range for WithinRange mode (both ends inclusive).
     void setRange(const std::string& min, const std::string& max);

@@ -9,6 +9,7 @@
 #include "HierarchyFixture.h"
 
 #include <cfloat>
+#include <type_traits>
 
 using Rows = std::vector<std::vector<int>>;
 
@@ -343,4 +344,92 @@ TEST_F(HierarchyTest, SortOnDateThenTime) {
 
     Ref<CsmSelection> empty(new CsmSelection(*t));
     EXPECT_EQ(both->run(empty.get()), 1);
+}
+
+// ---- one-tuple selections -------------------------------------------------------
+
+namespace {
+
+// The same algorithm without the one-tuple shortcut: every run takes the
+// general passes.
+template <typename Algorithm> struct WithoutShortcut : Algorithm {
+    using Algorithm::Algorithm;
+    bool distinctOfOne(const AttrValue&, const std::string**) override { return false; }
+};
+
+template <typename Map> std::vector<std::string> mapEntries(const Map& map) {
+    std::vector<std::string> out;
+    for (const auto& entry : map) {
+        std::string key;
+        if constexpr (std::is_same_v<typename Map::key_type, std::string>)
+            key = entry.first;
+        else
+            key = std::to_string(entry.first.kind()) + ":" + entry.first.format();
+        out.push_back(key + "=" + std::to_string(entry.second));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(HierarchyTest, OneTupleClusteringEqualsTheGeneralPasses) {
+    // Every kind of value a tuple can hold, and the tuples without one (SQL
+    // NULL, the text "NULL", a row the table lacks), which keep the general
+    // way: an empty cluster for "" beside the rest cluster.
+    const std::vector<std::string> literals = {"'Acme'", "''",        "'NULL'",  "42",      "-1.5",
+                                               "1e308",  "'05-3-17'", "'10:30'", "X'00FF'", "NULL"};
+    std::string sql = "CREATE TABLE t(v);";
+    for (const std::string& l : literals)
+        sql += "INSERT INTO t(v) VALUES(" + l + ");";
+    CsmSelection* t = table(sql);
+    const int rows = static_cast<int>(literals.size());
+
+    Ref<CsmClusterAlgorithm_Str> str(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "v"));
+    Ref<CsmClusterAlgorithm_Str> plainStr(
+        new WithoutShortcut<CsmClusterAlgorithm_Str>(AllValues, DistinctValues, "v"));
+    Ref<CsmClusterAlgorithm_Attr> attr(
+        new CsmClusterAlgorithm_Attr(AllValues, DistinctValues, "v"));
+    Ref<CsmClusterAlgorithm_Attr> plainAttr(
+        new WithoutShortcut<CsmClusterAlgorithm_Attr>(AllValues, DistinctValues, "v"));
+    auto same = [](const Clusters& a, const Clusters& b, const std::string& what) {
+        EXPECT_EQ(a.result, b.result) << what;
+        EXPECT_EQ(a.ids, b.ids) << what;
+        EXPECT_EQ(a.rows, b.rows) << what;
+        EXPECT_EQ(a.labels, b.labels) << what;
+        for (size_t i = 0; i < a.selections.size() && i < b.selections.size(); ++i) {
+            if (a.selections[i] && b.selections[i]) {
+                EXPECT_EQ(a.selections[i]->order(), b.selections[i]->order()) << what;
+            }
+        }
+    };
+    for (int rowid = 1; rowid <= rows + 1; ++rowid) { // rows + 1: a row the table lacks
+        const std::string what =
+            rowid <= rows ? literals[static_cast<size_t>(rowid - 1)] : std::string("missing row");
+        Ref<CsmSelection> one(new CsmSelection(*t));
+        one->setIds({rowid});
+        same(runOn(str.get(), one.get()), runOn(plainStr.get(), one.get()), "text " + what);
+        EXPECT_EQ(mapEntries(str->valueMap()), mapEntries(plainStr->valueMap())) << what;
+        same(runOn(attr.get(), one.get()), runOn(plainAttr.get(), one.get()), "value " + what);
+        EXPECT_EQ(mapEntries(attr->valueMap()), mapEntries(plainAttr->valueMap())) << what;
+    }
+    // A text tuple makes one labelled cluster numbered 2 and nothing else.
+    Ref<CsmSelection> acme(new CsmSelection(*t));
+    acme->setIds({1});
+    Clusters c = runOn(str.get(), acme.get());
+    EXPECT_EQ(c.ids, (std::vector<int>{2}));
+    EXPECT_EQ(c.labels, (std::vector<std::string>{"Acme"}));
+
+    // A column the table lacks, and a run within a range that leaves the
+    // tuple out, keep the general way: the tuple goes to the rest cluster.
+    Ref<CsmClusterAlgorithm_Str> missing(
+        new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "nosuch"));
+    Ref<CsmClusterAlgorithm_Str> ranged(
+        new CsmClusterAlgorithm_Str(WithinRange, DistinctValues, "v"));
+    ranged->setRange("B", "Z");
+    for (CsmClusterAlgorithm_Str* general : {missing.get(), ranged.get()}) {
+        c = runOn(general, acme.get());
+        ASSERT_FALSE(c.ids.empty());
+        EXPECT_EQ(c.ids[0], -1);
+        EXPECT_EQ(c.rows[0], std::vector<int>{1});
+    }
 }

@@ -434,3 +434,74 @@ TEST_F(HierarchyTest, LargeTreeMatchesTheSqlGrouping) {
         }
     }
 }
+
+namespace {
+
+// The same algorithm without the one-tuple shortcut.
+template <typename Algorithm> struct WithoutShortcut : Algorithm {
+    using Algorithm::Algorithm;
+    bool distinctOfOne(const AttrValue&, const std::string**) override { return false; }
+};
+
+// Every node below node, depth first: level, cluster id, label, groups and
+// tuples in their order.
+void describe(const TreeNode* node, std::string& out) {
+    out += std::to_string(node->level()) + " " + std::to_string(node->cluster_id()) + " [";
+    if (const CsmSelection* s = node->selection()) {
+        out += s->label() + "]";
+        for (int i = 0; i < s->size(); ++i)
+            out += " " + std::to_string(s->tupleAt(i));
+    } else {
+        out += "]";
+    }
+    out += " g" + std::to_string(node->numGroups()) + "\n";
+    for (int i = 0; i < node->childCount(); ++i)
+        describe(node->child(i), out);
+}
+
+} // namespace
+
+TEST_F(HierarchyTest, OneTupleShortcutBuildsTheSameTree) {
+    // Mostly one tuple per category (the shortcut at every level below the
+    // root), some categories and companies shared, tuples without category
+    // or date, and more categories than the value memo keeps between runs.
+    std::string sql = "CREATE TABLE t(category, name, date, time); BEGIN;";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string category =
+            i % 500 == 7 ? "NULL" : "'c" + std::to_string(i % 97 == 0 ? 0 : i) + "'";
+        const std::string name = "'n" + std::to_string(i % 1000 == 3 ? 3 : i) + "'";
+        const std::string date =
+            i % 300 == 11 ? "NULL" : "'05-" + std::to_string(1 + i % 12) + "-1'";
+        sql += "INSERT INTO t VALUES(" + category + "," + name + "," + date + ",'" +
+               std::to_string(10 + i % 7) + ":00');";
+    }
+    sql += "COMMIT;";
+    CsmSelection* t = table(sql);
+    auto build = [&](bool shortcut) {
+        Ref<ClusterAlgorithmStack> stack(new ClusterAlgorithmStack);
+        if (shortcut) {
+            stack->addAlgorithm(distinctStr("category").get());
+            stack->addAlgorithm(distinctStr("name").get());
+            stack->addAlgorithm(new CsmSortAlgorithm(1, "date"));
+            stack->addAlgorithm(new CsmClusterAlgorithm_Attr(AllValues, DistinctValues, "date"));
+        } else {
+            using Str = WithoutShortcut<CsmClusterAlgorithm_Str>;
+            using Attr = WithoutShortcut<CsmClusterAlgorithm_Attr>;
+            stack->addAlgorithm(new Str(AllValues, DistinctValues, "category"));
+            stack->addAlgorithm(new Str(AllValues, DistinctValues, "name"));
+            stack->addAlgorithm(new CsmSortAlgorithm(1, "date"));
+            stack->addAlgorithm(new Attr(AllValues, DistinctValues, "date"));
+        }
+        stack->addAlgorithm(new CsmSortAlgorithm(1, "time"));
+        Ref<TreeData> tree(new TreeData(t));
+        stack->apply(tree.get());
+        std::string out;
+        describe(tree->getRoot(), out);
+        return out;
+    };
+    const std::string fast = build(true);
+    EXPECT_EQ(fast, build(false));
+    // The tree has the one-tuple levels it is meant to exercise.
+    EXPECT_NE(fast.find("\n1 3 [c1] 2 g1\n2 2 [n1] 2 g1\n3 2 [] 2 g0\n4 0 [] 2 g0\n"),
+              std::string::npos);
+}
