@@ -20,6 +20,9 @@ struct Gtk {
     void (*showAll)(void* widget) = nullptr;
     void (*setTooltip)(void* widget, const char* text) = nullptr;
     void (*setLabelText)(void* label, const char* text) = nullptr;
+    void (*setEllipsize)(void* label, int mode) = nullptr;
+    void (*setWidthChars)(void* label, int chars) = nullptr;
+    void (*childSet)(void* container, void* child, const char* property, ...) = nullptr;
     const char* (*labelText)(void* label) = nullptr;
     void* (*objectRef)(void* object) = nullptr;
     void (*objectUnref)(void* object) = nullptr;
@@ -42,7 +45,10 @@ struct Gtk {
              find(buttonSetRelief, "gtk_button_set_relief") &&
              find(buttonClicked, "gtk_button_clicked") && find(showAll, "gtk_widget_show_all") &&
              find(setTooltip, "gtk_widget_set_tooltip_text") &&
-             find(setLabelText, "gtk_label_set_text") && find(labelText, "gtk_label_get_text") &&
+             find(setLabelText, "gtk_label_set_text") &&
+             find(setEllipsize, "gtk_label_set_ellipsize") &&
+             find(setWidthChars, "gtk_label_set_width_chars") &&
+             find(childSet, "gtk_container_child_set") && find(labelText, "gtk_label_get_text") &&
              find(objectRef, "g_object_ref") && find(objectUnref, "g_object_unref") &&
              find(setData, "g_object_set_data") && find(getData, "g_object_get_data") &&
              find(connect, "g_signal_connect_data");
@@ -57,6 +63,7 @@ const Gtk& gtk() {
 constexpr int kHorizontal = 0;   // GTK_ORIENTATION_HORIZONTAL
 constexpr int kMenuIconSize = 1; // GTK_ICON_SIZE_MENU
 constexpr int kNoRelief = 2;     // GTK_RELIEF_NONE
+constexpr int kEllipsizeEnd = 3; // PANGO_ELLIPSIZE_END
 const char* const kLabelKey = "brandolin-tab-label";
 const char* const kButtonKey = "brandolin-tab-close";
 
@@ -94,6 +101,13 @@ bool addTabCloseButton(wxMDIChildFrame* child) {
     // The toolkit's label moves into the box, kept alive across the move.
     g.objectRef(label);
     g.setTabLabel(notebook, child->GetHandle(), box);
+    // The tabs share the width of the window: a title shortens ("quotes – V…")
+    // where the tabs of all open views do not fit whole, instead of the tabs
+    // asking for more width than a narrow window has (which the toolkit
+    // allocates as negative sizes).
+    g.setEllipsize(label, kEllipsizeEnd);
+    g.setWidthChars(label, 6);
+    g.childSet(notebook, child->GetHandle(), "tab-expand", 1, nullptr);
     g.boxPackStart(box, label, 1, 1, 0);
     g.objectUnref(label);
     g.boxPackStart(box, button, 0, 0, 0);

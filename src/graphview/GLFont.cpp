@@ -240,8 +240,12 @@ float GLFont::textWidth(const char* text) const {
         width += advanceOf(c);
     }
     if (*p) {
-        // Beyond ASCII: every character by its own glyph.
-        for (char32_t c : decodeUtf8(p, std::strlen(p)))
+        // Beyond ASCII: every character by its own glyph, measured as it is
+        // drawn (a lone combining mark on its dotted circle).
+        std::vector<char32_t> chars = decodeUtf8(text, std::strlen(text));
+        baseLoneMarks(chars);
+        width = 0;
+        for (char32_t c : chars)
             width += charAdvance(c);
     }
     return static_cast<float>(width);
@@ -396,6 +400,7 @@ void GLFont::draw(float x, float y, const char* format, ...) {
         }
     } else {
         chars = decodeUtf8(text, length);
+        baseLoneMarks(chars);
         visualOrder(chars);
         for (char32_t c : chars)
             width += charAdvance(c);

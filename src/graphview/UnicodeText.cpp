@@ -81,6 +81,16 @@ bool isNeutral(char32_t c) {
 
 } // namespace
 
+void baseLoneMarks(std::vector<char32_t>& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!isCombiningMark(text[i])) continue;
+        const bool based = i > 0 && (isCombiningMark(text[i - 1]) ||
+                                     !(text[i - 1] == ' ' || text[i - 1] == '\t' ||
+                                       text[i - 1] == '\n' || text[i - 1] == '\r'));
+        if (!based) text.insert(text.begin() + long(i), char32_t(0x25CC));
+    }
+}
+
 void visualOrder(std::vector<char32_t>& text) {
     const size_t n = text.size();
     size_t i = 0;

@@ -29,6 +29,11 @@ bool isRightToLeft(char32_t c);
 /// takes no room of its own).
 bool isCombiningMark(char32_t c);
 
+/// Gives each combining mark that has no base character (at the start of the
+/// text, or after a space or a line end) the dotted circle U+25CC as its base,
+/// as type-setters do, so that a lone mark takes room and is seen.
+void baseLoneMarks(std::vector<char32_t>& text);
+
 /// Puts logical-order text into visual (left-to-right drawing) order: each
 /// run of right-to-left characters - with the spaces, punctuation and digits
 /// between them - is reversed, keeping combining marks after their base

@@ -78,3 +78,21 @@ TEST(UnicodeTextTest, RightToLeftRunsAreDrawnInVisualOrder) {
     EXPECT_TRUE(isCombiningMark(0x301));
     EXPECT_FALSE(isCombiningMark('e'));
 }
+
+TEST(UnicodeTextTest, LoneCombiningMarksGetADottedCircle) {
+    const char32_t circle = 0x25CC, acute = 0x0301;
+    const struct {
+        std::vector<char32_t> text, based;
+    } cases[] = {
+        {{acute, acute}, {circle, acute, acute}},           // alone at the start
+        {{'e', acute}, {'e', acute}},                       // on its base
+        {{'a', ' ', acute}, {'a', ' ', circle, acute}},     // after a space
+        {{0x05E9, 0x05B8}, {0x05E9, 0x05B8}},               // Hebrew point on a letter
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<char32_t> text = c.text;
+        baseLoneMarks(text);
+        EXPECT_EQ(text, c.based);
+    }
+}
