@@ -1,0 +1,615 @@
+#include "CsvReader.h"
+
+#include <csv.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr size_t kSampleBytes = 64 * 1024;
+constexpr size_t kChunkBytes = 64 * 1024;
+constexpr size_t kMaxField = 16u << 20;
+constexpr size_t kMaxName = 64;
+
+bool fail(std::string* error, const char* reason) {
+    if (error) *error = reason;
+    return false;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Digits s[0..n) as a number (n small, all digits).
+int digitsValue(const char* s, size_t n) {
+    int v = 0;
+    for (size_t i = 0; i < n; ++i)
+        v = v * 10 + (s[i] - '0');
+    return v;
+}
+
+bool allDigits(const char* s, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (!isDigit(s[i])) return false;
+    return true;
+}
+
+// YYYY-MM-DD with a real month and day.
+bool isIsoDate(const char* s, size_t n) {
+    if (n != 10 || s[4] != '-' || s[7] != '-') return false;
+    if (!allDigits(s, 4) || !allDigits(s + 5, 2) || !allDigits(s + 8, 2)) return false;
+    const int y = digitsValue(s, 4), m = digitsValue(s + 5, 2), d = digitsValue(s + 8, 2);
+    static const int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1 || d > kDays[m - 1]) return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return !(m == 2 && d == 29 && !leap);
+}
+
+// H:MM, HH:MM or HH:MM:SS of a real time of day.
+bool isIsoTime(const char* s, size_t n) {
+    size_t h = n >= 2 && s[1] == ':' ? 1 : 2;
+    if (n != h + 3 && n != h + 6) return false;
+    if (!allDigits(s, h) || s[h] != ':' || !allDigits(s + h + 1, 2)) return false;
+    if (digitsValue(s, h) > 23 || digitsValue(s + h + 1, 2) > 59) return false;
+    if (n == h + 6) {
+        if (s[h + 3] != ':' || !allDigits(s + h + 4, 2) || digitsValue(s + h + 4, 2) > 59)
+            return false;
+    }
+    return true;
+}
+
+bool isNullMarker(const char* s, size_t n) {
+    switch (n) {
+    case 0:
+        return true;
+    case 2:
+        return std::memcmp(s, "NA", 2) == 0;
+    case 3:
+        return std::memcmp(s, "N/A", 3) == 0;
+    case 4:
+        return std::memcmp(s, "NULL", 4) == 0 || std::memcmp(s, "null", 4) == 0;
+    default:
+        return false;
+    }
+}
+
+// A decimal integer of 64 bits: optional minus, no leading zero (but "0").
+bool parseInteger(const char* s, size_t n, int64_t* out) {
+    size_t i = s[0] == '-' ? 1 : 0;
+    const size_t digits = n - i;
+    if (digits == 0 || digits > 19 || !allDigits(s + i, digits)) return false;
+    if (digits > 1 && s[i] == '0') return false;
+    uint64_t v = 0;
+    for (size_t k = i; k < n; ++k)
+        v = v * 10 + static_cast<uint64_t>(s[k] - '0');
+    const bool negative = i == 1;
+    if (v > (negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1)) return false;
+    if (out) *out = negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+    return true;
+}
+
+// A decimal number with a point or an exponent (or both), finite as a double.
+bool parseReal(const char* s, size_t n, double* out) {
+    size_t i = s[0] == '-' ? 1 : 0;
+    const size_t intStart = i;
+    while (i < n && isDigit(s[i]))
+        ++i;
+    const size_t intDigits = i - intStart;
+    if (intDigits > 1 && s[intStart] == '0') return false; // "007.5" means a code
+    size_t fracDigits = 0;
+    bool point = false, exponent = false;
+    if (i < n && s[i] == '.') {
+        point = true;
+        ++i;
+        while (i < n && isDigit(s[i])) {
+            ++i;
+            ++fracDigits;
+        }
+    }
+    if (intDigits + fracDigits == 0) return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        exponent = true;
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        const size_t expStart = i;
+        while (i < n && isDigit(s[i]))
+            ++i;
+        if (i == expStart) return false;
+    }
+    if (i != n || !(point || exponent)) return false;
+    if (n > 400) return false;
+    char buf[401];
+    std::memcpy(buf, s, n);
+    buf[n] = '\0';
+    const double v = std::strtod(buf, nullptr);
+    if (!std::isfinite(v)) return false;
+    if (out) *out = v;
+    return true;
+}
+
+bool hasHighBytes(const char* s, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x80) return true;
+    return false;
+}
+
+std::string latin1ToUtf8(const char* s, size_t n) {
+    std::string out;
+    out.reserve(n + n / 4);
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Binary content: a zero byte or a control character that text files do not
+// hold (tab, line ends and form feed are fine).
+bool looksBinary(const char* s, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return true;
+    }
+    return false;
+}
+
+int spaceOnly(unsigned char c) {
+    return c == ' ';
+}
+
+// A name's lower-case form for comparisons without case (ASCII, as SQL does).
+std::string foldCase(const std::string& s) {
+    std::string f = s;
+    for (char& c : f)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return f;
+}
+
+// Cuts a name to at most max bytes without splitting a UTF-8 sequence.
+std::string cutName(std::string name, size_t max) {
+    if (name.size() <= max) return name;
+    size_t n = max;
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80)
+        --n;
+    name.resize(n);
+    return name;
+}
+
+} // namespace
+
+bool isValidUtf8(const char* text, size_t n) {
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len;
+        uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n) return false;
+        for (size_t k = 1; k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+CsvFieldClass classifyCsvField(const char* s, size_t n) {
+    if (isNullMarker(s, n)) return CsvNull;
+    const char c = s[0];
+    if (isDigit(c) || c == '-' || c == '.') {
+        if (parseInteger(s, n, nullptr)) return CsvInteger;
+        if (parseReal(s, n, nullptr)) return CsvReal;
+        if (isIsoDate(s, n)) return CsvDate;
+        if (n > 11 && s[10] == ' ' && isIsoDate(s, 10) && isIsoTime(s + 11, n - 11) &&
+            s[12] != ':') // the hour has two digits here
+            return CsvDateTime;
+        if (isIsoTime(s, n)) return CsvTime;
+    }
+    return CsvText;
+}
+
+const char* csvColumnType(unsigned mask) {
+    if (mask == 0 || (mask & CsvText)) return "TEXT";
+    if (mask == CsvInteger) return "INTEGER";
+    if ((mask & ~unsigned(CsvInteger | CsvReal)) == 0) return "REAL";
+    if (mask == CsvDate) return "DATE";
+    if ((mask & ~unsigned(CsvDate | CsvDateTime)) == 0) return "DATETIME";
+    if (mask == CsvTime) return "TIME";
+    return "TEXT";
+}
+
+// ---- the streaming parser ------------------------------------------------------------
+
+class CsvRowSource::Reader {
+public:
+    Reader(FILE* file, char delimiter, const std::function<bool()>& tick)
+        : m_file(file), m_tick(tick) {
+        csv_init(&m_parser, 0);
+        csv_set_delim(&m_parser, static_cast<unsigned char>(delimiter));
+        // Tabs inside fields are data; only blanks around a field are trimmed.
+        if (delimiter == '\t') csv_set_space_func(&m_parser, spaceOnly);
+        m_buffer.resize(kChunkBytes);
+    }
+    ~Reader() {
+        csv_free(&m_parser);
+        if (m_file) std::fclose(m_file);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    /// The next record's fields (valid until the next call); false at the end
+    /// or with a reason in error.
+    bool next(std::vector<CsvField>& fields, std::string& error) {
+        while (m_row == m_rowEnds.size()) {
+            if (m_finished) return false;
+            // Every complete record was handed out; keep the fields of the
+            // record still being parsed, which the next chunk completes.
+            std::string arena;
+            std::vector<std::pair<size_t, size_t>> partial;
+            for (size_t i = m_field; i < m_fields.size(); ++i) {
+                partial.emplace_back(arena.size(), m_fields[i].second);
+                arena.append(m_arena, m_fields[i].first, m_fields[i].second + 1);
+            }
+            m_arena.swap(arena);
+            m_fields.swap(partial);
+            m_rowEnds.clear();
+            m_row = 0;
+            m_field = 0;
+            if (!fill(error)) return false;
+        }
+        fields.clear();
+        for (const size_t end = m_rowEnds[m_row]; m_field < end; ++m_field)
+            fields.push_back({m_arena.data() + m_fields[m_field].first, m_fields[m_field].second});
+        ++m_row;
+        return true;
+    }
+
+    /// Bytes read so far.
+    int64_t bytesRead() const { return m_bytes; }
+
+private:
+    static void onField(void* s, size_t n, void* self) {
+        auto* r = static_cast<Reader*>(self);
+        r->m_fields.emplace_back(r->m_arena.size(), n);
+        if (n) r->m_arena.append(static_cast<const char*>(s), n);
+        r->m_arena += '\0';
+    }
+    static void onRow(int, void* self) {
+        auto* r = static_cast<Reader*>(self);
+        r->m_rowEnds.push_back(r->m_fields.size());
+    }
+
+    bool fill(std::string& error) {
+        const size_t n = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+        if (n == 0) {
+            if (std::ferror(m_file)) {
+                error = "cannot read the file";
+                return false;
+            }
+            csv_fini(&m_parser, onField, onRow, this);
+            m_finished = true;
+            return true;
+        }
+        m_bytes += static_cast<int64_t>(n);
+        if (std::memchr(m_buffer.data(), '\0', n)) {
+            error = "not a text file (binary content)";
+            return false;
+        }
+        if (csv_parse(&m_parser, m_buffer.data(), n, onField, onRow, this) != n) {
+            error = csv_strerror(csv_error(&m_parser));
+            return false;
+        }
+        if (m_parser.entry_pos > kMaxField) {
+            error = "a field longer than 16 MiB (an unclosed quote?)";
+            return false;
+        }
+        if (m_tick && !m_tick()) {
+            error = "loading was cancelled";
+            return false;
+        }
+        return true;
+    }
+
+    FILE* m_file;
+    std::function<bool()> m_tick;
+    csv_parser m_parser;
+    std::vector<char> m_buffer;
+    std::string m_arena;
+    std::vector<std::pair<size_t, size_t>> m_fields; // offset and length in the arena
+    std::vector<size_t> m_rowEnds;                   // one past each record's last field
+    size_t m_row = 0, m_field = 0;
+    bool m_finished = false;
+    int64_t m_bytes = 0;
+};
+
+// ---- sniffing ------------------------------------------------------------------------
+
+namespace {
+
+struct Counting {
+    std::vector<size_t> counts;
+    size_t fields = 0;
+    std::vector<std::string> first; // the fields of the first record
+};
+
+void countField(void* s, size_t n, void* self) {
+    auto* c = static_cast<Counting*>(self);
+    if (c->counts.empty()) c->first.emplace_back(static_cast<const char*>(s), s ? n : 0);
+    ++c->fields;
+}
+
+void countRow(int, void* self) {
+    auto* c = static_cast<Counting*>(self);
+    c->counts.push_back(c->fields);
+    c->fields = 0;
+}
+
+Counting countFields(const std::string& sample, char delimiter) {
+    Counting c;
+    csv_parser p;
+    csv_init(&p, 0);
+    csv_set_delim(&p, static_cast<unsigned char>(delimiter));
+    if (delimiter == '\t') csv_set_space_func(&p, spaceOnly);
+    csv_parse(&p, sample.data(), sample.size(), countField, countRow, &c);
+    csv_fini(&p, countField, countRow, &c);
+    csv_free(&p);
+    return c;
+}
+
+} // namespace
+
+CsvDialect sniffCsvDialect(const std::string& sample, bool preferTab) {
+    CsvDialect best;
+    double bestScore = -1;
+    size_t bestMode = 0;
+    Counting bestCounts;
+    const char order[2][4] = {{',', '\t', ';', '|'}, {'\t', ',', ';', '|'}};
+    for (char d : order[preferTab ? 1 : 0]) {
+        Counting c = countFields(sample, d);
+        if (c.counts.empty()) continue;
+        // The most common number of fields, and the share of records that
+        // have it: the right delimiter splits every record alike.
+        std::map<size_t, size_t> freq;
+        for (size_t n : c.counts)
+            ++freq[n];
+        size_t mode = 0, modeCount = 0;
+        for (const auto& f : freq)
+            if (f.second > modeCount || (f.second == modeCount && f.first > mode)) {
+                mode = f.first;
+                modeCount = f.second;
+            }
+        if (mode < 2) continue;
+        const double score = double(modeCount) / double(c.counts.size());
+        if (score > bestScore + 1e-9 || (score > bestScore - 1e-9 && mode > bestMode)) {
+            bestScore = score;
+            bestMode = mode;
+            best.delimiter = d;
+            bestCounts = std::move(c);
+        }
+    }
+    if (bestScore < 0) {
+        best.delimiter = preferTab ? '\t' : ',';
+        bestCounts = countFields(sample, best.delimiter);
+    }
+    // A header names columns: no number, date or time among its fields, and
+    // at least one name.
+    bool anyName = false, anyValue = false;
+    for (const std::string& f : bestCounts.first) {
+        const CsvFieldClass k = classifyCsvField(f.data(), f.size());
+        if (k == CsvText)
+            anyName = true;
+        else if (k != CsvNull)
+            anyValue = true;
+    }
+    best.header = anyName && !anyValue;
+    return best;
+}
+
+// ---- the row source ------------------------------------------------------------------
+
+namespace {
+
+FILE* openPlainFile(const std::string& name, std::string* error) {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0) {
+        fail(error, errno == ENOENT || errno == ENOTDIR ? "no such file" : "cannot read the file");
+        return nullptr;
+    }
+    FILE* f = S_ISREG(st.st_mode) ? std::fopen(name.c_str(), "rb") : nullptr;
+    if (!f) fail(error, "cannot read the file");
+    return f;
+}
+
+bool endsWithNoCase(const std::string& s, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return s.size() >= n && foldCase(s.substr(s.size() - n)) == suffix;
+}
+
+// Skips a UTF-8 byte-order mark at the start of f; returns the bytes skipped.
+long skipBom(FILE* f) {
+    unsigned char bom[3] = {0, 0, 0};
+    const size_t n = std::fread(bom, 1, 3, f);
+    if (n == 3 && bom[0] == 0xEF && bom[1] == 0xBB && bom[2] == 0xBF) return 3;
+    std::fseek(f, 0, SEEK_SET);
+    return 0;
+}
+
+} // namespace
+
+CsvRowSource::CsvRowSource() = default;
+CsvRowSource::~CsvRowSource() = default;
+
+bool CsvRowSource::open(const std::string& fileName, const std::function<bool()>& tick,
+                        std::string* error) {
+    m_fileName = fileName;
+    m_tick = tick;
+    FILE* f = openPlainFile(fileName, error);
+    if (!f) return false;
+    skipBom(f);
+    std::string sample(kSampleBytes, '\0');
+    sample.resize(std::fread(&sample[0], 1, sample.size(), f));
+    const bool more = std::fgetc(f) != EOF;
+    const bool readError = std::ferror(f) != 0;
+    std::fclose(f);
+    if (readError) return fail(error, "cannot read the file");
+    if (looksBinary(sample.data(), sample.size()))
+        return fail(error, "not a text file (binary content)");
+    if (sample.find_first_not_of(" \t\r\n\f\v") == std::string::npos)
+        return fail(error, "empty file");
+    if (more) { // do not judge the dialect by a cut record
+        const size_t lastLine = sample.find_last_of('\n');
+        if (lastLine != std::string::npos) sample.resize(lastLine + 1);
+    }
+    m_dialect = sniffCsvDialect(sample, endsWithNoCase(fileName, ".tsv") ||
+                                            endsWithNoCase(fileName, ".tab"));
+
+    // First pass: the header, the widest record, every column's classes and
+    // whether the text is UTF-8.
+    f = openPlainFile(fileName, error);
+    if (!f) return false;
+    skipBom(f);
+    Reader pass(f, m_dialect.delimiter, tick);
+    std::vector<CsvField> fields;
+    std::vector<std::string> header;
+    bool first = true;
+    bool utf8 = true;
+    m_masks.clear();
+    m_rows = 0;
+    std::string reason;
+    while (pass.next(fields, reason)) {
+        if (first && m_dialect.header) {
+            first = false;
+            for (const CsvField& fld : fields) {
+                header.emplace_back(fld.text, fld.length);
+                if (utf8 && hasHighBytes(fld.text, fld.length))
+                    utf8 = isValidUtf8(fld.text, fld.length);
+            }
+            continue;
+        }
+        first = false;
+        if (fields.size() > m_masks.size()) m_masks.resize(fields.size(), 0);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const CsvFieldClass k = classifyCsvField(fields[i].text, fields[i].length);
+            m_masks[i] |= k;
+            if (k == CsvText && utf8 && hasHighBytes(fields[i].text, fields[i].length))
+                utf8 = isValidUtf8(fields[i].text, fields[i].length);
+        }
+        ++m_rows;
+    }
+    if (!reason.empty()) return fail(error, reason.c_str());
+    if (first) return fail(error, "empty file");
+    m_latin1 = !utf8;
+
+    // Column names: the header's (made usable), "column<N>" without one, and
+    // "extra<K>" for fields beyond the header.
+    const size_t count = std::max(header.size(), m_masks.size());
+    m_masks.resize(count, 0);
+    m_columns.clear();
+    std::map<std::string, int> taken; // folded name -> uses
+    int extra = 0;
+    for (size_t i = 0; i < count; ++i) {
+        std::string name;
+        if (i < header.size()) {
+            name = m_latin1 ? latin1ToUtf8(header[i].data(), header[i].size()) : header[i];
+            for (char& c : name)
+                if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+            name = cutName(name, kMaxName);
+            if (name.find_first_not_of(' ') == std::string::npos)
+                name = "column" + std::to_string(i + 1);
+        } else {
+            name = m_dialect.header ? "extra" + std::to_string(++extra)
+                                    : "column" + std::to_string(i + 1);
+        }
+        std::string unique = name;
+        for (int k = 2; taken.count(foldCase(unique)); ++k)
+            unique = name + "_" + std::to_string(k);
+        taken[foldCase(unique)] = 1;
+        m_columns.push_back({unique, csvColumnType(m_masks[i])});
+    }
+
+    // Second pass, read by next().
+    f = openPlainFile(fileName, error);
+    if (!f) return false;
+    skipBom(f);
+    m_reader.reset(new Reader(f, m_dialect.delimiter, tick));
+    m_converted.assign(count, std::string());
+    if (m_dialect.header) {
+        if (!m_reader->next(fields, m_error)) return fail(error, m_error.c_str());
+    }
+    return true;
+}
+
+bool CsvRowSource::next(std::vector<SourceValue>& row) {
+    if (!m_reader) return false;
+    std::vector<CsvField>& fields = m_fieldsScratch;
+    if (!m_reader->next(fields, m_error)) return false;
+    if (fields.size() > m_columns.size()) {
+        m_error = "the file changed while it was read";
+        return false;
+    }
+    row.resize(m_columns.size());
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        SourceValue& v = row[i];
+        v.kind = SourceValue::Null;
+        if (i >= fields.size()) continue;
+        const char* s = fields[i].text;
+        const size_t n = fields[i].length;
+        if (isNullMarker(s, n)) continue;
+        const unsigned mask = m_masks[i];
+        if (mask == CsvInteger && parseInteger(s, n, &v.integer)) {
+            v.kind = SourceValue::Integer;
+            continue;
+        }
+        if ((mask & ~unsigned(CsvInteger | CsvReal)) == 0 && (mask & CsvReal)) {
+            // strtod is safe: every field ends with a zero byte.
+            char* end = nullptr;
+            v.real = std::strtod(s, &end);
+            if (end == s + n) {
+                v.kind = SourceValue::Real;
+                continue;
+            }
+        }
+        v.kind = SourceValue::Text;
+        if (m_latin1 && hasHighBytes(s, n)) {
+            m_converted[i] = latin1ToUtf8(s, n);
+            v.text = m_converted[i].data();
+            v.length = m_converted[i].size();
+        } else {
+            v.text = s;
+            v.length = n;
+        }
+    }
+    return true;
+}
