@@ -18,6 +18,7 @@
 #include <vector>
 
 class AppMainFrame;
+class SqlDatabase;
 
 class AppMDIChild : public wxMDIChildFrame {
 public:
@@ -37,6 +38,11 @@ public:
     /// The main frame given at construction; it owns the shared dialogs and the
     /// database view.
     AppMainFrame* parentFrame() const { return m_parentFrame; }
+
+    /// The loaded file db was closed (Close file). A view that shows tuples of
+    /// db lets them go, shows nothing and says that its data is gone; other
+    /// views do nothing (the default). db is still alive during the call.
+    virtual void OnDataClosed(const SqlDatabase* db) { (void)db; }
 
 protected:
     /// Close request: removes the window from the view registry (no effect when it
