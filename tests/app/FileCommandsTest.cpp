@@ -70,7 +70,7 @@ protected:
         guitest::processPendingDeletes();
         setAppMessageBox(AppMessageBoxFunction());
         unloadAllDatabases();
-        delete wxConfigBase::Set(nullptr);
+        delete wxConfigBase::Set(new wxFileConfig("brandolin-tests", "", "", "", 0));
     }
 
     std::string write(const std::string& name, const std::string& content) {

@@ -2,6 +2,7 @@
 // display, runs every test, then shuts the toolkit down. Listing the tests
 // needs no display.
 #include <gtest/gtest.h>
+#include <wx/fileconf.h>
 #include <wx/wx.h>
 
 #include <cstdio>
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     wxTheApp->CallOnInit();
+    // What the program keeps in the toolkit's configuration (recent files)
+    // stays in memory: tests write nothing into the home folder.
+    delete wxConfigBase::Set(new wxFileConfig("brandolin-tests", "", "", "", 0));
     int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
