@@ -80,6 +80,49 @@ bool isNullMarker(const char* s, size_t n) {
     }
 }
 
+// The double nearest to a decimal number [-]digits[.digits][e...] (length n).
+// Most values of data files have few digits: those are computed exactly here
+// (mantissa and power of ten both exact as doubles, so one division rounds
+// correctly); the others go through strtod.
+double decimalToDouble(const char* s, size_t n) {
+    static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    size_t i = s[0] == '-' ? 1 : 0;
+    uint64_t mantissa = 0;
+    int digits = 0, scale = 0;
+    bool point = false, simple = true;
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (c == '.') {
+            point = true;
+        } else if (isDigit(c)) {
+            if (mantissa == 0 && c == '0') { // leading zeros cost no precision
+                if (point) ++scale;
+                continue;
+            }
+            if (++digits > 15) {
+                simple = false;
+                break;
+            }
+            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+            if (point) ++scale;
+        } else {
+            simple = false; // an exponent
+            break;
+        }
+    }
+    if (simple && scale <= 22) {
+        const double v = static_cast<double>(mantissa) / kPow10[scale];
+        return s[0] == '-' ? -v : v;
+    }
+    char buf[512];
+    if (n >= sizeof buf) return std::strtod(std::string(s, n).c_str(), nullptr);
+    std::memcpy(buf, s, n);
+    buf[n] = '\0';
+    return std::strtod(buf, nullptr);
+}
+
 // A decimal integer of 64 bits: optional minus, no leading zero (but "0").
 bool parseInteger(const char* s, size_t n, int64_t* out) {
     size_t i = s[0] == '-' ? 1 : 0;
@@ -124,6 +167,11 @@ bool parseReal(const char* s, size_t n, double* out) {
         if (i == expStart) return false;
     }
     if (i != n || !(point || exponent)) return false;
+    // Without an exponent a number of up to 300 integer digits is finite.
+    if (!exponent && intDigits <= 300) {
+        if (out) *out = decimalToDouble(s, n);
+        return true;
+    }
     if (n > 400) return false;
     char buf[401];
     std::memcpy(buf, s, n);
@@ -252,6 +300,50 @@ const char* csvColumnType(unsigned mask) {
 
 // ---- the streaming parser ------------------------------------------------------------
 
+namespace {
+
+// The first pass's findings, gathered field by field as the parser goes: the
+// header's names, each column's field classes, the number of records and
+// whether all text is UTF-8.
+struct Typing {
+    bool header = false;
+    bool first = true; // no record finished yet
+    std::vector<std::string> names;
+    std::vector<unsigned> masks;
+    size_t column = 0;
+    int64_t rows = 0;
+    bool utf8 = true;
+
+    void field(const char* s, size_t n) {
+        if (first && header) {
+            names.emplace_back(s, s ? n : 0);
+            checkText(s, n);
+            return;
+        }
+        if (column >= masks.size()) masks.resize(column + 1, 0);
+        unsigned& mask = masks[column++];
+        if (!s) n = 0;
+        // A column that holds text stays TEXT: no need to look again.
+        if (mask & CsvText) {
+            checkText(s, n);
+            return;
+        }
+        const CsvFieldClass k = n ? classifyCsvField(s, n) : CsvNull;
+        mask |= k;
+        if (k == CsvText) checkText(s, n);
+    }
+    void row() {
+        if (!(first && header)) ++rows;
+        first = false;
+        column = 0;
+    }
+    void checkText(const char* s, size_t n) {
+        if (utf8 && n && hasHighBytes(s, n)) utf8 = isValidUtf8(s, n);
+    }
+};
+
+} // namespace
+
 class CsvRowSource::Reader {
 public:
     Reader(FILE* file, char delimiter, const std::function<bool()>& tick)
@@ -275,15 +367,18 @@ public:
         while (m_row == m_rowEnds.size()) {
             if (m_finished) return false;
             // Every complete record was handed out; keep the fields of the
-            // record still being parsed, which the next chunk completes.
-            std::string arena;
-            std::vector<std::pair<size_t, size_t>> partial;
-            for (size_t i = m_field; i < m_fields.size(); ++i) {
-                partial.emplace_back(arena.size(), m_fields[i].second);
-                arena.append(m_arena, m_fields[i].first, m_fields[i].second + 1);
+            // record still being parsed (which the next chunk completes) at
+            // the front, and the buffers' capacity for the next chunk.
+            size_t bytes = 0, kept = 0;
+            if (m_field < m_fields.size()) {
+                const size_t from = m_fields[m_field].first;
+                bytes = m_arena.size() - from;
+                std::memmove(&m_arena[0], m_arena.data() + from, bytes);
+                for (size_t i = m_field; i < m_fields.size(); ++i)
+                    m_fields[kept++] = {m_fields[i].first - from, m_fields[i].second};
             }
-            m_arena.swap(arena);
-            m_fields.swap(partial);
+            m_arena.resize(bytes);
+            m_fields.resize(kept);
             m_rowEnds.clear();
             m_row = 0;
             m_field = 0;
@@ -296,21 +391,13 @@ public:
         return true;
     }
 
-    /// Bytes read so far.
-    int64_t bytesRead() const { return m_bytes; }
+    /// Typing mode: fields go to typing as they are parsed instead of being
+    /// kept as records (drive it with fill() until finished()).
+    void setTyping(Typing* typing) { m_typing = typing; }
+    bool finished() const { return m_finished; }
 
-private:
-    static void onField(void* s, size_t n, void* self) {
-        auto* r = static_cast<Reader*>(self);
-        r->m_fields.emplace_back(r->m_arena.size(), n);
-        if (n) r->m_arena.append(static_cast<const char*>(s), n);
-        r->m_arena += '\0';
-    }
-    static void onRow(int, void* self) {
-        auto* r = static_cast<Reader*>(self);
-        r->m_rowEnds.push_back(r->m_fields.size());
-    }
-
+    /// Reads and parses the next chunk (at the end, finishes the last
+    /// record); false with a reason in error.
     bool fill(std::string& error) {
         const size_t n = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
         if (n == 0) {
@@ -322,7 +409,6 @@ private:
             m_finished = true;
             return true;
         }
-        m_bytes += static_cast<int64_t>(n);
         if (std::memchr(m_buffer.data(), '\0', n)) {
             error = "not a text file (binary content)";
             return false;
@@ -342,6 +428,26 @@ private:
         return true;
     }
 
+private:
+    static void onField(void* s, size_t n, void* self) {
+        auto* r = static_cast<Reader*>(self);
+        if (r->m_typing) {
+            r->m_typing->field(static_cast<const char*>(s), n);
+            return;
+        }
+        r->m_fields.emplace_back(r->m_arena.size(), n);
+        if (n) r->m_arena.append(static_cast<const char*>(s), n);
+        r->m_arena += '\0';
+    }
+    static void onRow(int, void* self) {
+        auto* r = static_cast<Reader*>(self);
+        if (r->m_typing) {
+            r->m_typing->row();
+            return;
+        }
+        r->m_rowEnds.push_back(r->m_fields.size());
+    }
+
     FILE* m_file;
     std::function<bool()> m_tick;
     csv_parser m_parser;
@@ -351,7 +457,7 @@ private:
     std::vector<size_t> m_rowEnds;                   // one past each record's last field
     size_t m_row = 0, m_field = 0;
     bool m_finished = false;
-    int64_t m_bytes = 0;
+    Typing* m_typing = nullptr;
 };
 
 // ---- sniffing ------------------------------------------------------------------------
@@ -501,35 +607,17 @@ bool CsvRowSource::open(const std::string& fileName, const std::function<bool()>
     if (!f) return false;
     skipBom(f);
     Reader pass(f, m_dialect.delimiter, tick);
-    std::vector<CsvField> fields;
-    std::vector<std::string> header;
-    bool first = true;
-    bool utf8 = true;
-    m_masks.clear();
-    m_rows = 0;
+    Typing typing;
+    typing.header = m_dialect.header;
+    pass.setTyping(&typing);
     std::string reason;
-    while (pass.next(fields, reason)) {
-        if (first && m_dialect.header) {
-            first = false;
-            for (const CsvField& fld : fields) {
-                header.emplace_back(fld.text, fld.length);
-                if (utf8 && hasHighBytes(fld.text, fld.length))
-                    utf8 = isValidUtf8(fld.text, fld.length);
-            }
-            continue;
-        }
-        first = false;
-        if (fields.size() > m_masks.size()) m_masks.resize(fields.size(), 0);
-        for (size_t i = 0; i < fields.size(); ++i) {
-            const CsvFieldClass k = classifyCsvField(fields[i].text, fields[i].length);
-            m_masks[i] |= k;
-            if (k == CsvText && utf8 && hasHighBytes(fields[i].text, fields[i].length))
-                utf8 = isValidUtf8(fields[i].text, fields[i].length);
-        }
-        ++m_rows;
-    }
-    if (!reason.empty()) return fail(error, reason.c_str());
-    if (first) return fail(error, "empty file");
+    while (!pass.finished())
+        if (!pass.fill(reason)) return fail(error, reason.c_str());
+    if (typing.first) return fail(error, "empty file");
+    std::vector<std::string>& header = typing.names;
+    m_masks = std::move(typing.masks);
+    m_rows = typing.rows;
+    const bool utf8 = typing.utf8;
     m_latin1 = !utf8;
 
     // Column names: the header's (made usable), "column<N>" without one, and
@@ -566,7 +654,7 @@ bool CsvRowSource::open(const std::string& fileName, const std::function<bool()>
     m_reader.reset(new Reader(f, m_dialect.delimiter, tick));
     m_converted.assign(count, std::string());
     if (m_dialect.header) {
-        if (!m_reader->next(fields, m_error)) return fail(error, m_error.c_str());
+        if (!m_reader->next(m_fieldsScratch, m_error)) return fail(error, m_error.c_str());
     }
     return true;
 }
@@ -593,10 +681,13 @@ bool CsvRowSource::next(std::vector<SourceValue>& row) {
             continue;
         }
         if ((mask & ~unsigned(CsvInteger | CsvReal)) == 0 && (mask & CsvReal)) {
-            // strtod is safe: every field ends with a zero byte.
-            char* end = nullptr;
-            v.real = std::strtod(s, &end);
-            if (end == s + n) {
+            int64_t whole = 0;
+            if (parseInteger(s, n, &whole)) {
+                v.real = static_cast<double>(whole);
+                v.kind = SourceValue::Real;
+                continue;
+            }
+            if (parseReal(s, n, &v.real)) {
                 v.kind = SourceValue::Real;
                 continue;
             }

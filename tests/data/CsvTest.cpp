@@ -196,6 +196,29 @@ TEST_F(Csv, ColumnTypesFromAllValues) {
     EXPECT_EQ(t->columnType("zip"), ColumnText);
 }
 
+TEST_F(Csv, RealsAreTheNearestDoubles) {
+    // Short decimals take a fast path, long ones and exponents strtod: both
+    // must give exactly the double strtod gives.
+    const char* texts[] = {"0.1", "-0.05", "98.81", "123456789.123456", "0.000000000000000000001",
+                           "1234567890123456.7", "9007199254740993.0", "2.5e-3", "-7E2",
+                           "0.30000000000000004", "1797693134862315.7e292"};
+    std::string content = "x\n";
+    for (const char* t : texts)
+        content += std::string(t) + "\n";
+    SqlDatabase* db = csv("reals.csv", content);
+    ASSERT_NE(db, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db->connection(), "SELECT x, typeof(x) FROM reals ORDER BY rowid",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    for (const char* t : texts) {
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)), "real") << t;
+        EXPECT_EQ(sqlite3_column_double(stmt, 0), std::strtod(t, nullptr)) << t;
+    }
+    sqlite3_finalize(stmt);
+}
+
 TEST_F(Csv, RaggedRowsAndHeaderNames) {
     SqlDatabase* db = csv("ragged.csv", "a,,A,b\n1,2\n1,2,3,4,5,6\n,,,\n");
     ASSERT_NE(db, nullptr);
