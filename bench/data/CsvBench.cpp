@@ -152,10 +152,12 @@ int main(int argc, char** argv) {
             const std::string table = db->defaultTable();
             if (db->countTuples(table) != rows) std::printf("rows lost in the import\n");
             sqlite3_stmt* s = nullptr;
-            std::string sql = "SELECT type FROM pragma_table_info('" + table + "') WHERE name = 'close'";
+            std::string sql =
+                "SELECT type FROM pragma_table_info('" + table + "') WHERE name = 'close'";
             if (sqlite3_prepare_v2(db->connection(), sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
                 sqlite3_step(s) == SQLITE_ROW)
-                typed = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "REAL";
+                typed =
+                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "REAL";
             sqlite3_finalize(s);
         }
         unloadAllDatabases();
@@ -164,7 +166,8 @@ int main(int argc, char** argv) {
     }
     if (!typed) std::printf("the close column was not typed REAL\n");
     if (shell < 1e30)
-        bench::figureAtMost("CSV import of 1000000 rows (typed)", ours * 1e3, shell * 1e3, "ms", 1.0);
+        bench::figureAtMost("CSV import of 1000000 rows (typed)", ours * 1e3, shell * 1e3, "ms",
+                            1.0);
     else
         std::printf("CSV import: %.1f ms (no sqlite3 shell to compare)\n", ours * 1e3);
 

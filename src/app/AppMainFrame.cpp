@@ -3,8 +3,8 @@
 #include "AppLoadProgress.h"
 
 #include "AppBitmaps.h"
-#include "AppFileDrop.h"
 #include "AppConfig.h"
+#include "AppFileDrop.h"
 #include "AppMDIChild.h"
 #include "AppMessageBox.h"
 #include "AppViews.h"
@@ -307,8 +307,9 @@ wxString AppMainFrame::aboutText() {
 
 void AppMainFrame::OnOpenFile(wxCommandEvent&) {
     const wxString path =
-        appChooseFile(this, "Load file", "Database files|*.db|SQL files|*.sql|"
-                     "CSV and TSV files|*.csv;*.tsv;*.tab;*.CSV;*.TSV;*.TAB|All files|*.*");
+        appChooseFile(this, "Load file",
+                      "Database files|*.db|SQL files|*.sql|"
+                      "CSV and TSV files|*.csv;*.tsv;*.tab;*.CSV;*.TSV;*.TAB|All files|*.*");
     if (path.empty()) return;
     openFile(std::string(path.fn_str()));
 }

@@ -1,7 +1,7 @@
 #include "AppMessageBox.h"
 
-#include <wx/filedlg.h>
 #include <wx/choicdlg.h>
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
 namespace {

@@ -123,6 +123,40 @@ double decimalToDouble(const char* s, size_t n) {
     return std::strtod(buf, nullptr);
 }
 
+// The common case of a real column in one scan: [-]digits[.digits] with at
+// most 15 significant digits and 22 decimals, no meaningless leading zero
+// (which parseReal refuses too). False for anything else, which then takes
+// the general way.
+bool shortDecimal(const char* s, size_t n, double* out) {
+    static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    size_t i = s[0] == '-' ? 1 : 0;
+    const size_t start = i;
+    uint64_t mantissa = 0;
+    int digits = 0, scale = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (c == '.') {
+            if (point) return false;
+            point = true;
+        } else if (isDigit(c)) {
+            if (point) ++scale;
+            if (mantissa == 0 && c == '0') continue;
+            if (++digits > 15) return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+        } else {
+            return false;
+        }
+    }
+    const size_t intDigits = point ? std::strchr(s + start, '.') - (s + start) : n - start;
+    if (!point || n == start + 1 || scale > 22 || (intDigits > 1 && s[start] == '0')) return false;
+    const double v = static_cast<double>(mantissa) / kPow10[scale];
+    *out = start ? -v : v;
+    return true;
+}
+
 // A decimal integer of 64 bits: optional minus, no leading zero (but "0").
 bool parseInteger(const char* s, size_t n, int64_t* out) {
     size_t i = s[0] == '-' ? 1 : 0;
@@ -681,6 +715,10 @@ bool CsvRowSource::next(std::vector<SourceValue>& row) {
             continue;
         }
         if ((mask & ~unsigned(CsvInteger | CsvReal)) == 0 && (mask & CsvReal)) {
+            if (shortDecimal(s, n, &v.real)) {
+                v.kind = SourceValue::Real;
+                continue;
+            }
             int64_t whole = 0;
             if (parseInteger(s, n, &whole)) {
                 v.real = static_cast<double>(whole);

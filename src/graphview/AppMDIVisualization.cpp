@@ -2,9 +2,9 @@
 
 #include "AppBitmaps.h"
 #include "AppMainFrame.h"
+#include "CsmSelection.h"
 #include "DnDSelectionDrag.h"
 #include "QuickSettingsScenario.h"
-#include "CsmSelection.h"
 #include "SqlDatabase.h"
 #include "TreeData.h"
 #include "TreemapView.h"
@@ -179,9 +179,9 @@ void AppMDIVisualization::OnDataClosed(const SqlDatabase* db) {
     m_view->clearData();
     if (m_statusBar) {
         m_statusBar->enableControls(false);
-        m_statusBar->SetStatusText(
-            wxString::Format("Data gone: %s was closed", wxString::FromUTF8(db->fileName().c_str())),
-            0);
+        m_statusBar->SetStatusText(wxString::Format("Data gone: %s was closed",
+                                                    wxString::FromUTF8(db->fileName().c_str())),
+                                   0);
     }
     m_view->Redraw();
 }

@@ -8,8 +8,8 @@
 #include "CsmSelection.h"
 #include "DnDSelectionDrag.h"
 #include "RowHeightSlider.h"
-#include "TableCellRender.h"
 #include "SqlDatabase.h"
+#include "TableCellRender.h"
 #include "TreeData.h"
 #include "TreeNode.h"
 #include "wxDnDButton.h"
@@ -263,9 +263,9 @@ void TableFrame::OnDataClosed(const SqlDatabase* db) {
     SetTitle("Table: <file closed>");
     if (m_statusBar) {
         m_statusBar->enableControls(false);
-        m_statusBar->SetStatusText(
-            wxString::Format("Data gone: %s was closed", wxString::FromUTF8(db->fileName().c_str())),
-            0);
+        m_statusBar->SetStatusText(wxString::Format("Data gone: %s was closed",
+                                                    wxString::FromUTF8(db->fileName().c_str())),
+                                   0);
     }
     m_grid->ForceRefresh();
 }

@@ -21,8 +21,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/config.h>
-#include <wx/filehistory.h>
 #include <wx/fileconf.h>
+#include <wx/filehistory.h>
 #include <wx/menu.h>
 
 #include <algorithm>
@@ -185,13 +185,13 @@ TEST_F(FileCommandsTest, CloseFileEmptiesTheViewsShowingIt) {
 
     // Close file asks which one when several are loaded.
     std::vector<std::string> offered;
-    setAppChoice([&](wxWindow*, const wxString&, const wxString& caption,
-                     const wxArrayString& choices) {
-        EXPECT_EQ(caption, "Close file");
-        for (const wxString& c : choices)
-            offered.push_back(c.ToStdString());
-        return 1; // other.csv, stations.csv in name order
-    });
+    setAppChoice(
+        [&](wxWindow*, const wxString&, const wxString& caption, const wxArrayString& choices) {
+            EXPECT_EQ(caption, "Close file");
+            for (const wxString& c : choices)
+                offered.push_back(c.ToStdString());
+            return 1; // other.csv, stations.csv in name order
+        });
     std::vector<std::string> said;
     StatusSink previous = setStatusSink([&](const std::string& m) { said.push_back(m); });
     command(ID_CLOSE_FILE);

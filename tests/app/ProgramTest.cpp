@@ -27,7 +27,8 @@ ProgramRun runProgram(const std::string& args) {
     const std::string base = testing::TempDir() + "program_" + std::to_string(getpid());
     const std::string cmd =
         // Recent files go to a configuration in the test's folder, not the user's.
-        "HOME=\"" + testing::TempDir() + "\" \"" + BRANDOLIN_EXE + "\" " + args + " >" + base + ".out 2>" + base + ".err";
+        "HOME=\"" + testing::TempDir() + "\" \"" + BRANDOLIN_EXE + "\" " + args + " >" + base +
+        ".out 2>" + base + ".err";
     const int raw = std::system(cmd.c_str());
     ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", ""};
     auto slurp = [](const std::string& file) {
@@ -160,8 +161,8 @@ TEST(ProgramTest, TableOptionShowsTheTableFittedOrNamesTheChoices) {
     const std::pair<std::string, std::string> loads[] = {{script, "quotes"}, {csv, csvTable}};
     for (const auto& [file, table] : loads) {
         SCOPED_TRACE(file);
-        ProgramRun run = runProgram("--table " + table + " --fit --size 640x480 --screenshot \"" + shot +
-                                    "\" \"" + file + "\"");
+        ProgramRun run = runProgram("--table " + table + " --fit --size 640x480 --screenshot \"" +
+                                    shot + "\" \"" + file + "\"");
         ASSERT_EQ(run.status, 0) << run.err;
         wxImage image;
         ASSERT_TRUE(image.LoadFile(shot, wxBITMAP_TYPE_PNG));

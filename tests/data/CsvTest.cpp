@@ -199,9 +199,17 @@ TEST_F(Csv, ColumnTypesFromAllValues) {
 TEST_F(Csv, RealsAreTheNearestDoubles) {
     // Short decimals take a fast path, long ones and exponents strtod: both
     // must give exactly the double strtod gives.
-    const char* texts[] = {"0.1", "-0.05", "98.81", "123456789.123456", "0.000000000000000000001",
-                           "1234567890123456.7", "9007199254740993.0", "2.5e-3", "-7E2",
-                           "0.30000000000000004", "1797693134862315.7e292"};
+    const char* texts[] = {"0.1",
+                           "-0.05",
+                           "98.81",
+                           "123456789.123456",
+                           "0.000000000000000000001",
+                           "1234567890123456.7",
+                           "9007199254740993.0",
+                           "2.5e-3",
+                           "-7E2",
+                           "0.30000000000000004",
+                           "1797693134862315.7e292"};
     std::string content = "x\n";
     for (const char* t : texts)
         content += std::string(t) + "\n";
