@@ -484,6 +484,9 @@ bool loadDelimited(const std::string& fileName, sqlite3* mem, LoadRun& run, std:
     CsvRowSource source;
     auto tick = [&run] { return run.tick(); };
     if (!source.open(fileName, tick, error)) return false;
+    // The table is built once and then only read: the largest pages make
+    // the bulk insert allocate and link fewer of them, and take less memory.
+    sqlite3_exec(mem, "PRAGMA page_size=65536", nullptr, nullptr, nullptr);
     if (!fillTable(mem, delimitedTableName(fileName), source, tick, error)) {
         if (run.cancelled()) fail(error, kCancelled);
         return false;
