@@ -17,6 +17,8 @@ constexpr size_t kSampleBytes = 64 * 1024;
 constexpr size_t kChunkBytes = 64 * 1024;
 constexpr size_t kMaxField = 16u << 20;
 constexpr size_t kMaxName = 64;
+// The most columns a table can have (SQLite's default limit).
+constexpr size_t kMaxColumns = 2000;
 
 bool fail(std::string* error, const char* reason) {
     if (error) *error = reason;
@@ -347,11 +349,20 @@ struct Typing {
     size_t column = 0;
     int64_t rows = 0;
     bool utf8 = true;
+    bool tooWide = false; // a record with more fields than a table can have
 
     void field(const char* s, size_t n) {
         if (first && header) {
+            if (names.size() >= kMaxColumns) {
+                tooWide = true;
+                return;
+            }
             names.emplace_back(s, s ? n : 0);
             checkText(s, n);
+            return;
+        }
+        if (column >= kMaxColumns) {
+            tooWide = true;
             return;
         }
         if (column >= masks.size()) masks.resize(column + 1, 0);
@@ -453,6 +464,10 @@ public:
         }
         if (m_parser.entry_pos > kMaxField) {
             error = "a field longer than 16 MiB (an unclosed quote?)";
+            return false;
+        }
+        if (m_typing && m_typing->tooWide) {
+            error = "a row with more than 2000 fields (the most a table can have)";
             return false;
         }
         if (m_tick && !m_tick()) {

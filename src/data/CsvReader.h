@@ -88,6 +88,7 @@ public:
     /// 64 KiB read; returning false cancels. False with a reason in *error:
     /// "no such file", "cannot read the file", "empty file", "not a text file
     /// (binary content)", "a field longer than 16 MiB (an unclosed quote?)",
+    /// "a row with more than 2000 fields (the most a table can have)",
     /// "loading was cancelled", or libcsv's message.
     bool open(const std::string& fileName, const std::function<bool()>& tick, std::string* error);
 

@@ -267,6 +267,11 @@ TEST_F(Csv, AwkwardFiles) {
     std::string unclosed = "a,b\n1,\"";
     unclosed.append(17u << 20, 'x');
     EXPECT_EQ(failure("unclosed.csv", unclosed), "a field longer than 16 MiB (an unclosed quote?)");
+    // One endless row of empty fields does not grow a column list without end.
+    EXPECT_EQ(failure("wide.csv", "a,b\n1," + std::string(5u << 20, ',')),
+              "a row with more than 2000 fields (the most a table can have)");
+    EXPECT_EQ(failure("wideheader.csv", std::string(3000, ',') + "\n1\n"),
+              "a row with more than 2000 fields (the most a table can have)");
     std::string err;
     EXPECT_EQ(openDatabase(path("nothere.csv"), &err), nullptr);
     EXPECT_EQ(err, "no such file");
