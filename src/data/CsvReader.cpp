@@ -395,6 +395,9 @@ public:
         : m_file(file), m_tick(tick) {
         csv_init(&m_parser, 0);
         csv_set_delim(&m_parser, static_cast<unsigned char>(delimiter));
+        // The field buffer grows by this much at a time: large steps keep a
+        // long field from being copied over and over.
+        csv_set_blk_size(&m_parser, 1u << 20);
         // Tabs inside fields are data; only blanks around a field are trimmed.
         if (delimiter == '\t') csv_set_space_func(&m_parser, spaceOnly);
         m_buffer.resize(kChunkBytes);
@@ -536,6 +539,7 @@ Counting countFields(const std::string& sample, char delimiter) {
     csv_parser p;
     csv_init(&p, 0);
     csv_set_delim(&p, static_cast<unsigned char>(delimiter));
+    csv_set_blk_size(&p, 1u << 20);
     if (delimiter == '\t') csv_set_space_func(&p, spaceOnly);
     csv_parse(&p, sample.data(), sample.size(), countField, countRow, &c);
     csv_fini(&p, countField, countRow, &c);
