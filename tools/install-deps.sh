@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     libwxgtk3.2-dev freeglut3-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-dev libegl-mesa0
-    libsqlite3-dev libfreetype-dev libfontconfig-dev libx11-dev
+    libsqlite3-dev libcsv-dev libfreetype-dev libfontconfig-dev libx11-dev
     libgtest-dev libbenchmark-dev sqlite3
     clang libclang-rt-dev clang-format
     xvfb xauth x11-apps imagemagick fonts-urw-base35 fonts-liberation

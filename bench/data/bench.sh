@@ -10,3 +10,5 @@ if ! command -v sqlite3 >/dev/null; then
     echo "data: no sqlite3 shell on PATH; the script figure has no floor (tools/install-deps.sh installs it)"
 fi
 "$BUILD/bench/data/bench_data" "$DEMO_DB"
+# The CSV import of the demo quotes beside the sqlite3 shell's .import.
+"$BUILD/bench/data/bench_csv" "$DEMO_DB"

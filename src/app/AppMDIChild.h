@@ -19,6 +19,7 @@
 #include <vector>
 
 class AppMainFrame;
+class SqlDatabase;
 
 /// The kinds of view, each numbered on its own.
 enum class AppViewKind { Database, Graphical, Table, Other };
@@ -54,6 +55,11 @@ public:
     /// The main frame given at construction; it owns the shared dialogs and the
     /// database view.
     AppMainFrame* parentFrame() const { return m_parentFrame; }
+
+    /// The loaded file db was closed (Close file). A view that shows tuples of
+    /// db lets them go, shows nothing and says that its data is gone; other
+    /// views do nothing (the default). db is still alive during the call.
+    virtual void OnDataClosed(const SqlDatabase* db) { (void)db; }
 
 protected:
     /// Close request: removes the window from the view registry (no effect when it

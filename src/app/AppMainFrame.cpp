@@ -4,6 +4,7 @@
 
 #include "AppBitmaps.h"
 #include "AppConfig.h"
+#include "AppFileDrop.h"
 #include "AppMDIChild.h"
 #include "AppMessageBox.h"
 #include "AppViews.h"
@@ -11,6 +12,9 @@
 #include "StatusLog.h"
 
 #include <wx/accel.h>
+#include <wx/config.h>
+#include <wx/filehistory.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
@@ -60,6 +64,8 @@ wxBEGIN_EVENT_TABLE(AppMainFrame, wxMDIParentFrame)
     EVT_MENU(ID_VISUALIZATION_SETTINGS, AppMainFrame::OnVisualizationSettings)
     EVT_MENU(ID_CLOSE_ALL, AppMainFrame::OnCloseAll)
     EVT_MENU(ID_CLOSE_VIEW, AppMainFrame::OnCloseView)
+    EVT_MENU(ID_CLOSE_FILE, AppMainFrame::OnCloseFile)
+    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, AppMainFrame::OnRecentFile)
     EVT_MENU(ID_APP_EXIT, AppMainFrame::OnExit)
     EVT_MENU(ID_APP_ABOUT, AppMainFrame::OnAbout)
     EVT_UPDATE_UI(ID_NEW_GRAPHICAL_VIEW, AppMainFrame::OnUpdateCommand)
@@ -92,6 +98,14 @@ AppMainFrame::AppMainFrame(const wxString& title, const wxPoint& pos, const wxSi
 
     // The executable carries no icon resource on this platform; use our own.
     SetIcon(wxIcon(brandolin_icon_xpm));
+
+    // Files dropped from the desktop anywhere on the window, also over the
+    // area that holds the views.
+    SetDropTarget(new AppFileDropTarget(this));
+    if (wxWindow* client = GetClientWindow()) client->SetDropTarget(new AppFileDropTarget(this));
+
+    m_history.reset(new wxFileHistory(9, wxID_FILE1));
+    if (wxConfigBase* config = wxConfigBase::Get()) m_history->Load(*config);
 
     // Below this the toolkit cannot fit the tabs of the views, the tool bar
     // and the status line into the window (it complains and allocates
@@ -137,6 +151,11 @@ void AppMainFrame::createToolBar() {
 void AppMainFrame::createMenus() {
     auto* file = new wxMenu;
     file->Append(ID_OPEN_FILE, "&Open file\tCtrl-O", "Open a database file");
+    auto* recent = new wxMenu;
+    file->AppendSubMenu(recent, "&Recent files", "Open a file opened before");
+    m_history->UseMenu(recent);
+    m_history->AddFilesToMenu(recent);
+    file->Append(ID_CLOSE_FILE, "Close &file", "Close a loaded file and its tables");
     file->Append(ID_NEW_GRAPHICAL_VIEW, "New graphical &view\tCtrl-V",
                  "Create a new graphical view");
     file->Append(ID_NEW_TABLE_VIEW, "New &table view\tCtrl-T", "Create a new table view");
@@ -250,6 +269,11 @@ bool AppMainFrame::openFile(const std::string& fileName, std::string* reason) {
             "Load failed", wxOK | wxICON_ERROR, this);
         return false;
     }
+    // Remember the file for the recent files, by its full path.
+    wxFileName full(toWx(fileName));
+    full.MakeAbsolute();
+    m_history->AddFileToHistory(full.GetFullPath());
+    saveHistory();
     const int tables = db->tableCount();
     const int entries = db->totalTuples();
     statusLog("File loaded ok: %d table%s, %d entries", tables, tables == 1 ? "" : "s", entries);
@@ -263,6 +287,7 @@ bool AppMainFrame::openFile(const std::string& fileName, std::string* reason) {
                                        tables == 1 ? "" : "s", entries),
                       "Script stopped", wxOK | wxICON_WARNING, this);
     }
+    if (!db->loadNote().empty()) statusLog("%s: %s", fileName.c_str(), db->loadNote().c_str());
     // Refresh the database view even when it is hidden or a background page (a
     // notebook page that is not selected reports IsShown() false): it must list
     // the new tables whenever it is next looked at. A refresh is cheap.
@@ -327,9 +352,68 @@ wxString AppMainFrame::aboutText() {
 
 void AppMainFrame::OnOpenFile(wxCommandEvent&) {
     const wxString path =
-        appChooseFile(this, "Load file", "Database files|*.db|SQL files|*.sql|All files|*.*");
+        appChooseFile(this, "Load file",
+                      "Database files|*.db|SQL files|*.sql|"
+                      "CSV and TSV files|*.csv;*.tsv;*.tab;*.CSV;*.TSV;*.TAB|All files|*.*");
     if (path.empty()) return;
     openFile(std::string(path.fn_str()));
+}
+
+int AppMainFrame::openFiles(const std::vector<std::string>& fileNames) {
+    int loaded = 0;
+    for (const std::string& name : fileNames)
+        loaded += openFile(name) ? 1 : 0;
+    return loaded;
+}
+
+bool AppMainFrame::closeFile(const std::string& fileName) {
+    SqlDatabase* db = findDatabase(fileName);
+    if (!db) return false;
+    // The views first, while the database is still registered and whole.
+    for (AppMDIChild* view : viewRegistryViews())
+        view->OnDataClosed(db);
+    closeDatabase(fileName);
+    if (m_databaseViewWindow && appViews().refreshDatabaseView)
+        appViews().refreshDatabaseView(m_databaseView);
+    statusLog("Closed %s", fileName.c_str());
+    return true;
+}
+
+void AppMainFrame::OnCloseFile(wxCommandEvent&) {
+    const std::vector<std::string> names = databaseNames();
+    if (names.empty()) {
+        statusLog("No file is loaded");
+        return;
+    }
+    size_t pick = 0;
+    if (names.size() > 1) {
+        wxArrayString choices;
+        for (const std::string& n : names)
+            choices.Add(toWx(n));
+        const int i = appChooseOne(this, "Close which file?", "Close file", choices);
+        if (i < 0 || static_cast<size_t>(i) >= names.size()) return;
+        pick = static_cast<size_t>(i);
+    }
+    closeFile(names[pick]);
+}
+
+void AppMainFrame::OnRecentFile(wxCommandEvent& event) {
+    const size_t index = static_cast<size_t>(event.GetId() - wxID_FILE1);
+    if (index >= m_history->GetCount()) return;
+    const wxString path = m_history->GetHistoryFile(index);
+    if (!wxFileName::FileExists(path)) {
+        // A file that has gone is of no more use in the list.
+        m_history->RemoveFileFromHistory(index);
+        saveHistory();
+    }
+    openFile(std::string(path.fn_str()));
+}
+
+void AppMainFrame::saveHistory() {
+    if (wxConfigBase* config = wxConfigBase::Get()) {
+        m_history->Save(*config);
+        config->Flush();
+    }
 }
 
 void AppMainFrame::OnNewGraphicalView(wxCommandEvent&) {

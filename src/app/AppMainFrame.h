@@ -13,9 +13,12 @@
 
 #include <wx/mdi.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class AppMDIChild;
+class wxFileHistory;
 class DatabaseUI;
 class VisualizationTable;
 class ScenariosUI;
@@ -32,6 +35,7 @@ enum AppCommand {
     ID_SAVE_DATA = 105,
     ID_CLOSE_ALL = 108,
     ID_CLOSE_VIEW = 109,
+    ID_CLOSE_FILE = 110,
     ID_APP_EXIT = 5006,
     ID_APP_ABOUT = 5013,
     ID_VISUALIZATION_SETTINGS = 5014,
@@ -74,6 +78,20 @@ public:
     /// Returns true when a database was loaded or found; otherwise the reason
     /// goes to *error (when given).
     bool openFile(const std::string& fileName, std::string* error = nullptr);
+    /// Opens several files in turn as openFile does (a drop of files on the
+    /// window). Returns the number that loaded.
+    int openFiles(const std::vector<std::string>& fileNames);
+
+    /// Close file: every view showing tables of the loaded file fileName lets
+    /// them go and says so (AppMDIChild::OnDataClosed), the file's database
+    /// leaves the registry and the database view, and the status line says
+    /// "Closed <file>". False when no file of that name is loaded.
+    bool closeFile(const std::string& fileName);
+
+    /// The recent files (the last nine opened, newest first), kept in the
+    /// toolkit's configuration (wxConfigBase::Get()) and shown as the
+    /// "Recent files" submenu of the File menu.
+    wxFileHistory* fileHistory() const { return m_history.get(); }
 
     /// "New graphical view" / "New table view": makes the window through its
     /// hook, adds it to the view registry and shows it. Returns the window, or
@@ -130,6 +148,11 @@ protected:
     void OnVisualizationSettings(wxCommandEvent& event);
     void OnCloseAll(wxCommandEvent& event);
     void OnCloseView(wxCommandEvent& event);
+    /// Asks which loaded file to close (when there are several) and closes it.
+    void OnCloseFile(wxCommandEvent& event);
+    /// Opens the recent file of the chosen menu item; a file that is gone
+    /// leaves the list.
+    void OnRecentFile(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     /// Asks for confirmation when views are open (confirmCloseWanted); then
@@ -143,6 +166,7 @@ protected:
 private:
     void createToolBar();
     void destroyOwnedWindows();
+    void saveHistory();
     void watchOwnedWindow(wxWindow* window);
     void OnOwnedWindowDestroyed(wxWindowDestroyEvent& event);
     AppMDIChild* addView(AppMDIChild* view);
@@ -153,6 +177,7 @@ private:
     wxWindow* m_scenariosUIWindow = nullptr;
     DatabaseUI* m_databaseView = nullptr;
     wxWindow* m_databaseViewWindow = nullptr;
+    std::unique_ptr<wxFileHistory> m_history;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,5 +1,6 @@
 #include "AppMessageBox.h"
 
+#include <wx/choicdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
@@ -10,6 +11,10 @@ AppMessageBoxFunction& messageBoxFunction() {
 }
 AppFileChooserFunction& fileChooserFunction() {
     static AppFileChooserFunction fn;
+    return fn;
+}
+AppChoiceFunction& choiceFunction() {
+    static AppChoiceFunction fn;
     return fn;
 }
 } // namespace
@@ -36,5 +41,17 @@ wxString appChooseFile(wxWindow* parent, const wxString& caption, const wxString
 AppFileChooserFunction setAppFileChooser(AppFileChooserFunction fn) {
     AppFileChooserFunction old = std::move(fileChooserFunction());
     fileChooserFunction() = std::move(fn);
+    return old;
+}
+
+int appChooseOne(wxWindow* parent, const wxString& message, const wxString& caption,
+                 const wxArrayString& choices) {
+    if (choiceFunction()) return choiceFunction()(parent, message, caption, choices);
+    return wxGetSingleChoiceIndex(message, caption, choices, parent);
+}
+
+AppChoiceFunction setAppChoice(AppChoiceFunction fn) {
+    AppChoiceFunction old = std::move(choiceFunction());
+    choiceFunction() = std::move(fn);
     return old;
 }

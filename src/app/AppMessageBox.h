@@ -2,6 +2,7 @@
 // Questions and file choosers of the shell, replaceable so that tests can
 // answer them without a modal window.
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -18,6 +19,11 @@ using AppMessageBoxFunction = std::function<int(const wxString& message, const w
 using AppFileChooserFunction =
     std::function<wxString(wxWindow* parent, const wxString& caption, const wxString& wildcard)>;
 
+/// Asks the user to pick one of choices. Returns its index, or -1 when the
+/// user cancels.
+using AppChoiceFunction = std::function<int(wxWindow* parent, const wxString& message,
+                                            const wxString& caption, const wxArrayString& choices)>;
+
 /// Shows a message box through the installed function (wxMessageBox by default).
 int appMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent);
 
@@ -32,3 +38,12 @@ wxString appChooseFile(wxWindow* parent, const wxString& caption, const wxString
 /// Installs the file chooser; an empty function restores the file dialog.
 /// Returns the previous one.
 AppFileChooserFunction setAppFileChooser(AppFileChooserFunction fn);
+
+/// Asks for one of choices through the installed function (a single-choice
+/// dialog by default).
+int appChooseOne(wxWindow* parent, const wxString& message, const wxString& caption,
+                 const wxArrayString& choices);
+
+/// Installs the choice function; an empty function restores the dialog.
+/// Returns the previous one.
+AppChoiceFunction setAppChoice(AppChoiceFunction fn);

@@ -2,6 +2,7 @@
 
 #include "ConnectionGuard.h"
 #include "CsmSelection.h"
+#include "CsvReader.h"
 #include "SnapshotVfs.h"
 #include "SqlTable.h"
 #include "SqlText.h"
@@ -520,6 +521,55 @@ bool loadScript(const std::string& text, sqlite3* mem, LoadRun& run, const LoadO
     return false;
 }
 
+// Files read as delimited text, by their ending in any case.
+bool isDelimitedName(const std::string& name) {
+    for (const char* ext : {".csv", ".tsv", ".tab"}) {
+        const size_t n = std::strlen(ext);
+        if (name.size() >= n && sqlite3_stricmp(name.c_str() + name.size() - n, ext) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The name of the table a delimited file becomes: the file's name without
+// folder and extension, made unique among every loaded table (without case, as
+// SQL compares names) by a suffix "_2", "_3", ...
+std::string delimitedTableName(const std::string& fileName) {
+    std::string stem = fileName.substr(fileName.find_last_of('/') + 1);
+    const size_t dot = stem.find_last_of('.');
+    if (dot != std::string::npos) stem.resize(dot);
+    if (stem.empty()) stem = "table";
+    // SQLite keeps names beginning with "sqlite_" for itself.
+    if (sqlite3_strnicmp(stem.c_str(), "sqlite_", 7) == 0) stem = "t_" + stem;
+    auto taken = [](const std::string& name) {
+        for (const auto& e : g_registry)
+            for (const std::string& t : e.second->tableNames())
+                if (sqlite3_stricmp(t.c_str(), name.c_str()) == 0) return true;
+        return false;
+    };
+    std::string name = stem;
+    for (int k = 2; taken(name); ++k)
+        name = stem + "_" + std::to_string(k);
+    return name;
+}
+
+// Reads a delimited text file into one table of mem; false with a reason.
+bool loadDelimited(const std::string& fileName, sqlite3* mem, LoadRun& run, std::string* note,
+                   std::string* error) {
+    CsvRowSource source;
+    auto tick = [&run] { return run.tick(); };
+    if (!source.open(fileName, tick, error)) return false;
+    // The table is built once and then only read: the largest pages make
+    // the bulk insert allocate and link fewer of them, and take less memory.
+    sqlite3_exec(mem, "PRAGMA page_size=65536", nullptr, nullptr, nullptr);
+    if (!fillTable(mem, delimitedTableName(fileName), source, tick, error)) {
+        if (run.cancelled()) fail(error, kCancelled);
+        return false;
+    }
+    if (source.latin1()) *note = "the text is not UTF-8; it was read as Latin-1";
+    return true;
+}
+
 } // namespace
 
 SqlDatabase* openDatabase(const std::string& fileName, std::string* error,
@@ -546,9 +596,11 @@ SqlDatabase* openDatabase(const std::string& fileName, std::string* error,
     size_t got = 0;
     if (!readHeader(fileName, header, sizeof header, &got, error)) return nullptr;
     bool isDatabase = got >= 16 && std::memcmp(header, kSqliteHeader, 16) == 0;
+    const bool delimited = !isDatabase && isDelimitedName(fileName);
 
     std::string script;
-    if (!isDatabase) {
+    std::string note;
+    if (!isDatabase && !delimited) {
         if (!readFile(fileName, script, error)) return nullptr;
         if (!looksLikeText(script)) {
             fail(error, kNotSql);
@@ -562,8 +614,9 @@ SqlDatabase* openDatabase(const std::string& fileName, std::string* error,
     // copied (the copy attaches the image, which the guard refuses).
     if (!isDatabase) guardConnection(mem);
     std::string problem;
-    bool ok = isDatabase ? copyDatabase(fileName, header, mem, run, error)
-                         : loadScript(script, mem, run, options, error, &problem);
+    bool ok = isDatabase  ? copyDatabase(fileName, header, mem, run, error)
+              : delimited ? loadDelimited(fileName, mem, run, &note, error)
+                          : loadScript(script, mem, run, options, error, &problem);
     if (isDatabase) guardConnection(mem);
     if (!ok) {
         sqlite3_close(mem);
@@ -577,6 +630,7 @@ SqlDatabase* openDatabase(const std::string& fileName, std::string* error,
     sqlite3_db_config(mem, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     SqlDatabase* db = new SqlDatabase(fileName, mem);
     db->m_loadProblem = problem;
+    db->m_loadNote = note;
     db->readTableNames();
     run.watch(mem);
     bool keyed = db->keyTables();
@@ -720,6 +774,19 @@ void releaseAllTables() {
         dbs.push_back(e.second);
     for (SqlDatabase* db : dbs)
         db->releaseTables();
+}
+
+bool closeDatabase(const std::string& fileName) {
+    auto it = g_registry.find(fileName);
+    if (it == g_registry.end()) return false;
+    Ref<SqlDatabase> held(it->second);
+    g_registry.erase(it);
+    if (g_current == held.get()) g_current = nullptr;
+    held->releaseTables();
+    g_opens.erase(std::remove_if(g_opens.begin(), g_opens.end(),
+                                 [&](const Ref<SqlDatabase>& r) { return r.get() == held.get(); }),
+                  g_opens.end());
+    return true;
 }
 
 void unloadAllDatabases() {

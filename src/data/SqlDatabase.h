@@ -95,6 +95,11 @@ public:
     /// that copy has one more column, this key, which readers hide.
     const std::string& hiddenKey(const std::string& table) const;
 
+    /// Something the user should know about how the file was read (for
+    /// instance that its text was not UTF-8 and was read as Latin-1); empty
+    /// for almost every file.
+    const std::string& loadNote() const { return m_loadNote; }
+
 private:
     friend SqlDatabase* openDatabase(const std::string&, std::string*, const LoadOptions*);
     friend void unloadAllDatabases();
@@ -112,6 +117,7 @@ private:
     std::string m_defaultTable;
     std::map<std::string, std::string> m_hiddenKeys;
     std::string m_loadProblem;
+    std::string m_loadNote;
 };
 
 /// Loads fileName into a new in-memory database, or returns the registered
@@ -125,6 +131,14 @@ private:
 /// write-ahead-log mode is read together with its "-wal" file (transactions
 /// only in the log included), one with a hot "-journal" as if rolled back,
 /// both in memory; a read-only folder is fine.
+///
+/// A file named *.csv, *.tsv or *.tab (any case) that is not a SQLite file
+/// is read as delimited text (CsvReader.h) into one table named after the
+/// file without folder and extension ("t_" put before a name beginning with
+/// "sqlite_"), made unique among all loaded tables by a suffix "_2", "_3", ...
+///
+/// Delimited text fails with the reasons of CsvRowSource::open ("empty
+/// file", "not a text file (binary content)", ...).
 ///
 /// Any other file is run as one script of SQL statements of any length;
 /// statements after the first failing one are not run, and the database's
@@ -169,6 +183,14 @@ std::vector<std::string> databaseNames();
 /// Exit step: releases every table selection held by every registered
 /// database. The databases themselves stay registered.
 void releaseAllTables();
+
+/// Close file: the registered database of that file name leaves the
+/// registry (and stops being the current database), and the table selections
+/// and openers' counts it holds are given back. Views must drop their
+/// selections of it first or soon after: the database lives on, unregistered,
+/// until the last of them goes, so nothing dangles. False when no database of
+/// that name is registered.
+bool closeDatabase(const std::string& fileName);
 
 /// For tests and the final cleanup: releases every table selection and the
 /// openers' counts of every registered database, empties the registry and

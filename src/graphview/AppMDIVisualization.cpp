@@ -5,6 +5,7 @@
 #include "CsmSelection.h"
 #include "DnDSelectionDrag.h"
 #include "QuickSettingsScenario.h"
+#include "SqlDatabase.h"
 #include "TreeData.h"
 #include "TreeNode.h"
 #include "TreemapView.h"
@@ -189,6 +190,20 @@ AppMDIVisualization::~AppMDIVisualization() {
     if (m_view && frame && frame->scenariosUI() && hooks.chooserView &&
         hooks.chooserView(frame->scenariosUI()) == m_view)
         pointChooserAt(frame, nullptr);
+}
+
+void AppMDIVisualization::OnDataClosed(const SqlDatabase* db) {
+    TreeData* tree = m_view ? m_view->getTreeData() : nullptr;
+    CsmSelection* shown = tree && tree->getRoot() ? tree->getRoot()->selection() : nullptr;
+    if (!shown || shown->database() != db) return;
+    m_view->clearData();
+    if (m_statusBar) {
+        m_statusBar->enableControls(false);
+        m_statusBar->SetStatusText(wxString::Format("Data gone: %s was closed",
+                                                    wxString::FromUTF8(db->fileName().c_str())),
+                                   0);
+    }
+    m_view->Redraw();
 }
 
 Ref<TreeData> AppMDIVisualization::GetDragData() {

@@ -90,6 +90,9 @@ public:
     AppMDIVisualizationStatusBar* getStatusBar() const { return m_statusBar; }
 
     /// The tree the view shows (shared), or null.
+    /// A closed file's tuples leave the view, which then shows "No input
+    /// data" and says in its status bar that the file was closed.
+    void OnDataClosed(const SqlDatabase* db) override;
     ::Ref<TreeData> GetDragData() override;
 
     /// Shows a dropped tree: nothing when it is already shown; otherwise

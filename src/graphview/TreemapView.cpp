@@ -52,6 +52,13 @@ void TreemapView::setTreeData(TreeData* tree) {
     notice.clear();
 }
 
+void TreemapView::clearData() {
+    // The renderers may point into the tree; let them go first.
+    rendererMap.reset();
+    layout.reset();
+    treeData.reset();
+}
+
 void TreemapView::setRenderScenario(RenderScenario* scenario) {
     if (!treeData || !scenario) return;
     ::Ref<RendererMap> map(new RendererMap);

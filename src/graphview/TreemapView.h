@@ -37,6 +37,10 @@ public:
     /// Shows `tree` (may be null). Nothing happens when it is already shown.
     /// Neither lays out nor redraws.
     void setTreeData(TreeData* tree);
+    /// Lets go of the tree and everything built on it (layout, renderers and
+    /// interactors); the cluster scenario and quick settings stay. The view
+    /// then draws "No input data".
+    void clearData();
 
     /// Builds a new renderer map from `scenario` for the current tree. Without
     /// a tree (or a scenario) nothing happens and the view keeps its map.

@@ -8,6 +8,7 @@
 #include "CsmSelection.h"
 #include "DnDSelectionDrag.h"
 #include "RowHeightSlider.h"
+#include "SqlDatabase.h"
 #include "TableCellRender.h"
 #include "TreeData.h"
 #include "TreeNode.h"
@@ -264,6 +265,25 @@ void TableFrame::SetSliderPosition(int position) {
 
 void TableFrame::FitRows() {
     SetSliderPosition(0);
+}
+
+void TableFrame::OnDataClosed(const SqlDatabase* db) {
+    TreeData* own = m_data ? m_data->GetTreeData() : nullptr;
+    CsmSelection* shown = own && own->getRoot() ? own->getRoot()->selection() : nullptr;
+    if (!shown || shown->database() != db) return;
+    m_grid->ClearPick();
+    m_grid->ClearSelection();
+    m_data->SetTreeData(nullptr);
+    m_grid->ResetColumnDisplay();
+    m_grid->InitColumns();
+    SetTitle("Table: <file closed>");
+    if (m_statusBar) {
+        m_statusBar->enableControls(false);
+        m_statusBar->SetStatusText(wxString::Format("Data gone: %s was closed",
+                                                    wxString::FromUTF8(db->fileName().c_str())),
+                                   0);
+    }
+    m_grid->ForceRefresh();
 }
 
 ::Ref<TreeData> TableFrame::GetDragData() {

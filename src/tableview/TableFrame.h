@@ -81,6 +81,9 @@ public:
     /// The picked rows, else a copy of the whole hierarchy (with one node per
     /// tuple); null with no table.
     ::Ref<TreeData> GetDragData() override;
+    /// A closed file's tuples leave the view: it becomes empty, titled
+    /// "Table: <file closed>", and its status bar says which file went.
+    void OnDataClosed(const SqlDatabase* db) override;
     /// Shows a dropped tree, unless it comes from this view itself.
     void OnSelectionDropped(int x, int y, const ::Ref<TreeData>& tree,
                             DnDSelectionSource* source) override;

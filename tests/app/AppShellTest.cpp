@@ -152,6 +152,8 @@ TEST_F(AppShellTest, StartUpBuildsTheMainWindow) {
         const char* help;
     } fileItems[] = {
         {104, "&Open file", 'O', "Open a database file"},
+        {0, "&Recent files", 0, "Open a file opened before"}, // a submenu, any id
+        {110, "Close &file", 0, "Close a loaded file and its tables"},
         {101, "New graphical &view", 'V', "Create a new graphical view"},
         {102, "New &table view", 'T', "Create a new table view"},
         {103, "Show &database view", 'D', "Show the database view"},
@@ -165,7 +167,8 @@ TEST_F(AppShellTest, StartUpBuildsTheMainWindow) {
     size_t i = 0;
     for (const wxMenuItem* item : items) {
         SCOPED_TRACE(fileItems[i].label);
-        EXPECT_EQ(item->GetId(), fileItems[i].id);
+        if (fileItems[i].id) EXPECT_EQ(item->GetId(), fileItems[i].id);
+        EXPECT_EQ(item->IsSubMenu(), fileItems[i].id == 0);
         EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), fileItems[i].label);
         EXPECT_EQ(item->GetHelp(), fileItems[i].help);
         std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
@@ -575,7 +578,8 @@ TEST_F(AppShellTest, OpenCommandReportsTablesAndEntries) {
     std::string chosen;
     setAppFileChooser([&](wxWindow*, const wxString& caption, const wxString& wildcard) {
         EXPECT_EQ(caption, "Load file");
-        EXPECT_EQ(wildcard, "Database files|*.db|SQL files|*.sql|All files|*.*");
+        EXPECT_EQ(wildcard, "Database files|*.db|SQL files|*.sql|CSV and TSV "
+                            "files|*.csv;*.tsv;*.tab;*.CSV;*.TSV;*.TAB|All files|*.*");
         return wxString(chosen);
     });
 

@@ -26,7 +26,9 @@ struct ProgramRun {
 ProgramRun runProgram(const std::string& args) {
     const std::string base = testing::TempDir() + "program_" + std::to_string(getpid());
     const std::string cmd =
-        std::string("\"") + BRANDOLIN_EXE + "\" " + args + " >" + base + ".out 2>" + base + ".err";
+        // Recent files go to a configuration in the test's folder, not the user's.
+        "HOME=\"" + testing::TempDir() + "\" \"" + BRANDOLIN_EXE + "\" " + args + " >" + base +
+        ".out 2>" + base + ".err";
     const int raw = std::system(cmd.c_str());
     ProgramRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", ""};
     auto slurp = [](const std::string& file) {
@@ -282,24 +284,36 @@ TEST(ProgramTest, TableOptionShowsTheTableFittedOrNamesTheChoices) {
     EXPECT_NE(unknown.err.find("--table"), std::string::npos) << unknown.err;
     EXPECT_NE(unknown.err.find("quotes"), std::string::npos) << unknown.err;
 
-    ProgramRun run = runProgram("--table quotes --fit --size 640x480 --screenshot \"" + shot +
-                                "\" \"" + script + "\"");
-    ASSERT_EQ(run.status, 0) << run.err;
+    // The same table from a script and from a CSV file (typed: open is REAL).
+    std::string csvText = "name,open\n";
+    for (int i = 0; i < 400; ++i)
+        csvText += "n" + std::to_string(i % 7) + "," + std::to_string(i % 50) + ".0\n";
+    const std::string csv = tempFile("quotes.csv", csvText);
     wxInitializer init;
     wxImage::AddHandler(new wxPNGHandler);
-    wxImage image;
-    ASSERT_TRUE(image.LoadFile(shot, wxBITMAP_TYPE_PNG));
-    // 400 rows fitted into the window: the bars of the "open" column (the
-    // right half of the fitted columns) reach down to the window's bottom.
-    int coloured = 0;
-    for (int y = 350; y < 400; ++y)
-        for (int x = 330; x < 620; x += 2) {
-            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
-            if (std::max({r, g, b}) - std::min({r, g, b}) > 30) ++coloured;
-        }
-    EXPECT_GT(coloured, 100);
-    std::remove(shot.c_str());
+    // A CSV file's table is named after the file.
+    const std::string csvTable = csv.substr(csv.rfind('/') + 1, csv.size() - csv.rfind('/') - 5);
+    const std::pair<std::string, std::string> loads[] = {{script, "quotes"}, {csv, csvTable}};
+    for (const auto& [file, table] : loads) {
+        SCOPED_TRACE(file);
+        ProgramRun run = runProgram("--table " + table + " --fit --size 640x480 --screenshot \"" +
+                                    shot + "\" \"" + file + "\"");
+        ASSERT_EQ(run.status, 0) << run.err;
+        wxImage image;
+        ASSERT_TRUE(image.LoadFile(shot, wxBITMAP_TYPE_PNG));
+        // 400 rows fitted into the window: the bars of the "open" column (the
+        // right half of the fitted columns) reach down to the window's bottom.
+        int coloured = 0;
+        for (int y = 350; y < 400; ++y)
+            for (int x = 330; x < 620; x += 2) {
+                const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+                if (std::max({r, g, b}) - std::min({r, g, b}) > 30) ++coloured;
+            }
+        EXPECT_GT(coloured, 100);
+        std::remove(shot.c_str());
+    }
     std::remove(script.c_str());
+    std::remove(csv.c_str());
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 //
 // Input: the bytes of one file; or "WAL1", a 4-byte little-endian length n,
 // n bytes of a database file and the rest as its "-wal" file (so that logs
-// beside a database are fuzzed too).
+// beside a database are fuzzed too); or "CSV:" and the bytes of a file named
+// input.csv, read as delimited text.
 
 #include "ClusterAlgorithmStack.h"
 #include "CsmClusterAlgorithm_Attr.h"
@@ -95,10 +96,13 @@ void deepPass(SqlDatabase* db) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = workDir() + "/input.db";
+    const bool csv = size >= 4 && std::memcmp(data, "CSV:", 4) == 0;
+    const std::string path = workDir() + (csv ? "/input.csv" : "/input.db");
     std::remove((path + "-wal").c_str());
     std::remove((path + "-journal").c_str());
-    if (size >= 8 && std::memcmp(data, "WAL1", 4) == 0) {
+    if (csv) {
+        writeFile(path, data + 4, size - 4);
+    } else if (size >= 8 && std::memcmp(data, "WAL1", 4) == 0) {
         uint32_t n = static_cast<uint32_t>(data[4]) | static_cast<uint32_t>(data[5]) << 8 |
                      static_cast<uint32_t>(data[6]) << 16 | static_cast<uint32_t>(data[7]) << 24;
         size_t main = std::min<size_t>(n, size - 8);

@@ -79,4 +79,12 @@ script("dates.sql", "CREATE TABLE d(x); INSERT INTO d VALUES('-99999999999-1-1')
                     "('2005-1-99999999999'),('9:05'),('99999999999:1'),('05-1-3');")
 script("mixed.sql", "CREATE TABLE m(v); INSERT INTO m VALUES(3),(12),(7.25),(8),(10.5),('10'),(NULL),('abc'),"
                     "(9223372036854775807),(9.2e18),(1e308*10);")
+# Delimited text ("CSV:" then the file): quotes with line breaks, CR line ends, a BOM,
+# tabs, Latin-1, ragged rows, repeated names, 64-bit edges, an unclosed quote.
+script("csv-quoted.csv", b'CSV:name,"note, quoted",n,x,d,t\rAnn,"say ""hi""\nthere",1,1.5,'
+                         b'2005-03-01,09:30\rBob,,NA,2e3,2005-03-02 10:00,\r,x,00501,-,,23:59:59\r'
+                         b'1,2,3,4,5,6,7,8')
+script("csv-tab-latin1.csv", b"CSV:\xef\xbb\xbfa\tb\tc\n1\t2\n\xe9t\xe9\t3\t4\n")
+script("csv-pipe-ragged.csv", b'CSV:a|b|a|A|\n9223372036854775807|-9223372036854775808|'
+                              b'9223372036854775808|1e999|\n"unclosed|1')
 print("seeds:", len(os.listdir(out)))

@@ -7,6 +7,7 @@
 // that was running when it was printed; one printed outside any test fails
 // the run.
 #include <gtest/gtest.h>
+#include <wx/fileconf.h>
 #include <wx/wx.h>
 
 #include <dlfcn.h>
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
     }
     installLogHook();
     wxTheApp->CallOnInit();
+    // What the program keeps in the toolkit's configuration (recent files)
+    // stays in memory: tests write nothing into the home folder.
+    delete wxConfigBase::Set(new wxFileConfig("brandolin-tests", "", "", "", 0));
     int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -84,10 +84,10 @@ TEST(UnicodeTextTest, LoneCombiningMarksGetADottedCircle) {
     const struct {
         std::vector<char32_t> text, based;
     } cases[] = {
-        {{acute, acute}, {circle, acute, acute}},           // alone at the start
-        {{'e', acute}, {'e', acute}},                       // on its base
-        {{'a', ' ', acute}, {'a', ' ', circle, acute}},     // after a space
-        {{0x05E9, 0x05B8}, {0x05E9, 0x05B8}},               // Hebrew point on a letter
+        {{acute, acute}, {circle, acute, acute}},       // alone at the start
+        {{'e', acute}, {'e', acute}},                   // on its base
+        {{'a', ' ', acute}, {'a', ' ', circle, acute}}, // after a space
+        {{0x05E9, 0x05B8}, {0x05E9, 0x05B8}},           // Hebrew point on a letter
         {{}, {}},
     };
     for (const auto& c : cases) {
