@@ -1,4 +1,5 @@
 #include "CsvReader.h"
+#include "PlainFile.h"
 
 #include <csv.h>
 
@@ -599,17 +600,6 @@ CsvDialect sniffCsvDialect(const std::string& sample, bool preferTab) {
 // ---- the row source ------------------------------------------------------------------
 
 namespace {
-
-FILE* openPlainFile(const std::string& name, std::string* error) {
-    struct stat st;
-    if (stat(name.c_str(), &st) != 0) {
-        fail(error, errno == ENOENT || errno == ENOTDIR ? "no such file" : "cannot read the file");
-        return nullptr;
-    }
-    FILE* f = S_ISREG(st.st_mode) ? std::fopen(name.c_str(), "rb") : nullptr;
-    if (!f) fail(error, "cannot read the file");
-    return f;
-}
 
 bool endsWithNoCase(const std::string& s, const char* suffix) {
     const size_t n = std::strlen(suffix);

@@ -3,6 +3,7 @@
 #include "ConnectionGuard.h"
 #include "CsmSelection.h"
 #include "CsvReader.h"
+#include "PlainFile.h"
 #include "SnapshotVfs.h"
 #include "SqlTable.h"
 #include "SqlText.h"
@@ -47,19 +48,6 @@ bool looksLikeText(const std::string& s) {
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') return false;
     }
     return true;
-}
-
-// Opens a plain file for reading; null with a reason when it cannot. Only
-// plain files: a device or a pipe could block or never end.
-FILE* openPlainFile(const std::string& name, std::string* error) {
-    struct stat st;
-    if (stat(name.c_str(), &st) != 0) {
-        fail(error, errno == ENOENT || errno == ENOTDIR ? "no such file" : "cannot read the file");
-        return nullptr;
-    }
-    FILE* f = S_ISREG(st.st_mode) ? std::fopen(name.c_str(), "rb") : nullptr;
-    if (!f) fail(error, "cannot read the file");
-    return f;
 }
 
 // Reads the whole file; false with a reason when it cannot.
