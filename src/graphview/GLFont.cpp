@@ -19,6 +19,17 @@
 
 namespace {
 
+// Saves the client pixel-store state and sets it for glyph bitmaps packed
+// byte by byte, most significant bit first; glPopClientAttrib restores it.
+void pushTightPixelStore() {
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+}
+
 constexpr int kFirstChar = 32;
 constexpr int kCharCount = 96;
 
@@ -323,12 +334,7 @@ void GLFont::rebuild() {
     device = context;
 
     FT_Face face = sizedFace(faceName, height);
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    pushTightPixelStore();
     std::vector<GLubyte> rows;
     for (int i = 0; i < kCharCount; ++i) {
         rows.assign(1, 0); // never a null pointer, even for a blank glyph
@@ -426,12 +432,7 @@ void GLFont::draw(float x, float y, const char* format, ...) {
     if (onlyAscii) {
         glCallLists(count, GL_UNSIGNED_BYTE, codes);
     } else {
-        glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+        pushTightPixelStore();
         for (char32_t c : chars) {
             if (isAsciiCode(c)) {
                 const GLubyte code = static_cast<GLubyte>(c);
