@@ -119,8 +119,8 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
 std::string commandLineUsage(const std::string& programName) {
     return "Usage: " + programName +
            " [options] [FILE...]\n"
-           "Table data visualization: opens each FILE (a SQLite database, or a script of SQL\n"
-           "statements) as the File > Open command does.\n"
+           "Table data visualization: opens each FILE (a SQLite database, a CSV or TSV file,\n"
+           "or a script of SQL statements) as the File > Open command does.\n"
            "\n"
            "Options:\n"
            "  --verbose          also write every status-line message to standard error\n"
@@ -137,10 +137,10 @@ std::string commandLineUsage(const std::string& programName) {
            "                     and every window is drawn, then exit (status 4 when a\n"
            "                     script stopped at a failing statement)\n"
            "  --timeout SECONDS  end a load that takes longer with an error (exit status 3)\n"
+           "  --help             show this text and exit\n"
            "\n"
            "A file that cannot be loaded is named with the reason on standard error and\n"
-           "makes the exit status 1.\n"
-           "  --help             show this text and exit\n";
+           "makes the exit status 1.\n";
 }
 
 void installStatusSink(bool verbose) {
