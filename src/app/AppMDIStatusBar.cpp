@@ -40,6 +40,12 @@ void AppMDIStatusBar::layoutControls() {
     }
 }
 
+void AppMDIStatusBar::DoUpdateStatusText(int number) {
+    wxRect field;
+    if (!GetFieldRect(number, field) || field.width <= 0 || field.height <= 0) return;
+    wxStatusBar::DoUpdateStatusText(number);
+}
+
 void AppMDIStatusBar::OnSize(wxSizeEvent& event) {
     layoutControls();
     event.Skip();

@@ -49,6 +49,12 @@ protected:
     /// Lays the controls out again, then lets the toolkit's own size handling run.
     void OnSize(wxSizeEvent& event);
 
+    /// Repaints the field whose text changed, unless the field has no area yet
+    /// (a bar narrower than its controls, or not laid out): the toolkit refuses
+    /// a repaint of a rectangle with a negative size, and the whole bar is
+    /// painted anyway once it gets its width.
+    void DoUpdateStatusText(int number) override;
+
 private:
     std::vector<wxWindow*> m_controls;
     wxWindow* m_owner;

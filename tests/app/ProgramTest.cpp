@@ -137,6 +137,8 @@ TEST(ProgramTest, TheToolkitAcceptsTheWindowsAtAnySize) {
            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 209999)"
            " INSERT INTO big SELECT 'K' || (i % 5), 'C' || (i % 400), '05-' || (1 + i % 12) ||"
            " '-' || (1 + i / 400 % 28), '10:00', 1.3, 1.3 + (i % 7) * 0.01 FROM n;\n";
+    // A table without rows opens a view whose status bar is laid out later.
+    sql += "CREATE TABLE vacant(a INTEGER, b TEXT);\n";
     const std::string script = tempFile("sizes.sql", sql);
     const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_sizes.png";
     const std::string runs[] = {
@@ -145,6 +147,8 @@ TEST(ProgramTest, TheToolkitAcceptsTheWindowsAtAnySize) {
         "--graph quotes --scenario \"Market map scenario 1\" --size 150x120",
         "--graph quotes --table quotes --size 1x1",
         "--graph big --scenario \"Market map scenario 1\" --table big",
+        "--table vacant",
+        "--table vacant --size 150x120",
     };
     for (const std::string& args : runs) {
         std::remove(shot.c_str());
@@ -153,6 +157,7 @@ TEST(ProgramTest, TheToolkitAcceptsTheWindowsAtAnySize) {
         EXPECT_EQ(run.err.find("CRITICAL"), std::string::npos) << args << "\n" << run.err;
         EXPECT_EQ(run.err.find("negative"), std::string::npos) << args << "\n" << run.err;
         EXPECT_EQ(run.err.find("Gtk-WARNING"), std::string::npos) << args << "\n" << run.err;
+        EXPECT_EQ(run.err.find("Invalid rectangle"), std::string::npos) << args << "\n" << run.err;
         wxInitializer init;
         wxImage::AddHandler(new wxPNGHandler);
         wxImage image;
