@@ -42,9 +42,7 @@ Setup makeGrid(wxGLGridTableBase* table) {
     s.grid = new wxGLGrid(s.frame, wxID_ANY, wxPoint(0, 0), wxSize(700, kWindowHeight));
     s.grid->SetColLabelSize(0);
     s.grid->SetTable(table, true);
-    auto* renderer = new wxGLGridCellRenderer;
-    s.grid->SetGridRenderer(renderer);
-    renderer->DecRef();
+    s.grid->SetGridRenderer(wxGLGridCellRendererPtr(new wxGLGridCellRenderer));
     s.grid->SetRowMinimalAcceptableHeight(2);
     s.frame->Show();
     pump();

@@ -25,14 +25,14 @@ wxGLGrid::wxGLGrid(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     // the scroll styles, and a table of many rows needs it to tell where
     // the window is.
     : wxScrolledWindow(parent, id, pos, size, style | wxWANTS_CHARS | wxHSCROLL | wxVSCROLL, name) {
-    m_defaultCellAttr = new wxGLGridCellAttr;
-    m_defaultCellAttr->SetDefAttr(m_defaultCellAttr);
+    m_defaultCellAttr = wxGLGridCellAttrPtr(new wxGLGridCellAttr);
+    m_defaultCellAttr->SetDefAttr(m_defaultCellAttr.get());
     m_defaultCellAttr->SetKind(wxGLGridCellAttr::Default);
     m_defaultCellAttr->SetFont(GetFont());
     m_defaultCellAttr->SetAlignment(wxALIGN_LEFT, wxALIGN_TOP);
     m_defaultCellAttr->SetTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     m_defaultCellAttr->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-    m_defaultCellAttr->SetRenderer(new wxGLGridCellRenderer);
+    m_defaultCellAttr->SetRenderer(wxGLGridCellRendererPtr(new wxGLGridCellRenderer));
     m_defaultCellAttr->SetReadOnly(false);
     m_defaultCellAttr->SetOverflow(true);
 
@@ -81,8 +81,6 @@ void wxGLGrid::showClassicScrollbars() {
 
 wxGLGrid::~wxGLGrid() {
     ReleaseAttrCache();
-    if (m_defaultCellAttr) m_defaultCellAttr->DecRef();
-    if (m_gridRenderer) m_gridRenderer->DecRef();
     if (m_table) {
         m_table->SetView(nullptr);
         if (m_ownTable) delete m_table;
@@ -491,53 +489,37 @@ void wxGLGrid::FitColumnsToWidth() {
 // ---- attributes and colours ----
 
 void wxGLGrid::ReleaseAttrCache() const {
-    if (m_attrCacheAttr) m_attrCacheAttr->DecRef();
-    m_attrCacheAttr = nullptr;
+    m_attrCacheAttr.reset(nullptr);
     m_attrCacheRow = m_attrCacheCol = -1;
 }
 
-wxGLGridCellAttr* wxGLGrid::GetCellAttr(int row, int col) const {
-    if (m_attrCacheAttr && row == m_attrCacheRow && col == m_attrCacheCol) {
-        m_attrCacheAttr->IncRef();
-        return m_attrCacheAttr;
-    }
-    wxGLGridCellAttr* attr = m_table ? m_table->GetAttr(row, col) : nullptr;
-    if (attr) {
-        attr->SetDefAttr(m_defaultCellAttr);
-    } else {
+wxGLGridCellAttrPtr wxGLGrid::GetCellAttr(int row, int col) const {
+    if (m_attrCacheAttr && row == m_attrCacheRow && col == m_attrCacheCol) return m_attrCacheAttr;
+    wxGLGridCellAttrPtr attr = m_table ? m_table->GetAttr(row, col) : wxGLGridCellAttrPtr();
+    if (attr)
+        attr->SetDefAttr(m_defaultCellAttr.get());
+    else
         attr = m_defaultCellAttr;
-        attr->IncRef();
-    }
     ReleaseAttrCache();
     m_attrCacheAttr = attr;
-    m_attrCacheAttr->IncRef();
     m_attrCacheRow = row;
     m_attrCacheCol = col;
     return attr;
 }
 
-void wxGLGrid::SetAttr(int row, int col, wxGLGridCellAttr* attr) {
+void wxGLGrid::SetAttr(int row, int col, wxGLGridCellAttrPtr attr) {
     ReleaseAttrCache();
-    if (m_table)
-        m_table->SetAttr(attr, row, col);
-    else if (attr)
-        attr->DecRef();
+    if (m_table) m_table->SetAttr(attr, row, col);
 }
 
-void wxGLGrid::SetRowAttr(int row, wxGLGridCellAttr* attr) {
+void wxGLGrid::SetRowAttr(int row, wxGLGridCellAttrPtr attr) {
     ReleaseAttrCache();
-    if (m_table)
-        m_table->SetRowAttr(attr, row);
-    else if (attr)
-        attr->DecRef();
+    if (m_table) m_table->SetRowAttr(attr, row);
 }
 
-void wxGLGrid::SetColAttr(int col, wxGLGridCellAttr* attr) {
+void wxGLGrid::SetColAttr(int col, wxGLGridCellAttrPtr attr) {
     ReleaseAttrCache();
-    if (m_table)
-        m_table->SetColAttr(attr, col);
-    else if (attr)
-        attr->DecRef();
+    if (m_table) m_table->SetColAttr(attr, col);
 }
 
 wxColour wxGLGrid::GetDefaultCellBackgroundColour() const {
@@ -636,9 +618,7 @@ void wxGLGrid::SetScrollLineY(int y) {
 
 // ---- renderer ----
 
-void wxGLGrid::SetGridRenderer(wxGLGridCellRenderer* renderer) {
-    if (renderer) renderer->IncRef();
-    if (m_gridRenderer) m_gridRenderer->DecRef();
+void wxGLGrid::SetGridRenderer(wxGLGridCellRendererPtr renderer) {
     m_gridRenderer = renderer;
     PictureChanged();
 }

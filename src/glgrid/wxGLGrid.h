@@ -282,15 +282,15 @@ public:
 
     // ---- attributes and colours ----
 
-    /// The cell's attribute with a reference for the caller (DecRef it):
-    /// the table's, linked to the default attribute, or the default one.
-    wxGLGridCellAttr* GetCellAttr(int row, int col) const;
-    /// The default attribute (not counted for the caller).
-    wxGLGridCellAttr* GetDefaultCellAttr() const { return m_defaultCellAttr; }
-    /// Store attributes in the table (taking over the caller's reference).
-    void SetAttr(int row, int col, wxGLGridCellAttr* attr);
-    void SetRowAttr(int row, wxGLGridCellAttr* attr);
-    void SetColAttr(int col, wxGLGridCellAttr* attr);
+    /// The cell's attribute: the table's, linked to the default attribute,
+    /// or the default one.
+    wxGLGridCellAttrPtr GetCellAttr(int row, int col) const;
+    /// The default attribute (owned by the grid).
+    wxGLGridCellAttr* GetDefaultCellAttr() const { return m_defaultCellAttr.get(); }
+    /// Store attributes in the table.
+    void SetAttr(int row, int col, wxGLGridCellAttrPtr attr);
+    void SetRowAttr(int row, wxGLGridCellAttrPtr attr);
+    void SetColAttr(int col, wxGLGridCellAttrPtr attr);
 
     wxColour GetDefaultCellBackgroundColour() const;
     void SetDefaultCellBackgroundColour(const wxColour& colour);
@@ -333,12 +333,11 @@ public:
 
     // ---- renderer and drawing ----
 
-    /// Makes `renderer` draw every cell: the grid adds a reference and
-    /// releases the one it held (null removes the renderer; cells are then
-    /// not drawn).
-    void SetGridRenderer(wxGLGridCellRenderer* renderer);
-    /// The renderer (not counted for the caller), or null.
-    wxGLGridCellRenderer* GetGridRenderer() const { return m_gridRenderer; }
+    /// Makes `renderer` draw every cell, sharing it with the caller (null
+    /// removes the renderer; cells are then not drawn).
+    void SetGridRenderer(wxGLGridCellRendererPtr renderer);
+    /// The renderer (held by the grid), or null.
+    wxGLGridCellRenderer* GetGridRenderer() const { return m_gridRenderer.get(); }
     /// Repaints with only column `col` drawn again.
     void RefreshColumn(int col);
     /// Tells the cell window that what it shows changed without asking for
@@ -392,7 +391,7 @@ protected:
     /// Column marked as the only one to draw (-1: all).
     int m_onlyCol = -1;
     /// The renderer of every cell (one reference held), or null.
-    wxGLGridCellRenderer* m_gridRenderer = nullptr;
+    wxGLGridCellRendererPtr m_gridRenderer;
     float m_cellZoom = 1.0f;
 
     wxGLGridTableBase* m_table = nullptr;
@@ -429,11 +428,11 @@ private:
     wxGLGridColLabelWindow* m_colLabelWin = nullptr;
     wxGLGridSelection* m_selection = nullptr;
     wxGLGridSelectionModes m_selectionMode = wxGLGridSelectCells;
-    wxGLGridCellAttr* m_defaultCellAttr = nullptr;
+    wxGLGridCellAttrPtr m_defaultCellAttr;
     // One-entry attribute cache (one reference held while filled).
     mutable int m_attrCacheRow = -1;
     mutable int m_attrCacheCol = -1;
-    mutable wxGLGridCellAttr* m_attrCacheAttr = nullptr;
+    mutable wxGLGridCellAttrPtr m_attrCacheAttr;
 
     int m_defaultColWidth = 80;
     int m_minAcceptableColWidth = 15;

@@ -2,14 +2,12 @@
 
 #include <wx/settings.h>
 
+#include <utility>
+
 wxGLGridCellAttr::wxGLGridCellAttr(wxGLGridCellAttr* defAttr) : m_defGridAttr(defAttr) {}
 
-wxGLGridCellAttr::~wxGLGridCellAttr() {
-    if (m_renderer) m_renderer->DecRef();
-}
-
-wxGLGridCellAttr* wxGLGridCellAttr::Clone() const {
-    auto* attr = new wxGLGridCellAttr(m_defGridAttr);
+wxGLGridCellAttrPtr wxGLGridCellAttr::Clone() const {
+    wxGLGridCellAttrPtr attr(new wxGLGridCellAttr(m_defGridAttr));
     attr->m_colText = m_colText;
     attr->m_colBack = m_colBack;
     attr->m_font = m_font;
@@ -20,10 +18,7 @@ wxGLGridCellAttr* wxGLGridCellAttr::Clone() const {
     attr->m_overflow = m_overflow;
     attr->m_isReadOnly = m_isReadOnly;
     attr->m_attrkind = m_attrkind;
-    if (m_renderer) {
-        m_renderer->IncRef();
-        attr->m_renderer = m_renderer;
-    }
+    attr->m_renderer = m_renderer;
     return attr;
 }
 
@@ -42,16 +37,12 @@ void wxGLGridCellAttr::MergeWith(const wxGLGridCellAttr* other) {
     }
     if (!HasOverflowMode() && other->HasOverflowMode()) m_overflow = other->m_overflow;
     if (!HasReadWriteMode() && other->HasReadWriteMode()) m_isReadOnly = other->m_isReadOnly;
-    if (!HasRenderer() && other->m_renderer) {
-        other->m_renderer->IncRef();
-        m_renderer = other->m_renderer;
-    }
+    if (!HasRenderer() && other->HasRenderer()) m_renderer = other->m_renderer;
     m_defGridAttr = other->m_defGridAttr;
 }
 
-void wxGLGridCellAttr::SetRenderer(wxGLGridCellRenderer* renderer) {
-    if (m_renderer) m_renderer->DecRef();
-    m_renderer = renderer;
+void wxGLGridCellAttr::SetRenderer(wxGLGridCellRendererPtr renderer) {
+    m_renderer = std::move(renderer);
 }
 
 wxColour wxGLGridCellAttr::GetTextColour() const {
@@ -96,7 +87,7 @@ bool wxGLGridCellAttr::GetOverflow() const {
 }
 
 wxGLGridCellRenderer* wxGLGridCellAttr::GetRenderer() const {
-    if (m_renderer) return m_renderer;
+    if (m_renderer) return m_renderer.get();
     if (m_defGridAttr && m_defGridAttr != this) return m_defGridAttr->GetRenderer();
     return nullptr;
 }

@@ -10,8 +10,12 @@
 #include <wx/font.h>
 #include <wx/object.h>
 
+class wxGLGridCellAttr;
+/// How attributes are held: the pointer owns one reference.
+using wxGLGridCellAttrPtr = wxObjectDataPtr<wxGLGridCellAttr>;
+
 /// A reference-counted attribute, created with a count of 1 owned by the
-/// creator (hold it through wxObjectDataPtr). The cells of a grid share one
+/// creator (hold it through wxGLGridCellAttrPtr). The cells of a grid share one
 /// default attribute that defines every value; other attributes override some
 /// of them. There is no editor: the grid is never edited in place.
 class wxGLGridCellAttr : public wxClientDataContainer {
@@ -25,9 +29,8 @@ public:
     wxGLGridCellAttr(const wxGLGridCellAttr&) = delete;
     wxGLGridCellAttr& operator=(const wxGLGridCellAttr&) = delete;
 
-    /// A copy of the values this attribute sets (count 1, owned by the
-    /// caller); the renderer is shared.
-    wxGLGridCellAttr* Clone() const;
+    /// A copy of the values this attribute sets; the renderer is shared.
+    wxGLGridCellAttrPtr Clone() const;
     /// Takes every value that `other` sets and this one does not.
     void MergeWith(const wxGLGridCellAttr* other);
 
@@ -52,8 +55,8 @@ public:
     }
     void SetOverflow(bool allow = true) { m_overflow = allow ? Overflow : SingleCell; }
     void SetReadOnly(bool isReadOnly = true) { m_isReadOnly = isReadOnly ? ReadOnly : ReadWrite; }
-    /// Keeps `renderer` (takes over the caller's reference; null clears).
-    void SetRenderer(wxGLGridCellRenderer* renderer);
+    /// Keeps `renderer` (null clears).
+    void SetRenderer(wxGLGridCellRendererPtr renderer);
     void SetKind(wxAttrKind kind) { m_attrkind = kind; }
     wxAttrKind GetKind() const { return m_attrkind; }
 
@@ -61,7 +64,7 @@ public:
     bool HasBackgroundColour() const { return m_colBack.IsOk(); }
     bool HasFont() const { return m_font.IsOk(); }
     bool HasAlignment() const { return m_hAlign != -1 || m_vAlign != -1; }
-    bool HasRenderer() const { return m_renderer != nullptr; }
+    bool HasRenderer() const { return m_renderer.get() != nullptr; }
     bool HasReadWriteMode() const { return m_isReadOnly != Unset; }
     bool HasOverflowMode() const { return m_overflow != UnsetOverflow; }
 
@@ -82,7 +85,7 @@ public:
     wxGLGridCellAttr* GetDefAttr() const { return m_defGridAttr; }
 
 private:
-    ~wxGLGridCellAttr();
+    ~wxGLGridCellAttr() = default;
 
     enum ReadMode { Unset = -1, ReadWrite, ReadOnly };
     enum OverflowMode { UnsetOverflow = -1, SingleCell, Overflow };
@@ -96,7 +99,7 @@ private:
     int m_sizeRows = 1;
     int m_sizeCols = 1;
     OverflowMode m_overflow = UnsetOverflow;
-    wxGLGridCellRenderer* m_renderer = nullptr;
+    wxGLGridCellRendererPtr m_renderer;
     wxGLGridCellAttr* m_defGridAttr = nullptr;
     ReadMode m_isReadOnly = Unset;
     wxAttrKind m_attrkind = Cell;

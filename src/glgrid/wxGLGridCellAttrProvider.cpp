@@ -1,92 +1,71 @@
 #include "wxGLGridCellAttrProvider.h"
 
-#include <vector>
-
-wxGLGridCellAttrProvider::~wxGLGridCellAttrProvider() {
-    for (auto& [key, attr] : m_cells)
-        attr->DecRef();
-    for (auto& [key, attr] : m_rows)
-        attr->DecRef();
-    for (auto& [key, attr] : m_cols)
-        attr->DecRef();
-}
-
-wxGLGridCellAttr* wxGLGridCellAttrProvider::GetAttr(int row, int col,
-                                                    wxGLGridCellAttr::wxAttrKind kind) const {
-    auto found = [](wxGLGridCellAttr* attr) {
-        if (attr) attr->IncRef();
-        return attr;
-    };
+wxGLGridCellAttrPtr wxGLGridCellAttrProvider::GetAttr(int row, int col,
+                                                      wxGLGridCellAttr::wxAttrKind kind) const {
     auto cellIt = m_cells.find({row, col});
-    wxGLGridCellAttr* cell = cellIt == m_cells.end() ? nullptr : cellIt->second;
+    wxGLGridCellAttrPtr cell = cellIt == m_cells.end() ? wxGLGridCellAttrPtr() : cellIt->second;
     auto rowIt = m_rows.find(row);
-    wxGLGridCellAttr* rowAttr = rowIt == m_rows.end() ? nullptr : rowIt->second;
+    wxGLGridCellAttrPtr rowAttr = rowIt == m_rows.end() ? wxGLGridCellAttrPtr() : rowIt->second;
     auto colIt = m_cols.find(col);
-    wxGLGridCellAttr* colAttr = colIt == m_cols.end() ? nullptr : colIt->second;
+    wxGLGridCellAttrPtr colAttr = colIt == m_cols.end() ? wxGLGridCellAttrPtr() : colIt->second;
 
     switch (kind) {
     case wxGLGridCellAttr::Cell:
-        return found(cell);
+        return cell;
     case wxGLGridCellAttr::Row:
-        return found(rowAttr);
+        return rowAttr;
     case wxGLGridCellAttr::Col:
-        return found(colAttr);
+        return colAttr;
     case wxGLGridCellAttr::Any:
-        if (cell) return found(cell);
+        if (cell) return cell;
         if (rowAttr && colAttr) {
-            wxGLGridCellAttr* merged = rowAttr->Clone();
-            merged->MergeWith(colAttr);
+            wxGLGridCellAttrPtr merged = rowAttr->Clone();
+            merged->MergeWith(colAttr.get());
             merged->SetKind(wxGLGridCellAttr::Merged);
             return merged;
         }
-        return found(rowAttr ? rowAttr : colAttr);
+        return rowAttr ? rowAttr : colAttr;
     default:
-        return nullptr;
+        return wxGLGridCellAttrPtr();
     }
 }
 
-void wxGLGridCellAttrProvider::SetAttr(wxGLGridCellAttr* attr, int row, int col) {
-    auto it = m_cells.find({row, col});
-    if (it != m_cells.end()) {
-        it->second->DecRef();
-        m_cells.erase(it);
+void wxGLGridCellAttrProvider::SetAttr(wxGLGridCellAttrPtr attr, int row, int col) {
+    if (!attr) {
+        m_cells.erase({row, col});
+        return;
     }
-    if (attr) {
-        attr->SetKind(wxGLGridCellAttr::Cell);
-        m_cells[{row, col}] = attr;
-    }
+    attr->SetKind(wxGLGridCellAttr::Cell);
+    m_cells[{row, col}] = attr;
 }
 
-void wxGLGridCellAttrProvider::put(std::map<int, wxGLGridCellAttr*>& store, int key,
-                                   wxGLGridCellAttr* attr) {
-    auto it = store.find(key);
-    if (it != store.end()) {
-        it->second->DecRef();
-        store.erase(it);
-    }
-    if (attr) store[key] = attr;
+void wxGLGridCellAttrProvider::put(std::map<int, wxGLGridCellAttrPtr>& store, int key,
+                                   wxGLGridCellAttrPtr attr) {
+    if (attr)
+        store[key] = attr;
+    else
+        store.erase(key);
 }
 
-void wxGLGridCellAttrProvider::SetRowAttr(wxGLGridCellAttr* attr, int row) {
+void wxGLGridCellAttrProvider::SetRowAttr(wxGLGridCellAttrPtr attr, int row) {
     if (attr) attr->SetKind(wxGLGridCellAttr::Row);
     put(m_rows, row, attr);
 }
 
-void wxGLGridCellAttrProvider::SetColAttr(wxGLGridCellAttr* attr, int col) {
+void wxGLGridCellAttrProvider::SetColAttr(wxGLGridCellAttrPtr attr, int col) {
     if (attr) attr->SetKind(wxGLGridCellAttr::Col);
     put(m_cols, col, attr);
 }
 
-void wxGLGridCellAttrProvider::shift(std::map<int, wxGLGridCellAttr*>& store, int pos, int count) {
-    std::map<int, wxGLGridCellAttr*> moved;
+void wxGLGridCellAttrProvider::shift(std::map<int, wxGLGridCellAttrPtr>& store, int pos,
+                                     int count) {
+    std::map<int, wxGLGridCellAttrPtr> moved;
     for (auto& [key, attr] : store) {
-        if (key < pos) {
+        if (key < pos)
             moved[key] = attr;
-        } else if (count < 0 && key < pos - count) {
-            attr->DecRef();
-        } else {
+        else if (count >= 0 || key >= pos - count)
             moved[key + count] = attr;
-        }
+        // else: the attribute of a deleted row or column goes with it
     }
     store.swap(moved);
 }
@@ -94,13 +73,11 @@ void wxGLGridCellAttrProvider::shift(std::map<int, wxGLGridCellAttr*>& store, in
 void wxGLGridCellAttrProvider::UpdateAttrRows(size_t pos, int numRows) {
     const int p = static_cast<int>(pos);
     shift(m_rows, p, numRows);
-    std::map<CellKey, wxGLGridCellAttr*> moved;
+    std::map<CellKey, wxGLGridCellAttrPtr> moved;
     for (auto& [key, attr] : m_cells) {
         if (key.first < p)
             moved[key] = attr;
-        else if (numRows < 0 && key.first < p - numRows)
-            attr->DecRef();
-        else
+        else if (numRows >= 0 || key.first >= p - numRows)
             moved[{key.first + numRows, key.second}] = attr;
     }
     m_cells.swap(moved);
@@ -109,13 +86,11 @@ void wxGLGridCellAttrProvider::UpdateAttrRows(size_t pos, int numRows) {
 void wxGLGridCellAttrProvider::UpdateAttrCols(size_t pos, int numCols) {
     const int p = static_cast<int>(pos);
     shift(m_cols, p, numCols);
-    std::map<CellKey, wxGLGridCellAttr*> moved;
+    std::map<CellKey, wxGLGridCellAttrPtr> moved;
     for (auto& [key, attr] : m_cells) {
         if (key.second < p)
             moved[key] = attr;
-        else if (numCols < 0 && key.second < p - numCols)
-            attr->DecRef();
-        else
+        else if (numCols >= 0 || key.second >= p - numCols)
             moved[{key.first, key.second + numCols}] = attr;
     }
     m_cells.swap(moved);

@@ -10,25 +10,25 @@
 #include <map>
 #include <utility>
 
-/// Holds one reference to every attribute stored. Owned by its table.
+/// Holds a reference to every attribute stored. Owned by its table.
 class wxGLGridCellAttrProvider : public wxClientDataContainer {
 public:
     wxGLGridCellAttrProvider() = default;
-    virtual ~wxGLGridCellAttrProvider();
+    virtual ~wxGLGridCellAttrProvider() = default;
     wxGLGridCellAttrProvider(const wxGLGridCellAttrProvider&) = delete;
     wxGLGridCellAttrProvider& operator=(const wxGLGridCellAttrProvider&) = delete;
 
-    /// The attribute of the cell, with one reference for the caller, or null.
+    /// The attribute of the cell, or null.
     /// Kind Cell, Row or Col asks for that store only; Any gives the cell's
     /// attribute, else the row's and column's merged into a new attribute
     /// (kind Merged), else whichever of the two exists.
-    virtual wxGLGridCellAttr* GetAttr(int row, int col, wxGLGridCellAttr::wxAttrKind kind) const;
+    virtual wxGLGridCellAttrPtr GetAttr(int row, int col, wxGLGridCellAttr::wxAttrKind kind) const;
 
-    /// Store `attr` for one cell, row or column, taking over the caller's
-    /// reference; null removes what was stored.
-    virtual void SetAttr(wxGLGridCellAttr* attr, int row, int col);
-    virtual void SetRowAttr(wxGLGridCellAttr* attr, int row);
-    virtual void SetColAttr(wxGLGridCellAttr* attr, int col);
+    /// Store `attr` for one cell, row or column; null removes what was
+    /// stored.
+    virtual void SetAttr(wxGLGridCellAttrPtr attr, int row, int col);
+    virtual void SetRowAttr(wxGLGridCellAttrPtr attr, int row);
+    virtual void SetColAttr(wxGLGridCellAttrPtr attr, int col);
 
     /// Rows were inserted (numRows > 0) or deleted (numRows < 0) at pos:
     /// attributes below move with their rows; those of deleted rows go.
@@ -38,10 +38,10 @@ public:
 
 private:
     using CellKey = std::pair<int, int>;
-    static void put(std::map<int, wxGLGridCellAttr*>& store, int key, wxGLGridCellAttr* attr);
-    static void shift(std::map<int, wxGLGridCellAttr*>& store, int pos, int count);
+    static void put(std::map<int, wxGLGridCellAttrPtr>& store, int key, wxGLGridCellAttrPtr attr);
+    static void shift(std::map<int, wxGLGridCellAttrPtr>& store, int pos, int count);
 
-    std::map<CellKey, wxGLGridCellAttr*> m_cells;
-    std::map<int, wxGLGridCellAttr*> m_rows;
-    std::map<int, wxGLGridCellAttr*> m_cols;
+    std::map<CellKey, wxGLGridCellAttrPtr> m_cells;
+    std::map<int, wxGLGridCellAttrPtr> m_rows;
+    std::map<int, wxGLGridCellAttrPtr> m_cols;
 };

@@ -31,6 +31,6 @@ wxSize wxGLGridCellRenderer::GetBestSize(wxGLGrid& grid, wxGLGridCellAttr&, GLCe
                   static_cast<int>(context.font->maxHeight()));
 }
 
-wxGLGridCellRenderer* wxGLGridCellRenderer::Clone() const {
-    return new wxGLGridCellRenderer;
+wxGLGridCellRendererPtr wxGLGridCellRenderer::Clone() const {
+    return wxGLGridCellRendererPtr(new wxGLGridCellRenderer);
 }

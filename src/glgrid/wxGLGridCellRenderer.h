@@ -7,6 +7,7 @@
 #include "wxGLGridCellWorker.h"
 
 #include <wx/gdicmn.h>
+#include <wx/object.h>
 
 class wxGLGrid;
 class wxGLGridCellAttr;
@@ -44,6 +45,9 @@ public:
     virtual wxSize GetBestSize(wxGLGrid& grid, wxGLGridCellAttr& attr, GLCellContext& context,
                                int row, int col);
 
-    /// A new renderer of the same kind (count 1, owned by the caller).
-    virtual wxGLGridCellRenderer* Clone() const;
+    /// A new renderer of the same kind.
+    virtual wxObjectDataPtr<wxGLGridCellRenderer> Clone() const;
 };
+
+/// How renderers are held: the pointer owns one reference.
+using wxGLGridCellRendererPtr = wxObjectDataPtr<wxGLGridCellRenderer>;

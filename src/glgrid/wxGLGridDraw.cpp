@@ -243,9 +243,7 @@ void wxGLGrid::DrawHighlight() {
     if (m_currentCellCoords == wxGLGridNoCellCoords) m_currentCellCoords.Set(0, 0);
     const int row = m_currentCellCoords.GetRow();
     const int col = m_currentCellCoords.GetCol();
-    wxGLGridCellAttr* attr = GetCellAttr(row, col);
-    DrawCellHighlight(attr);
-    attr->DecRef();
+    DrawCellHighlight(GetCellAttr(row, col).get());
 }
 
 void wxGLGrid::DrawCellHighlight(const wxGLGridCellAttr* attr) {
@@ -365,11 +363,10 @@ void wxGLGrid::AutoSizeColumn(int col, bool setAsMin) {
                                 ? i
                                 : static_cast<int>(static_cast<long long>(i) * (m_numRows - 1) /
                                                    std::max(1, samples - 1));
-            wxGLGridCellAttr* attr = GetCellAttr(row, col);
+            const wxGLGridCellAttrPtr attr = GetCellAttr(row, col);
             context.row = row;
             context.y = row * m_defaultRowHeight;
             const wxSize size = m_gridRenderer->GetBestSize(*this, *attr, context, row, col);
-            attr->DecRef();
             extentMax = std::max(extentMax, size.x);
         }
     }

@@ -51,29 +51,21 @@ bool wxGLGridTableBase::CanHaveAttributes() {
     return true;
 }
 
-wxGLGridCellAttr* wxGLGridTableBase::GetAttr(int row, int col, wxGLGridCellAttr::wxAttrKind kind) {
-    return m_attrProvider ? m_attrProvider->GetAttr(row, col, kind) : nullptr;
+wxGLGridCellAttrPtr wxGLGridTableBase::GetAttr(int row, int col,
+                                               wxGLGridCellAttr::wxAttrKind kind) {
+    return m_attrProvider ? m_attrProvider->GetAttr(row, col, kind) : wxGLGridCellAttrPtr();
 }
 
-void wxGLGridTableBase::SetAttr(wxGLGridCellAttr* attr, int row, int col) {
-    if (CanHaveAttributes() && m_attrProvider)
-        m_attrProvider->SetAttr(attr, row, col);
-    else if (attr)
-        attr->DecRef();
+void wxGLGridTableBase::SetAttr(wxGLGridCellAttrPtr attr, int row, int col) {
+    if (CanHaveAttributes() && m_attrProvider) m_attrProvider->SetAttr(attr, row, col);
 }
 
-void wxGLGridTableBase::SetRowAttr(wxGLGridCellAttr* attr, int row) {
-    if (CanHaveAttributes() && m_attrProvider)
-        m_attrProvider->SetRowAttr(attr, row);
-    else if (attr)
-        attr->DecRef();
+void wxGLGridTableBase::SetRowAttr(wxGLGridCellAttrPtr attr, int row) {
+    if (CanHaveAttributes() && m_attrProvider) m_attrProvider->SetRowAttr(attr, row);
 }
 
-void wxGLGridTableBase::SetColAttr(wxGLGridCellAttr* attr, int col) {
-    if (CanHaveAttributes() && m_attrProvider)
-        m_attrProvider->SetColAttr(attr, col);
-    else if (attr)
-        attr->DecRef();
+void wxGLGridTableBase::SetColAttr(wxGLGridCellAttrPtr attr, int col) {
+    if (CanHaveAttributes() && m_attrProvider) m_attrProvider->SetColAttr(attr, col);
 }
 
 bool wxGLGridTableBase::SendToView(const wxGLGridTableMessage& message) {

@@ -61,14 +61,13 @@ public:
     /// Whether cells may have attributes; creates the default provider on
     /// first use.
     virtual bool CanHaveAttributes();
-    /// The cell's attribute with a reference for the caller, or null.
-    virtual wxGLGridCellAttr* GetAttr(int row, int col,
-                                      wxGLGridCellAttr::wxAttrKind kind = wxGLGridCellAttr::Any);
-    /// Store attributes (taking over the caller's reference; dropped when the
-    /// table cannot have attributes).
-    virtual void SetAttr(wxGLGridCellAttr* attr, int row, int col);
-    virtual void SetRowAttr(wxGLGridCellAttr* attr, int row);
-    virtual void SetColAttr(wxGLGridCellAttr* attr, int col);
+    /// The cell's attribute, or null.
+    virtual wxGLGridCellAttrPtr GetAttr(int row, int col,
+                                        wxGLGridCellAttr::wxAttrKind kind = wxGLGridCellAttr::Any);
+    /// Store attributes (dropped when the table cannot have attributes).
+    virtual void SetAttr(wxGLGridCellAttrPtr attr, int row, int col);
+    virtual void SetRowAttr(wxGLGridCellAttrPtr attr, int row);
+    virtual void SetColAttr(wxGLGridCellAttrPtr attr, int col);
 
 protected:
     /// Sends `message` to the grid when one is attached; false otherwise.

@@ -54,10 +54,9 @@ void TableCellRender::ForgetArrowTextures() {
     ArrowEqual().ForgetUpload();
 }
 
-wxGLGridCellRenderer* TableCellRender::Clone() const {
-    auto* self = const_cast<TableCellRender*>(this);
-    self->IncRef();
-    return self;
+wxGLGridCellRendererPtr TableCellRender::Clone() const {
+    // What a cell shows lives in the grid, not here: a new one draws the same.
+    return wxGLGridCellRendererPtr(new TableCellRender);
 }
 
 void TableCellRender::Draw(GLCellContext& context) {

@@ -20,8 +20,8 @@ public:
     /// of row height on, fading in up to 6). context.grid must be a
     /// CTableGrid showing a CTableData; other grids get the base drawing.
     void Draw(GLCellContext& context) override;
-    /// The renderer itself with one more reference (the grid shares one).
-    wxGLGridCellRenderer* Clone() const override;
+    /// A new table renderer.
+    wxGLGridCellRendererPtr Clone() const override;
 
     /// The comparison images "bitmaps/arrow_up.png", "bitmaps/arrow_dn.png"
     /// and "bitmaps/equal.png", loaded on first use and kept for the whole

@@ -132,9 +132,8 @@ TableFrame::TableFrame(AppMainFrame* parent, const wxPoint& pos, const wxSize& s
     m_grid->SetFloatRowHeight(10.0f); // no rows yet: the height stays as it is
     m_grid->SetRowMinimalAcceptableHeight(2);
     m_initialRowHeight = m_grid->GetFloatRowHeight();
-    m_renderer = new TableCellRender;
+    m_renderer = wxObjectDataPtr<TableCellRender>(new TableCellRender);
     m_grid->SetGridRenderer(m_renderer);
-    m_renderer->DecRef(); // the grid holds the only reference
 
     m_statusBar = new TableFrameStatusBar(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -90,7 +90,7 @@ public:
 
     CTableGrid* GetGrid() const { return m_grid; }
     CTableData* GetTableData() const { return m_data; }
-    TableCellRender* GetRenderer() const { return m_renderer; }
+    TableCellRender* GetRenderer() const { return m_renderer.get(); }
     TableFrameStatusBar* GetStatusBar() const { return m_statusBar; }
     float GetInitialRowHeight() const { return m_initialRowHeight; }
 
@@ -112,7 +112,7 @@ private:
     bool OptimizeProgress(int column, int count);
 
     CTableData* m_data = nullptr;
-    TableCellRender* m_renderer = nullptr;
+    wxObjectDataPtr<TableCellRender> m_renderer;
     CTableGrid* m_grid = nullptr;
     TableFrameStatusBar* m_statusBar = nullptr;
     float m_initialRowHeight = 15.0f;

@@ -25,7 +25,7 @@ namespace {
 /// type).
 wxGridCellAttr* columnAttr(wxGridCellRenderer* inner, wxGridCellEditor* editor) {
     auto* attr = new wxGridCellAttr;
-    attr->SetRenderer(new wxAugmentedCellRenderer(inner));
+    attr->SetRenderer(new wxAugmentedCellRenderer(wxGridCellRendererPtr(inner)));
     if (editor) attr->SetEditor(editor);
     return attr;
 }

@@ -2,11 +2,10 @@
 
 #include "VisualizationDataTable.h"
 
-wxAugmentedCellRenderer::wxAugmentedCellRenderer(wxGridCellRenderer* inner) : m_inner(inner) {}
+#include <utility>
 
-wxAugmentedCellRenderer::~wxAugmentedCellRenderer() {
-    m_inner->DecRef();
-}
+wxAugmentedCellRenderer::wxAugmentedCellRenderer(wxGridCellRendererPtr inner)
+    : m_inner(std::move(inner)) {}
 
 void wxAugmentedCellRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect,
                                    int row, int col, bool isSelected) {
@@ -30,5 +29,5 @@ wxSize wxAugmentedCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, 
 }
 
 wxGridCellRenderer* wxAugmentedCellRenderer::Clone() const {
-    return new wxAugmentedCellRenderer(m_inner->Clone());
+    return new wxAugmentedCellRenderer(wxGridCellRendererPtr(m_inner->Clone()));
 }

@@ -7,10 +7,8 @@
 
 class wxAugmentedCellRenderer : public wxGridCellRenderer {
 public:
-    /// Wraps `inner`, taking over one reference to it (a new renderer comes
-    /// with its count at 1, so `new wxAugmentedCellRenderer(new X)` is right).
-    /// `inner` must not be null.
-    explicit wxAugmentedCellRenderer(wxGridCellRenderer* inner);
+    /// Wraps `inner`, which must not be null.
+    explicit wxAugmentedCellRenderer(wxGridCellRendererPtr inner);
 
     /// In a row that exists for the column (VisualizationDataTable::rowExists;
     /// every row when the grid's table is of another kind): the inner
@@ -25,11 +23,8 @@ public:
     wxGridCellRenderer* Clone() const override;
 
     /// The wrapped renderer (still held by this one).
-    wxGridCellRenderer* getInner() const { return m_inner; }
-
-protected:
-    ~wxAugmentedCellRenderer() override;
+    wxGridCellRenderer* getInner() const { return m_inner.get(); }
 
 private:
-    wxGridCellRenderer* m_inner;
+    wxGridCellRendererPtr m_inner;
 };

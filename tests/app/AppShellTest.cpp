@@ -167,7 +167,9 @@ TEST_F(AppShellTest, StartUpBuildsTheMainWindow) {
     size_t i = 0;
     for (const wxMenuItem* item : items) {
         SCOPED_TRACE(fileItems[i].label);
-        if (fileItems[i].id) EXPECT_EQ(item->GetId(), fileItems[i].id);
+        if (fileItems[i].id) {
+            EXPECT_EQ(item->GetId(), fileItems[i].id);
+        }
         EXPECT_EQ(item->IsSubMenu(), fileItems[i].id == 0);
         EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), fileItems[i].label);
         EXPECT_EQ(item->GetHelp(), fileItems[i].help);

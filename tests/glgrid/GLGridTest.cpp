@@ -9,6 +9,7 @@
 #include "SqlDatabase.h"
 #include "StatusLog.h"
 #include "wxGLGrid.h"
+#include "wxGLGridCellAttrProvider.h"
 #include "wxGLGridColLabelWindow.h"
 #include "wxGLGridStringTable.h"
 #include "wxGLGridWindow.h"
@@ -206,13 +207,56 @@ ValueColourRenderer* valueGrid(wxGLGrid* g) {
         for (int c = 0; c < g->GetNumberCols(); ++c)
             g->SetCellValue(r, c, std::to_string(r) + "/" + std::to_string(c));
     auto* renderer = new ValueColourRenderer;
-    g->SetGridRenderer(renderer);
-    renderer->DecRef(); // the grid holds it
+    g->SetGridRenderer(wxGLGridCellRendererPtr(renderer)); // the grid holds it
     g->SetFloatRowHeight(20.0f);
     return renderer;
 }
 
 } // namespace
+
+TEST(GridAttributes, StoredMergedAndMovedAttributesShareTheirRendererUntilTheLastHolderGoes) {
+    wxGLGridCellRendererPtr renderer(new wxGLGridCellRenderer);
+    {
+        wxGLGridCellAttrProvider provider;
+        wxGLGridCellAttrPtr row(new wxGLGridCellAttr);
+        row->SetRenderer(renderer);
+        row->SetTextColour(*wxRED);
+        provider.SetRowAttr(row, 2);
+        wxGLGridCellAttrPtr col(new wxGLGridCellAttr);
+        col->SetBackgroundColour(*wxBLUE);
+        provider.SetColAttr(col, 1);
+        EXPECT_EQ(renderer->GetRefCount(), 2);
+        {
+            // Row and column meet: a new attribute holding both, the renderer
+            // shared with the row's.
+            const wxGLGridCellAttrPtr merged = provider.GetAttr(2, 1, wxGLGridCellAttr::Any);
+            ASSERT_TRUE(merged);
+            EXPECT_NE(merged.get(), row.get());
+            EXPECT_EQ(merged->GetKind(), wxGLGridCellAttr::Merged);
+            EXPECT_EQ(merged->GetTextColour(), *wxRED);
+            EXPECT_EQ(merged->GetBackgroundColour(), *wxBLUE);
+            EXPECT_EQ(merged->GetRenderer(), renderer.get());
+            EXPECT_EQ(renderer->GetRefCount(), 3);
+        }
+        EXPECT_EQ(renderer->GetRefCount(), 2);
+        EXPECT_EQ(provider.GetAttr(2, 0, wxGLGridCellAttr::Any).get(), row.get());
+        // Rows inserted above move the attribute down; deleting its row drops it.
+        provider.UpdateAttrRows(0, 3);
+        EXPECT_FALSE(provider.GetAttr(2, 0, wxGLGridCellAttr::Row));
+        EXPECT_EQ(provider.GetAttr(5, 0, wxGLGridCellAttr::Row).get(), row.get());
+        provider.UpdateAttrRows(5, -1);
+        EXPECT_FALSE(provider.GetAttr(5, 0, wxGLGridCellAttr::Row));
+        provider.SetRowAttr(row, 7);
+        provider.SetRowAttr(wxGLGridCellAttrPtr(), 7);
+        EXPECT_FALSE(provider.GetAttr(7, 0, wxGLGridCellAttr::Row));
+        EXPECT_EQ(renderer->GetRefCount(), 2); // ours and the row attribute's
+    }
+    EXPECT_EQ(renderer->GetRefCount(), 1);
+    // A clone is a renderer of its own.
+    const wxGLGridCellRendererPtr clone = renderer->Clone();
+    EXPECT_NE(clone.get(), renderer.get());
+    EXPECT_EQ(clone->GetRefCount(), 1);
+}
 
 TEST_F(GridTest, FitHeightIntegerHeightAndScaleOfTheZoomExamples) {
     makeGrid(10000, 3);
@@ -456,9 +500,7 @@ TEST_F(GridTest, WithoutRendererOnlyBackgroundLinesSpaceAndHighlight) {
 
     // With a renderer the cells are drawn and the drawing time is reported
     // for developers (--verbose), not on the status line.
-    auto* renderer = new wxGLGridCellRenderer;
-    grid->SetGridRenderer(renderer);
-    renderer->DecRef();
+    grid->SetGridRenderer(wxGLGridCellRendererPtr(new wxGLGridCellRenderer));
     grid->SetBackgroundColour(wxColour(250, 240, 10));
     statusLog("%s", "before");
     render(grid);
@@ -473,9 +515,8 @@ TEST_F(GridTest, SubPixelRowsDrawOnePerPixelRowWithTheSamePicture) {
     grid->SetRowMinimalAcceptableHeight(2);
     grid->EnableGridLines(false);
     auto* renderer = new RowColourRenderer;
-    grid->SetGridRenderer(renderer);
-    renderer->DecRef();
-    grid->SetFloatRowHeight(0.0f); // fit: 400 rows per pixel row
+    grid->SetGridRenderer(wxGLGridCellRendererPtr(renderer)); // the grid holds it
+    grid->SetFloatRowHeight(0.0f);                            // fit: 400 rows per pixel row
 
     grid->SetRowSampling(true);
     renderer->calls = 0;
@@ -501,9 +542,7 @@ TEST_F(GridTest, SubPixelRowsDrawOnePerPixelRowWithTheSamePicture) {
 TEST_F(GridTest, DrawingTimeIsReportedInSeconds) {
     makeGrid(300000, 6);
     grid->SetRowMinimalAcceptableHeight(2);
-    auto* renderer = new wxGLGridCellRenderer;
-    grid->SetGridRenderer(renderer);
-    renderer->DecRef();
+    grid->SetGridRenderer(wxGLGridCellRendererPtr(new wxGLGridCellRenderer));
     grid->SetFloatRowHeight(0.0f);
     grid->SetRowSampling(false); // slow enough to measure
     const std::clock_t start = std::clock();
@@ -518,9 +557,7 @@ TEST_F(GridTest, DrawingTimeIsReportedInSeconds) {
 TEST_F(GridTest, AutoSizeMeasuresABoundedSampleOfALargeTable) {
     auto* table = new CountingTable(500000, 2);
     ASSERT_TRUE(grid->SetTable(table, true));
-    auto* renderer = new wxGLGridCellRenderer;
-    grid->SetGridRenderer(renderer);
-    renderer->DecRef();
+    grid->SetGridRenderer(wxGLGridCellRendererPtr(new wxGLGridCellRenderer));
     grid->AutoSizeColumns(true);
     EXPECT_LE(table->reads, 2L * wxGLGrid::autoSizeSampleRows);
     // The sample includes the last row, whose value is the widest.
@@ -566,9 +603,7 @@ TEST_F(GridTest, TableOfADatabaseFitsOneWindowAndZoomsBack) {
     ASSERT_EQ(grid->GetNumberRows(), 60000);
     EXPECT_EQ(grid->GetColLabelValue(3), "close");
     EXPECT_EQ(grid->GetCellValue(1, 1), "n2");
-    auto* renderer = new wxGLGridCellRenderer;
-    grid->SetGridRenderer(renderer);
-    renderer->DecRef();
+    grid->SetGridRenderer(wxGLGridCellRendererPtr(new wxGLGridCellRenderer));
     grid->SetRowMinimalAcceptableHeight(2);
 
     grid->SetFloatRowHeight(20.0f);

@@ -5,6 +5,7 @@
 #include "CsmSelection.h"
 #include "SqlDatabase.h"
 #include "StatusLog.h"
+#include "TableCellRender.h"
 #include "TreeData.h"
 #include "TreeNode.h"
 
@@ -60,6 +61,15 @@ protected:
     ::Ref<TreeData> dropped;
     CTableData data;
 };
+
+TEST(TableCellRenderTest, CloneMakesANewRendererOfTheSameKind) {
+    const wxGLGridCellRendererPtr renderer(new TableCellRender);
+    const wxGLGridCellRendererPtr clone = renderer->Clone();
+    EXPECT_NE(clone.get(), renderer.get());
+    EXPECT_NE(dynamic_cast<TableCellRender*>(clone.get()), nullptr);
+    EXPECT_EQ(renderer->GetRefCount(), 1);
+    EXPECT_EQ(clone->GetRefCount(), 1);
+}
 
 TEST_F(TableDataTest, ShowsTuplesAsTextAndColumnsByName) {
     EXPECT_EQ(data.GetNumberRows(), 5);

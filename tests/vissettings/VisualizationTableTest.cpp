@@ -266,11 +266,10 @@ TEST(VisualizationLevels, EachLevelSaysWhatItGroupsBy) {
 TEST_F(VisualizationTableTest, TheGridOffersNoCheckBoxes) {
     // Nothing in the grid changes the view, so nothing looks like a switch.
     for (int col = 0; col < grid()->GetNumberCols(); ++col) {
-        wxGridCellRenderer* renderer = grid()->GetCellRenderer(0, col);
-        auto* augmented = dynamic_cast<wxAugmentedCellRenderer*>(renderer);
-        wxGridCellRenderer* inner = augmented ? augmented->getInner() : renderer;
+        const wxGridCellRendererPtr renderer(grid()->GetCellRenderer(0, col));
+        auto* augmented = dynamic_cast<wxAugmentedCellRenderer*>(renderer.get());
+        wxGridCellRenderer* inner = augmented ? augmented->getInner() : renderer.get();
         EXPECT_EQ(dynamic_cast<wxGridCellBoolRenderer*>(inner), nullptr) << col;
-        renderer->DecRef();
     }
 }
 
