@@ -354,7 +354,7 @@ namespace {
 // general passes.
 template <typename Algorithm> struct WithoutShortcut : Algorithm {
     using Algorithm::Algorithm;
-    bool distinctOfOne(const AttrValue&, const std::string**) override { return false; }
+    bool distinctOfOne(const AttrValue&, std::string_view*) override { return false; }
 };
 
 template <typename Map> std::vector<std::string> mapEntries(const Map& map) {

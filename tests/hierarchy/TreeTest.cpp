@@ -440,7 +440,7 @@ namespace {
 // The same algorithm without the one-tuple shortcut.
 template <typename Algorithm> struct WithoutShortcut : Algorithm {
     using Algorithm::Algorithm;
-    bool distinctOfOne(const AttrValue&, const std::string**) override { return false; }
+    bool distinctOfOne(const AttrValue&, std::string_view*) override { return false; }
 };
 
 // Every node below node, depth first: level, cluster id, label, groups and
