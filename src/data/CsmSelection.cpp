@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -155,16 +156,56 @@ CsmSelection::CsmSelection(const std::string& table, SqlDatabase* db) {
 
 CsmSelection::CsmSelection(const CsmSelection& sibling) : RefCount(), m_table(sibling.m_table) {}
 
-CsmSelection::~CsmSelection() = default;
+CsmSelection::~CsmSelection() {
+    if (Extras* e = extrasIfAny())
+        delete e;
+    else
+        dropLoneLabel();
+}
 
 const std::vector<int>& CsmSelection::order() const {
     static const std::vector<int> kNoOrder;
-    return m_extras ? m_extras->order : kNoOrder;
+    const Extras* e = extrasIfAny();
+    return e ? e->order : kNoOrder;
 }
 
+namespace {
+
+SlotPool& labelPool() {
+    // Never destroyed: selections may be released during exit.
+    static SlotPool* pool = new SlotPool(sizeof(std::string), alignof(std::string));
+    return *pool;
+}
+
+} // namespace
+
 CsmSelection::Extras& CsmSelection::extras() {
-    if (!m_extras) m_extras.reset(new Extras);
-    return *m_extras;
+    if (Extras* e = extrasIfAny()) return *e;
+    auto* e = new Extras;
+    if (std::string* lone = loneLabel()) {
+        e->label = std::move(*lone);
+        dropLoneLabel();
+    }
+    m_more = reinterpret_cast<uintptr_t>(e);
+    return *e;
+}
+
+void CsmSelection::setLoneLabel(std::string_view text) {
+    if (std::string* lone = loneLabel()) {
+        lone->assign(text.data(), text.size());
+        return;
+    }
+    static_assert(alignof(std::string) > 1, "the low bit marks a lone label");
+    auto* lone = new (labelPool().take()) std::string(text);
+    m_more = reinterpret_cast<uintptr_t>(lone) | 1;
+}
+
+void CsmSelection::dropLoneLabel() {
+    if (std::string* lone = loneLabel()) {
+        lone->~basic_string();
+        labelPool().give(lone);
+        m_more = 0;
+    }
 }
 
 namespace {
@@ -183,7 +224,7 @@ void* CsmSelection::operator new(size_t size) {
 }
 
 size_t CsmSelection::pooledBytes() {
-    return selectionPool().blockBytes();
+    return selectionPool().blockBytes() + labelPool().blockBytes();
 }
 
 void CsmSelection::operator delete(void* p, size_t size) {
@@ -196,11 +237,12 @@ void CsmSelection::operator delete(void* p, size_t size) {
 }
 
 void CsmSelection::dropRange() {
-    if (m_extras && m_extras->hasRange) {
-        m_extras->hasRange = false;
-        m_extras->rangeColumn.clear();
-        m_extras->rangeMin.clear();
-        m_extras->rangeMax.clear();
+    Extras* e = extrasIfAny();
+    if (e && e->hasRange) {
+        e->hasRange = false;
+        e->rangeColumn.clear();
+        e->rangeMin.clear();
+        e->rangeMax.clear();
     }
 }
 
@@ -222,6 +264,20 @@ void CsmSelection::setIds(std::vector<int> ids) {
     if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     m_ids.assign(std::move(ids));
+    clearOrder();
+    dropRange();
+}
+
+void CsmSelection::setIds(const int* ids, size_t n) {
+    // Ascending without duplicates: taken as they are.
+    bool ascending = true;
+    for (size_t i = 1; i < n && ascending; ++i)
+        ascending = ids[i - 1] < ids[i];
+    if (!ascending) {
+        setIds(std::vector<int>(ids, ids + n));
+        return;
+    }
+    m_ids.assign(ids, n);
     clearOrder();
     dropRange();
 }
@@ -254,12 +310,19 @@ bool CsmSelection::contains(int rowid) const {
 }
 
 const std::string& CsmSelection::label() const {
-    return m_extras ? m_extras->label : kNoText;
+    if (const std::string* lone = loneLabel()) return *lone;
+    const Extras* e = extrasIfAny();
+    return e ? e->label : kNoText;
 }
 
-void CsmSelection::setLabel(const std::string& text) {
-    if (text.empty() && !m_extras) return;
-    extras().label = text;
+void CsmSelection::setLabel(std::string_view text) {
+    if (Extras* e = extrasIfAny()) {
+        e->label.assign(text.data(), text.size());
+    } else if (text.empty()) {
+        dropLoneLabel();
+    } else {
+        setLoneLabel(text);
+    }
 }
 
 const std::string& CsmSelection::tableName() const {
@@ -401,6 +464,12 @@ void CsmSelection::prepareColumns(const std::vector<std::string>& columns) const
 // ---- ordering ------------------------------------------------------------------
 
 void CsmSelection::sortBy(const std::string& column, int direction) {
+    // As sortByKeys for up to one tuple, without making a list of one key for
+    // each of the many one-tuple selections of a big tree.
+    if (m_ids.size() <= 1) {
+        clearOrder();
+        return;
+    }
     sortByKeys(std::vector<std::string>{column}, direction);
 }
 
@@ -479,10 +548,11 @@ void CsmSelection::sortByKeys(const std::vector<std::string>& columns, int direc
 // ---- scanning ------------------------------------------------------------------
 
 bool CsmSelection::range(const std::string& column, AttrValue& minimum, AttrValue& maximum) {
-    if (m_extras && m_extras->hasRange && m_extras->rangeColumn == column) {
-        minimum = m_extras->rangeMin;
-        maximum = m_extras->rangeMax;
-        return m_extras->rangeFound;
+    const Extras* cached = extrasIfAny();
+    if (cached && cached->hasRange && cached->rangeColumn == column) {
+        minimum = cached->rangeMin;
+        maximum = cached->rangeMax;
+        return cached->rangeFound;
     }
     int st = ReadOk;
     ColumnType t = columnType(column, &st);
@@ -546,9 +616,11 @@ bool CsmSelection::matchesAll(const AttrSet& set) const {
 
 size_t CsmSelection::memoryBytes() const {
     size_t bytes = m_ids.heapBytes();
-    if (m_extras)
-        bytes += sizeof(Extras) + m_extras->order.capacity() * sizeof(int) +
-                 m_extras->label.capacity() + m_extras->rangeColumn.capacity();
+    if (const Extras* e = extrasIfAny())
+        bytes += sizeof(Extras) + e->order.capacity() * sizeof(int) + e->label.capacity() +
+                 e->rangeColumn.capacity();
+    else if (const std::string* lone = loneLabel())
+        bytes += sizeof(std::string) + (lone->capacity() > 15 ? lone->capacity() + 1 : 0);
     return bytes;
 }
 

@@ -11,7 +11,7 @@
 // Every tree node holds its own one-tuple selection, so the object is kept
 // small: table name, database and row cache are reached through one shared
 // per-table object, and the explicit order, the label and the range cache
-// are allocated only when used.
+// are allocated only when used (a label alone as a pooled string).
 
 #include "AttrSet.h"
 #include "AttrValue.h"
@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class SqlDatabase;
@@ -64,6 +65,9 @@ public:
     /// (checked; unsorted input is sorted and deduplicated). Drops order and
     /// cached range. The fast way to fill a subset selection.
     void setIds(std::vector<int> ids);
+    /// setIds for the n ids at ids (same rules), without a vector for a
+    /// selection of one or two tuples.
+    void setIds(const int* ids, size_t n);
     /// Takes the tuples (and explicit order) of other; both must be on the same
     /// table. Drops the cached range.
     void copyTuples(const CsmSelection& other);
@@ -77,15 +81,16 @@ public:
     bool setOrder(std::vector<int> order);
     /// Rowid at position i (0 <= i < size) of the tuple order.
     int tupleAt(int i) const {
-        return m_extras && !m_extras->order.empty() ? m_extras->order[static_cast<size_t>(i)]
-                                                    : m_ids[static_cast<size_t>(i)];
+        const Extras* e = extrasIfAny();
+        return e && !e->order.empty() ? e->order[static_cast<size_t>(i)]
+                                      : m_ids[static_cast<size_t>(i)];
     }
     /// Whether rowid is one of the tuples (binary search).
     bool contains(int rowid) const;
 
     /// Text shown for the selection by renderers (empty at creation).
     const std::string& label() const;
-    void setLabel(const std::string& text);
+    void setLabel(std::string_view text);
     /// Table name (empty without a database) and database (not counted for
     /// the caller; null without one).
     const std::string& tableName() const;
@@ -195,7 +200,7 @@ private:
     };
     Extras& extras();
     void clearOrder() {
-        if (m_extras) m_extras->order.clear();
+        if (Extras* e = extrasIfAny()) e->order.clear();
     }
     void dropRange();
     // Values of column in tuple order with a validity flag each (false for
@@ -211,7 +216,16 @@ private:
     // Holds the table and, through it, the database for as long as the
     // selection lives.
     Ref<SqlTable> m_table;
-    std::unique_ptr<Extras> m_extras;
+    // Null, the extras, or (low bit set) a label on its own: the clusters of
+    // a big tree are labelled and keep nothing else, so a label alone is a
+    // string from a pool rather than a whole Extras.
+    uintptr_t m_more = 0;
+    Extras* extrasIfAny() const { return m_more & 1 ? nullptr : reinterpret_cast<Extras*>(m_more); }
+    std::string* loneLabel() const {
+        return m_more & 1 ? reinterpret_cast<std::string*>(m_more & ~uintptr_t{1}) : nullptr;
+    }
+    void setLoneLabel(std::string_view text);
+    void dropLoneLabel();
 };
 
 /// Walks a selection in its tuple order. Does not hold the selection: the

@@ -71,6 +71,18 @@ void IdList::assign(std::vector<int>&& v) {
     m_count = 0;
 }
 
+void IdList::assign(const int* ids, size_t n) {
+    if (n > 2) {
+        assign(std::vector<int>(ids, ids + n));
+        return;
+    }
+    const int first = n > 0 ? ids[0] : 0, second = n > 1 ? ids[1] : 0;
+    release();
+    m_small[0] = first;
+    m_small[1] = second;
+    m_count = static_cast<uint32_t>(n);
+}
+
 void IdList::insert(size_t pos, int id) {
     if (m_big) {
         m_heap->insert(m_heap->begin() + static_cast<std::ptrdiff_t>(pos), id);

@@ -44,6 +44,8 @@ public:
     /// Replaces the content with v; v's buffer is taken over when it holds
     /// more than two ids, otherwise the ids are kept inline.
     void assign(std::vector<int>&& v);
+    /// Replaces the content with the n ids at ids (kept inline when n <= 2).
+    void assign(const int* ids, size_t n);
     /// Inserts id before position pos (0 <= pos <= size()).
     void insert(size_t pos, int id);
     /// Removes every id (and any heap storage).

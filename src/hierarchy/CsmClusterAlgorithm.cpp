@@ -10,7 +10,7 @@ CsmClusterAlgorithm::~CsmClusterAlgorithm() = default;
 
 void CsmClusterAlgorithm::resetRun() {
     clusters.clear();
-    pending_ = false;
+    pending.clear();
     cluster_ids.clear();
     next_id = FirstClusterId;
     values_.clear();
@@ -28,8 +28,8 @@ int CsmClusterAlgorithm::run(CsmSelection* selection) {
     addCluster(RestClusterId);
     int result = computeClusters();
     flushClusters();
-    if (!clusters.empty() && cluster_ids[0] == RestClusterId && !clusters[0].taken &&
-        clusters[0].selection->size() == 0) {
+    if (!clusters.empty() && cluster_ids[0] == RestClusterId && clusters[0] &&
+        clusters[0]->size() == 0) {
         clusters.erase(clusters.begin());
         cluster_ids.erase(cluster_ids.begin());
     }
@@ -54,18 +54,17 @@ bool CsmClusterAlgorithm::clusterOneTuple() {
     int status = 0;
     const AttrValue* value = input_->cachedValue(rowid, column, &status);
     if (!value || value->isEmpty()) return false;
-    const std::string* label = nullptr;
+    std::string_view label;
     if (!distinctOfOne(*value, &label)) return false;
-    Cluster c;
-    c.selection = new CsmSelection(*input_);
-    c.selection->add(rowid);
-    if (label) c.selection->setLabel(*label);
+    Ref<CsmSelection> c(new CsmSelection(*input_));
+    c->add(rowid);
+    if (!label.empty()) c->setLabel(label);
     clusters.push_back(std::move(c));
     cluster_ids.push_back(next_id++);
     return true;
 }
 
-bool CsmClusterAlgorithm::distinctOfOne(const AttrValue&, const std::string**) {
+bool CsmClusterAlgorithm::distinctOfOne(const AttrValue&, std::string_view*) {
     return false;
 }
 
@@ -79,16 +78,14 @@ Ref<CsmSelection> CsmClusterAlgorithm::takeCluster(int index, int& id) {
         return Ref<CsmSelection>();
     }
     flushClusters();
-    Cluster& c = clusters[static_cast<size_t>(index)];
     id = cluster_ids[static_cast<size_t>(index)];
-    c.taken = true;
-    return std::move(c.selection);
+    return std::move(clusters[static_cast<size_t>(index)]);
 }
 
 CsmSelection* CsmClusterAlgorithm::cluster(int index) const {
     if (index < 0 || index >= static_cast<int>(clusters.size())) return nullptr;
     const_cast<CsmClusterAlgorithm*>(this)->flushClusters();
-    return clusters[static_cast<size_t>(index)].selection.get();
+    return clusters[static_cast<size_t>(index)].get();
 }
 
 int32_t CsmClusterAlgorithm::clusterId(int index) const {
@@ -131,9 +128,7 @@ int CsmClusterAlgorithm::clusterDistinctValues() {
 
 void CsmClusterAlgorithm::addCluster(int id) {
     if (!input_) return;
-    Cluster c;
-    c.selection = new CsmSelection(*input_);
-    clusters.push_back(std::move(c));
+    clusters.push_back(Ref<CsmSelection>(new CsmSelection(*input_)));
     if (id == 0) id = next_id++;
     cluster_ids.push_back(id);
 }
@@ -145,38 +140,49 @@ void CsmClusterAlgorithm::addClusters(int count) {
 
 void CsmClusterAlgorithm::addToCluster(int rowid, int index) {
     if (index < 0 || index >= static_cast<int>(clusters.size())) return;
-    Cluster& c = clusters[static_cast<size_t>(index)];
-    if (c.selection) {
-        c.pending.push_back(rowid);
-        pending_ = true;
-    }
+    if (clusters[static_cast<size_t>(index)]) pending.push_back(PendingTuple{index, rowid});
 }
 
-void CsmClusterAlgorithm::setClusterLabel(int index, const std::string& label) {
+void CsmClusterAlgorithm::setClusterLabel(int index, std::string_view label) {
     if (index < 0 || index >= static_cast<int>(clusters.size())) return;
-    if (CsmSelection* s = clusters[static_cast<size_t>(index)].selection.get()) s->setLabel(label);
+    if (CsmSelection* s = clusters[static_cast<size_t>(index)].get()) s->setLabel(label);
 }
 
-// Tuples are gathered per cluster and handed to the selections in bulk: adding
-// them one by one would insert into a sorted vector, quadratic for the large
-// clusters of a sorted input.
+// Tuples are gathered and handed to the selections in bulk: adding them one
+// by one would insert into a sorted vector, quadratic for the large clusters
+// of a sorted input. One counting pass puts each cluster's tuples side by
+// side, in the order they were added.
 void CsmClusterAlgorithm::flushClusters() {
-    if (!pending_) return;
-    pending_ = false;
-    for (Cluster& c : clusters) {
-        if (c.pending.empty() || !c.selection) continue;
-        std::vector<int> ids;
-        if (c.selection->size() == 0) {
-            ids.swap(c.pending);
+    if (pending.empty()) return;
+    const size_t k = clusters.size();
+    std::vector<uint32_t> start(k + 1, 0);
+    for (const PendingTuple& p : pending)
+        ++start[static_cast<size_t>(p.index) + 1];
+    for (size_t c = 0; c < k; ++c)
+        start[c + 1] += start[c];
+    std::vector<int> rows(pending.size());
+    {
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        for (const PendingTuple& p : pending)
+            rows[next[static_cast<size_t>(p.index)]++] = p.rowid;
+    }
+    // A large clustering's list is given back rather than kept for the small
+    // runs that usually follow.
+    if (pending.capacity() > 4096)
+        std::vector<PendingTuple>().swap(pending);
+    else
+        pending.clear();
+    for (size_t c = 0; c < k; ++c) {
+        const uint32_t from = start[c], to = start[c + 1];
+        CsmSelection* s = clusters[c].get();
+        if (from == to || !s) continue;
+        if (s->size() == 0) {
+            s->setIds(rows.data() + from, to - from);
         } else {
-            ids = c.selection->ids();
-            ids.insert(ids.end(), c.pending.begin(), c.pending.end());
-            c.pending.clear();
+            std::vector<int> ids = s->ids();
+            ids.insert(ids.end(), rows.begin() + from, rows.begin() + to);
+            s->setIds(std::move(ids));
         }
-        if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        c.selection->setIds(std::move(ids));
-        c.pending.shrink_to_fit();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// Which tuples take part in clustering.
@@ -58,11 +59,11 @@ public:
     /// The distinct-value clustering of an input of one tuple with a value
     /// (AllValues mode): fills the value map as clusterDistinctValues() and
     /// its value-map pass would, and sets *label to the label they would give
-    /// the tuple's cluster (left null for none). False when the algorithm
-    /// has no such shortcut (the base), so that run() takes the general way.
-    /// A big tree has hundreds of thousands of one-tuple nodes, and the
-    /// general passes cost maps, vectors and a rest cluster per run.
-    virtual bool distinctOfOne(const AttrValue& value, const std::string** label);
+    /// the tuple's cluster (left empty for none; valid until the next run). False when the
+    /// algorithm has no such shortcut (the base), so that run() takes the general way. A big tree
+    /// has hundreds of thousands of one-tuple nodes, and the general passes cost maps, vectors and
+    /// a rest cluster per run.
+    virtual bool distinctOfOne(const AttrValue& value, std::string_view* label);
     // The methods: 0 done, 1 nothing done or stopped. The base versions make
     // nothing and return 0.
     virtual int clusterIntervals();
@@ -92,7 +93,7 @@ protected:
     /// Puts the tuple rowid into cluster index (ignored for a bad index).
     void addToCluster(int rowid, int index);
     /// Sets the label of cluster index's selection.
-    void setClusterLabel(int index, const std::string& label);
+    void setClusterLabel(int index, std::string_view label);
 
     /// Outcome of reading the attribute over the input.
     enum ReadOutcome { ReadValues, ReadNoValues, ReadError };
@@ -167,15 +168,16 @@ private:
     void flushClusters();
     void resetRun();
 
-    struct Cluster {
-        Ref<CsmSelection> selection;
-        std::vector<int> pending; // rowids added since the last flush
-        bool taken = false;
+    // The clusters' selections; null once taken.
+    std::vector<Ref<CsmSelection>> clusters;
+    // Tuples added since the last flush, as (cluster index, rowid) in the
+    // order they came: handed to the selections in bulk, bucketed by cluster
+    // in one pass (a list per cluster would cost an allocation per cluster).
+    struct PendingTuple {
+        int32_t index;
+        int32_t rowid;
     };
-    std::vector<Cluster> clusters;
-    // Whether some cluster has pending tuples: takeCluster and cluster are
-    // called once per cluster, so they must not walk every cluster each time.
-    bool pending_ = false;
+    std::vector<PendingTuple> pending;
     std::vector<int32_t> cluster_ids;
     int32_t next_id = FirstClusterId;
     std::vector<const AttrValue*> values_;

@@ -34,6 +34,7 @@ int CsmClusterAlgorithm_Attr::clusterByValueMap() {
 int CsmClusterAlgorithm_Attr::clusterDistinctValues() {
     if (mode_ == MapPass) return 1;
     value_map.clear();
+    one_pending = false;
     if (readValues() == ReadError) return 1;
     int32_t next = 0;
     numberDistinctValues(
@@ -49,8 +50,18 @@ int CsmClusterAlgorithm_Attr::clusterDistinctValues() {
 
 // As clusterDistinctValues and its value-map pass for one tuple: the value is
 // the only entry; clusters by value carry no label.
-bool CsmClusterAlgorithm_Attr::distinctOfOne(const AttrValue& value, const std::string**) {
-    value_map.clear();
-    value_map.emplace(value, 0);
+bool CsmClusterAlgorithm_Attr::distinctOfOne(const AttrValue& value, std::string_view*) {
+    if (!value_map.empty()) value_map.clear();
+    one_value = value;
+    one_pending = true;
     return true;
+}
+
+const std::map<AttrValue, int32_t, AttrValueLess>& CsmClusterAlgorithm_Attr::valueMap() const {
+    if (one_pending) {
+        value_map.clear();
+        value_map.emplace(one_value, 0);
+        one_pending = false;
+    }
+    return value_map;
 }

@@ -25,7 +25,7 @@ public:
     int clusterByValueMap() override;
     /// One cluster per distinct value in order of first appearance.
     int clusterDistinctValues() override;
-    bool distinctOfOne(const AttrValue& value, const std::string** label) override;
+    bool distinctOfOne(const AttrValue& value, std::string_view* label) override;
 
     /// The range for WithinRange mode (both ends inclusive).
     void setRange(const AttrValue& min, const AttrValue& max) {
@@ -36,7 +36,7 @@ public:
     const AttrValue& rangeMax() const { return range_max; }
     /// Distinct values of the last distinct-value run and their numbers in
     /// order of first appearance.
-    const std::map<AttrValue, int32_t, AttrValueLess>& valueMap() const { return value_map; }
+    const std::map<AttrValue, int32_t, AttrValueLess>& valueMap() const;
 
 protected:
     bool inRange(const AttrValue& v) const {
@@ -44,6 +44,11 @@ protected:
     }
 
     AttrValue range_min, range_max;
-    std::map<AttrValue, int32_t, AttrValueLess> value_map;
+    mutable std::map<AttrValue, int32_t, AttrValueLess> value_map;
+    // The value of a one-tuple run, entered in the value map only when
+    // valueMap() is asked for (a map node per run would cost more than the
+    // run).
+    mutable AttrValue one_value;
+    mutable bool one_pending = false;
     ValueMemo memo; // value identity -> number, for the current pass
 };

@@ -130,67 +130,110 @@ int CsmClusterAlgorithm_Str::clusterSplitPoints() {
 
 int CsmClusterAlgorithm_Str::clusterByValueMap() {
     if (mode_ != MapPass) {
-        memo.clear();
+        dropTupleNumbers();
         return 1;
     }
-    const int count = static_cast<int>(value_map.size());
+    const int count = static_cast<int>(distinct.size());
     addClusters(count);
     if (readValues() == ReadError) {
-        memo.clear();
+        dropTupleNumbers();
         return 1;
     }
-    std::vector<const std::string*> texts(static_cast<size_t>(count));
-    for (const auto& entry : value_map)
-        texts[static_cast<size_t>(entry.second)] = &entry.first;
+    const bool numbered = tuple_numbers.size() == static_cast<size_t>(inputSize());
     std::vector<bool> labelled(static_cast<size_t>(count), false);
-    // The memo may hold what the distinct-value pass just numbered.
     char buf[AttrValue::FormatBufferSize];
     for (int i = 0, n = inputSize(); i < n; ++i) {
         const AttrValue* v = valueAt(i);
         int index = 0;
         if (v) {
-            int32_t number = memoizedNumber(memo, *v, [&](const AttrValue& x) {
-                auto it = value_map.find(std::string_view(textOf(x, buf, sizeof buf)));
-                return it == value_map.end() ? -1 : it->second;
-            });
+            // The number the distinct-value pass gave the tuple; a tuple it
+            // left out (out of range) may still share the text of one it
+            // numbered.
+            int32_t number = numbered ? tuple_numbers[static_cast<size_t>(i)] : -1;
+            if (number < 0) number = distinct.find(std::string_view(textOf(*v, buf, sizeof buf)));
             if (number >= 0) {
                 index = number + 1;
                 if (!labelled[static_cast<size_t>(number)]) {
                     labelled[static_cast<size_t>(number)] = true;
-                    setClusterLabel(index, *texts[static_cast<size_t>(number)]);
+                    setClusterLabel(index, distinct.text(static_cast<size_t>(number)));
                 }
             }
         }
         addToCluster(rowidAt(i), index);
     }
-    memo.clear();
+    dropTupleNumbers();
     return 0;
 }
 
+// Numbers the texts in order of first appearance and keeps each tuple's
+// number for the value-map pass. Texts of the table are compared by their
+// characters; the cache's text of the tuple before is recognised by its
+// address (sorted or grouped input repeats it). Other values are formatted
+// once per distinct value through the memo.
 int CsmClusterAlgorithm_Str::clusterDistinctValues() {
     if (mode_ == MapPass) return 1;
-    value_map.clear();
+    distinct.clear();
+    value_map_made = false;
+    dropTupleNumbers();
     if (readValues() == ReadError) return 1;
-    int32_t next = 0;
+    const int n = inputSize();
+    tuple_numbers.assign(static_cast<size_t>(n), -1);
+    memo.clear();
+    const char* lastText = nullptr;
+    int32_t lastNumber = -1;
     char buf[AttrValue::FormatBufferSize];
-    // A tuple without value takes part as "".
-    numberDistinctValues(
-        memo, [this](const AttrValue& v) { return inRange(v); },
-        [&](const AttrValue& value) {
-            std::string_view text(textOf(value, buf, sizeof buf));
-            auto it = value_map.lower_bound(text);
-            if (it == value_map.end() || it->first != text)
-                it = value_map.emplace_hint(it, std::string(text), next++);
-            return it->second;
-        });
+    for (int i = 0; i < n; ++i) {
+        // A tuple without value takes part as "".
+        const AttrValue* v = valueAt(i);
+        const AttrValue& value = v ? *v : emptyValue();
+        int32_t number;
+        if (const char* text = value.stringValue()) {
+            if (text == lastText) {
+                number = lastNumber;
+            } else {
+                if (mode_ == WithinRange && !inRange(value)) continue;
+                number = distinct.number(std::string_view(text));
+                lastText = text;
+                lastNumber = number;
+            }
+        } else {
+            number = memo.find(value); // seen before, hence in range
+            if (number < 0) {
+                if (mode_ == WithinRange && !inRange(value)) continue;
+                number = distinct.number(std::string_view(textOf(value, buf, sizeof buf)));
+                memo.remember(value, number);
+            }
+        }
+        tuple_numbers[static_cast<size_t>(i)] = number;
+    }
+    memo.clear();
     return runValueMapPass();
 }
 
+void CsmClusterAlgorithm_Str::dropTupleNumbers() {
+    if (tuple_numbers.capacity() > 4096)
+        std::vector<int32_t>().swap(tuple_numbers);
+    else
+        tuple_numbers.clear();
+}
+
 // As clusterDistinctValues and its value-map pass for one tuple: the value's
-// text is the only entry and labels the cluster.
-bool CsmClusterAlgorithm_Str::distinctOfOne(const AttrValue& value, const std::string** label) {
-    value_map.clear();
+// text is the only one and labels the cluster.
+bool CsmClusterAlgorithm_Str::distinctOfOne(const AttrValue& value, std::string_view* label) {
+    distinct.clear();
+    value_map_made = false;
     char buf[AttrValue::FormatBufferSize];
-    *label = &value_map.emplace(std::string(textOf(value, buf, sizeof buf)), 0).first->first;
+    distinct.number(std::string_view(textOf(value, buf, sizeof buf)));
+    *label = distinct.text(0);
     return true;
+}
+
+const std::map<std::string, int32_t, std::less<>>& CsmClusterAlgorithm_Str::valueMap() const {
+    if (!value_map_made) {
+        value_map.clear();
+        for (size_t n = 0; n < distinct.size(); ++n)
+            value_map.emplace(std::string(distinct.text(n)), static_cast<int32_t>(n));
+        value_map_made = true;
+    }
+    return value_map;
 }

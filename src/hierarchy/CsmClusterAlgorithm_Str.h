@@ -10,6 +10,7 @@
 // "05-2-1" the way the boundary means it.
 
 #include "CsmClusterAlgorithm.h"
+#include "TextNumbers.h"
 #include "ValueMemo.h"
 
 #include <cstdint>
@@ -41,7 +42,7 @@ public:
     int clusterByValueMap() override;
     /// One cluster per distinct text in order of first appearance.
     int clusterDistinctValues() override;
-    bool distinctOfOne(const AttrValue& value, const std::string** label) override;
+    bool distinctOfOne(const AttrValue& value, std::string_view* label) override;
 
     /// The range for WithinRange mode (both ends inclusive).
     void setRange(const std::string& min, const std::string& max);
@@ -57,7 +58,8 @@ public:
     std::vector<std::string> splitPoints() const;
     /// Distinct texts of the last distinct-value run and their numbers in
     /// order of first appearance.
-    const std::map<std::string, int32_t, std::less<>>& valueMap() const { return value_map; }
+    /// (Made on demand from the numbered texts.)
+    const std::map<std::string, int32_t, std::less<>>& valueMap() const;
 
     /// A boundary text; a date or time text also keeps its instant.
     struct Bound {
@@ -83,8 +85,15 @@ protected:
     bool counts(int i) const;
 
     Bound range_min, range_max;
-    std::map<std::string, int32_t, std::less<>> value_map;
-    ValueMemo memo; // value identity -> number, for the current pass
+    void dropTupleNumbers();
+
+    TextNumbers distinct; // texts of the last distinct-value run, by number
+    // The number of each input tuple (-1: none), from the distinct-value
+    // pass to its value-map pass.
+    std::vector<int32_t> tuple_numbers;
+    mutable std::map<std::string, int32_t, std::less<>> value_map; // made by valueMap()
+    mutable bool value_map_made = true;
+    ValueMemo memo; // value identity -> number, for the distinct-value pass
     int32_t interval_count = 10;
     int32_t step = 1;
     std::vector<Bound> split_points;

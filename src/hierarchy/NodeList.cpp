@@ -2,33 +2,49 @@
 
 #include "TreeNode.h"
 
+#include <cstring>
 #include <new>
 #include <utility>
 
 void NodeList::reserve(size_t n) {
     if (n <= capacity) return;
-    auto* fresh = static_cast<Ref<TreeNode>*>(::operator new(n * sizeof(Ref<TreeNode>)));
-    for (uint32_t i = 0; i < count; ++i) {
-        new (&fresh[i]) Ref<TreeNode>(std::move(items[i]));
-        items[i].~Ref<TreeNode>();
+    if (n == 1) { // capacity 0: the one entry goes in place
+        capacity = 1;
+        return;
     }
-    ::operator delete(items);
-    items = fresh;
+    auto* fresh = static_cast<Ref<TreeNode>*>(::operator new(n * sizeof(Ref<TreeNode>)));
+    Ref<TreeNode>* old = entries();
+    for (uint32_t i = 0; i < count; ++i) {
+        new (&fresh[i]) Ref<TreeNode>(std::move(old[i]));
+        old[i].~Ref<TreeNode>();
+    }
+    if (!inPlace()) ::operator delete(store.items);
+    store.items = fresh;
     capacity = static_cast<uint32_t>(n);
 }
 
 void NodeList::push_back(Ref<TreeNode>&& node) {
-    if (count == capacity) reserve(capacity ? size_t(capacity) * 2 : 4);
-    new (&items[count]) Ref<TreeNode>(std::move(node));
+    if (count == capacity) reserve(capacity == 0 ? 1 : capacity == 1 ? 4 : size_t(capacity) * 2);
+    new (&entries()[count]) Ref<TreeNode>(std::move(node));
     ++count;
 }
 
 void NodeList::clear() {
-    // Detach the array first: releasing a child may reach code that looks at
-    // this list again.
-    Ref<TreeNode>* old = items;
+    // Detach the entries first: releasing a child may reach code that looks
+    // at this list again.
+    if (inPlace()) {
+        Ref<TreeNode> last;
+        if (count) {
+            last = std::move(entries()[0]);
+            entries()[0].~Ref<TreeNode>();
+        }
+        store.items = nullptr;
+        count = capacity = 0;
+        return; // last goes here
+    }
+    Ref<TreeNode>* old = store.items;
     uint32_t n = count;
-    items = nullptr;
+    store.items = nullptr;
     count = capacity = 0;
     for (uint32_t i = 0; i < n; ++i)
         old[i].~Ref<TreeNode>();
@@ -36,7 +52,11 @@ void NodeList::clear() {
 }
 
 void NodeList::swap(NodeList& other) noexcept {
-    std::swap(items, other.items);
+    // An entry held in place is a single pointer: it moves with its bytes.
+    Storage tmp;
+    std::memcpy(&tmp, &store, sizeof store);
+    std::memcpy(&store, &other.store, sizeof store);
+    std::memcpy(&other.store, &tmp, sizeof store);
     std::swap(count, other.count);
     std::swap(capacity, other.capacity);
 }

@@ -63,3 +63,16 @@ TEST(IdList, CopiesAndMovesOwnTheirIds) {
         EXPECT_EQ(assigned, ids); // the earlier copy is untouched
     }
 }
+
+TEST(IdList, AssignsARangeOverAnyContent) {
+    // From inline and heap content to either, including the empty range.
+    const std::vector<std::vector<int>> contents = {{}, {4}, {1, 2}, {1, 2, 3, 4}};
+    for (const std::vector<int>& before : contents) {
+        for (const std::vector<int>& after : contents) {
+            IdList list{std::vector<int>(before)};
+            list.assign(after.data(), after.size());
+            EXPECT_EQ(list, after);
+            EXPECT_EQ(list.heapBytes() > 0, after.size() > 2);
+        }
+    }
+}

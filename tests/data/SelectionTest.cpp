@@ -620,3 +620,37 @@ TEST_F(Selection, SeveralColumnsLoadWithOneScan) {
     RowCache& small = db->tableHandle("quotes")->cache();
     EXPECT_FALSE(small.columnLoaded(small.columnIndex("open")));
 }
+
+TEST_F(Selection, LabelKeptThroughOrderRangeAndRelabelling) {
+    // A label alone is kept apart from the order and range; it must survive
+    // their arrival and go when cleared, for short and long texts alike.
+    const std::string longText(40, 'x');
+    for (const std::string& text : {std::string("Tech"), longText}) {
+        Ref<CsmSelection> s(new CsmSelection(*quotes));
+        s->setIds({1, 2, 3});
+        s->setLabel("first");
+        s->setLabel(text);
+        EXPECT_EQ(s->label(), text);
+        EXPECT_GT(s->memoryBytes(), 0u);
+        EXPECT_TRUE(s->setOrder({3, 1, 2}));
+        EXPECT_EQ(s->label(), text);
+        AttrValue lo, hi;
+        EXPECT_TRUE(s->range("close", lo, hi));
+        EXPECT_EQ(s->label(), text);
+        s->setLabel("");
+        EXPECT_EQ(s->label(), "");
+        EXPECT_EQ(s->tupleAt(0), 3) << "the order stays";
+        s->setLabel(text);
+        EXPECT_EQ(s->label(), text);
+
+        Ref<CsmSelection> lone(new CsmSelection(*quotes));
+        lone->setLabel(text);
+        lone->setLabel("");
+        EXPECT_EQ(lone->label(), "");
+        EXPECT_EQ(lone->memoryBytes(), 0u);
+    }
+    unloadAllDatabases();
+    Ref<CsmSelection> orphan(new CsmSelection("quotes"));
+    orphan->setLabel(longText);
+    EXPECT_EQ(orphan->label(), longText);
+}

@@ -8,7 +8,9 @@
 #include "CsmSortAlgorithm.h"
 #include "HierarchyFixture.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <map>
 #include <type_traits>
 
 using Rows = std::vector<std::vector<int>>;
@@ -354,7 +356,7 @@ namespace {
 // general passes.
 template <typename Algorithm> struct WithoutShortcut : Algorithm {
     using Algorithm::Algorithm;
-    bool distinctOfOne(const AttrValue&, const std::string**) override { return false; }
+    bool distinctOfOne(const AttrValue&, std::string_view*) override { return false; }
 };
 
 template <typename Map> std::vector<std::string> mapEntries(const Map& map) {
@@ -432,4 +434,153 @@ TEST_F(HierarchyTest, OneTupleClusteringEqualsTheGeneralPasses) {
         EXPECT_EQ(c.ids[0], -1);
         EXPECT_EQ(c.rows[0], std::vector<int>{1});
     }
+}
+
+// ---- distinct texts against a plain numbering ----------------------------------
+
+namespace {
+
+// What distinct-value clustering on texts must give, worked out the plain way:
+// texts numbered in order of first appearance (a tuple without value takes
+// part as ""), a tuple placed in its text's cluster, the rest cluster first
+// when it holds a tuple.
+struct PlainClusters {
+    std::vector<int> ids;
+    Rows rows;
+    std::vector<std::string> labels;
+};
+
+PlainClusters plainDistinctTexts(const CsmSelection* s, const CsmClusterAlgorithm_Str* algorithm) {
+    auto textOf = [](const AttrValue& v) { return v.format(); };
+    auto inRange = [&](const AttrValue& v) {
+        if (algorithm->mode() != WithinRange) return true;
+        using Str = CsmClusterAlgorithm_Str;
+        return !Str::lessThanBound(v, Str::makeBound(algorithm->rangeMin())) &&
+               !Str::boundLessThan(Str::makeBound(algorithm->rangeMax()), v);
+    };
+    std::map<std::string, int> numbers;
+    std::vector<std::string> texts;
+    std::vector<int> rest;
+    std::vector<std::pair<int, std::string>> placed; // rowid, text
+    for (int i = 0; i < s->size(); ++i) {
+        const int rowid = s->tupleAt(i);
+        const AttrValue v = s->value(rowid, "v");
+        if (inRange(v)) {
+            const std::string text = v.isEmpty() ? std::string() : textOf(v);
+            if (numbers.emplace(text, static_cast<int>(texts.size())).second) texts.push_back(text);
+        }
+        if (v.isEmpty())
+            rest.push_back(rowid);
+        else
+            placed.emplace_back(rowid, textOf(v));
+    }
+    std::vector<std::vector<int>> rows(texts.size());
+    for (const auto& [rowid, text] : placed) {
+        auto it = numbers.find(text);
+        if (it == numbers.end())
+            rest.push_back(rowid);
+        else
+            rows[static_cast<size_t>(it->second)].push_back(rowid);
+    }
+    PlainClusters c;
+    if (!rest.empty()) {
+        std::sort(rest.begin(), rest.end());
+        c.ids.push_back(-1);
+        c.rows.push_back(rest);
+        c.labels.push_back("");
+    }
+    for (size_t n = 0; n < texts.size(); ++n) {
+        std::sort(rows[n].begin(), rows[n].end());
+        c.ids.push_back(static_cast<int>(n) + 2);
+        c.labels.push_back(rows[n].empty() ? std::string() : texts[n]);
+        c.rows.push_back(std::move(rows[n]));
+    }
+    return c;
+}
+
+} // namespace
+
+TEST_F(HierarchyTest, DistinctTextsMatchAPlainNumbering) {
+    const std::string longA = "printf('%070000d', 1)", longB = "printf('%070000d', 2)";
+    struct Case {
+        const char* what;
+        std::vector<std::string> literals;
+        int sort; // tuple order: 0 rowids, else sortBy("v", sort)
+    };
+    const std::vector<Case> cases = {
+        {"repeats and gaps", {"'b'", "'a'", "'b'", "'c'", "NULL", "''", "'a'", "'NULL'"}, 0},
+        {"sorted descending", {"'b'", "'a'", "'b'", "'c'", "NULL", "''", "'a'"}, 2},
+        {"kinds sharing a text",
+         {"5", "'5'", "5.0", "'05-1-2'", "'2005-01-02'", "'05-1-2'", "X'41'", "-0.0", "'09:30'",
+          "'9:30'"},
+         0},
+        {"around the range", {"'A'", "'C'", "'Z'", "'zz'", "'C'", "NULL", "'B'", "5", "'Ba'"}, 0},
+        {"texts longer than a block", {longA, "'a'", longA, longB, "'a'"}, 0},
+        {"bytes beyond ASCII", {"'caf\xc3\xa9'", "'cafe'", "X'FF00'", "'caf\xc3\xa9'"}, 1},
+    };
+    std::vector<CsmSelection*> tables;
+    for (const Case& k : cases)
+        tables.push_back(column(k.literals));
+    // A run over thousands of texts between the small ones: one algorithm
+    // serves them all, as it serves every leaf of a tree.
+    std::string big = "CREATE TABLE t(v); BEGIN;";
+    for (int i = 0; i < 5000; ++i)
+        big += "INSERT INTO t VALUES(" +
+               (i % 211 == 5 ? std::string("NULL") : "'t" + std::to_string(i * 7 % 3001) + "'") +
+               ");";
+    big += "COMMIT;";
+    CsmSelection* bigTable = table(big);
+
+    for (bool ranged : {false, true}) {
+        Ref<CsmClusterAlgorithm_Str> a(
+            new CsmClusterAlgorithm_Str(ranged ? WithinRange : AllValues, DistinctValues, "v"));
+        a->setRange("B", "Z");
+        for (int round = 0; round < 2; ++round) {
+            for (size_t i = 0; i < cases.size(); ++i) {
+                const Case& k = cases[i];
+                Ref<CsmSelection> s(new CsmSelection(*tables[i]));
+                s->copyTuples(*tables[i]);
+                if (k.sort) s->sortBy("v", k.sort);
+                const Clusters got = runOn(a.get(), s.get());
+                const PlainClusters want = plainDistinctTexts(s.get(), a.get());
+                EXPECT_EQ(got.ids, want.ids) << k.what;
+                EXPECT_EQ(got.rows, want.rows) << k.what;
+                EXPECT_EQ(got.labels, want.labels) << k.what;
+            }
+            const Clusters got = runOn(a.get(), bigTable);
+            const PlainClusters want = plainDistinctTexts(bigTable, a.get());
+            EXPECT_EQ(got.ids, want.ids) << "many texts";
+            EXPECT_EQ(got.rows, want.rows) << "many texts";
+            EXPECT_EQ(got.labels, want.labels) << "many texts";
+            const size_t numbered = want.ids.size() - (!want.ids.empty() && want.ids[0] == -1);
+            EXPECT_EQ(a->valueMap().size(), numbered);
+        }
+    }
+}
+
+TEST_F(HierarchyTest, TuplesAddedAfterALookStillReachTheirCluster) {
+    // A method that looks at a cluster halfway (which hands the tuples so far
+    // to it) and then adds more, repeated and out of order, and one to a
+    // cluster that does not exist.
+    struct Halfway : CsmClusterAlgorithm {
+        Halfway() : CsmClusterAlgorithm(AllValues, DistinctValues, "v") {}
+        int computeClusters() override {
+            addClusters(2);
+            for (int rowid : {5, 3})
+                addToCluster(rowid, 1);
+            seen = cluster(1)->ids();
+            for (int rowid : {4, 3, 1})
+                addToCluster(rowid, 1);
+            addToCluster(2, 2);
+            addToCluster(6, 7);
+            return 0;
+        }
+        std::vector<int> seen;
+    };
+    CsmSelection* t = column({"1", "2", "3", "4", "5", "6"});
+    Ref<Halfway> a(new Halfway);
+    Clusters c = runOn(a.get(), t);
+    EXPECT_EQ(a->seen, (std::vector<int>{3, 5}));
+    EXPECT_EQ(c.ids, (std::vector<int>{2, 3}));
+    EXPECT_EQ(c.rows, (Rows{{1, 3, 4, 5}, {2}}));
 }

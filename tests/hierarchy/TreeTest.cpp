@@ -440,7 +440,7 @@ namespace {
 // The same algorithm without the one-tuple shortcut.
 template <typename Algorithm> struct WithoutShortcut : Algorithm {
     using Algorithm::Algorithm;
-    bool distinctOfOne(const AttrValue&, const std::string**) override { return false; }
+    bool distinctOfOne(const AttrValue&, std::string_view*) override { return false; }
 };
 
 // Every node below node, depth first: level, cluster id, label, groups and
@@ -504,4 +504,34 @@ TEST_F(HierarchyTest, OneTupleShortcutBuildsTheSameTree) {
     // The tree has the one-tuple levels it is meant to exercise.
     EXPECT_NE(fast.find("\n1 3 [c1] 2 g1\n2 2 [n1] 2 g1\n3 2 [] 2 g0\n4 0 [] 2 g0\n"),
               std::string::npos);
+}
+
+TEST_F(HierarchyTest, ChildListGrowsFromOneChildHeldInPlace) {
+    // The first child is held in place of an array; the next ones move it to
+    // one. Every step keeps the children in order, each held once, and
+    // dropping the children releases them.
+    for (int count : {1, 2, 5, 9}) {
+        Ref<TreeNode> parent(new TreeNode(0));
+        std::vector<Ref<TreeNode>> kids;
+        for (int i = 0; i < count; ++i) {
+            kids.push_back(Ref<TreeNode>(new TreeNode(0)));
+            parent->addChild(kids.back().get());
+            ASSERT_EQ(parent->childCount(), i + 1);
+            for (int k = 0; k <= i; ++k) {
+                EXPECT_EQ(parent->child(k), kids[static_cast<size_t>(k)].get());
+                EXPECT_EQ(kids[static_cast<size_t>(k)]->refCount(), 2);
+            }
+        }
+        int n = 0;
+        const Ref<TreeNode>* all = parent->getChildren(n);
+        EXPECT_EQ(n, count);
+        EXPECT_EQ(all[count - 1].get(), kids.back().get());
+        Ref<TreeNode> copy = parent->clone();
+        EXPECT_EQ(copy->childCount(), count);
+        parent->setSelection(nullptr);
+        EXPECT_EQ(parent->childCount(), 0);
+        EXPECT_EQ(parent->getChildren(n), nullptr);
+        for (const Ref<TreeNode>& kid : kids)
+            EXPECT_EQ(kid->refCount(), 1);
+    }
 }
