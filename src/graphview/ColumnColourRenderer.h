@@ -37,6 +37,11 @@ public:
     double nodeValue(const TreeNode* node) const;
 
     const ColourScale& scale() const { return scale_; }
+    /// Replaces the scale (its kind included; the values stay).
+    void setScale(const ColourScale& scale) {
+        scale_ = scale;
+        memo.clear();
+    }
     RowidValues* values() const { return values_.get(); }
 
 private:

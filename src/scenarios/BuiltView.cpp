@@ -18,6 +18,7 @@
 #include "TreemapLayout.h"
 #include "TreemapView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -36,6 +37,21 @@ struct CachedValues {
     std::string column;
     Ref<RowidValues> values;
 };
+
+/// The smallest and largest value of the nodes at depth `level` below node
+/// (the tuple nodes where the tree is shallower).
+void colouredRange(const ColumnColourRenderer* colour, const TreeNode* node, int level,
+                   double& low, double& high) {
+    if (node->level() >= level || !node->hasChildren()) {
+        const double v = colour->nodeValue(node);
+        if (std::isnan(v)) return;
+        low = std::isnan(low) ? v : std::min(low, v);
+        high = std::isnan(high) ? v : std::max(high, v);
+        return;
+    }
+    for (int i = 0; i < node->childCount(); ++i)
+        colouredRange(colour, node->child(i), level, low, high);
+}
 
 } // namespace
 
@@ -96,19 +112,29 @@ void BuiltRenderScenario::buildRenderers(RendererMap* map, TreeData* tree) {
         scale.centre = view_.centre;
         if (values && scale.kind != ColourCategories && values->withNumber() == 0)
             scale.kind = ColourCategories; // a text column asked for as numbers
-        if (values && scale.kind != ColourCategories) {
-            scale.low = values->minimum();
-            scale.high = values->maximum();
-            legend = Legend::forScale(view_.colourColumn, scale);
-        } else if (values) {
-            scale.kind = ColourCategories;
+        if (values && scale.kind == ColourCategories)
             legend = Legend::forCategories(view_.colourColumn, values->categories(), false);
-        }
         if (values) {
             // Before the cushion in every list, so the cushion takes its colour.
+            // Groups are coloured by their mean (or most frequent category);
+            // the rows of a group keep its colour, so that a group reads as
+            // one patch, its cushions still showing every row. Without groups
+            // each row has its own.
             Ref<ColumnColourRenderer> colour(new ColumnColourRenderer(values.get(), scale));
             map->addRenderer(colour.get(), -1, 1, 1);
-            map->addAttrRenderer(colour.get(), nullptr);
+            if (groupLevels == 0) map->addAttrRenderer(colour.get(), nullptr);
+            if (scale.kind != ColourCategories) {
+                // The scale spans the values the tiles are coloured by: the
+                // means of the deepest groups (the rows' own values without
+                // groups), so the colours use the whole scale.
+                double low = NAN, high = NAN;
+                if (TreeNode* root = tree ? tree->getRoot() : nullptr)
+                    colouredRange(colour.get(), root, groupLevels, low, high);
+                scale.low = std::isnan(low) ? values->minimum() : low;
+                scale.high = std::isnan(high) ? values->maximum() : high;
+                colour->setScale(scale);
+                legend = Legend::forScale(view_.colourColumn, scale);
+            }
         }
     }
     if (view_.sizeColumn.empty()) {
@@ -130,7 +156,7 @@ void BuiltRenderScenario::buildRenderers(RendererMap* map, TreeData* tree) {
     }
 
     Ref<CushionRenderer> cushion(new CushionRenderer);
-    cushion->setLighting(0.3f, 0.6f);
+    cushion->setLighting(0.4f, 0.6f);
     // The deepest groups are shaded whole first: with many tuples most tuple
     // tiles are too small to draw, and the groups still show their colour.
     cushion->setRenderLevel(groupLevels);
