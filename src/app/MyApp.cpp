@@ -160,8 +160,8 @@ ViewDefinition MyApp::commandLineView() const {
         level.column = column;
         view.levels.push_back(level);
     }
-    view.sizeColumn = m_options.sizeBy;
-    view.colourColumn = m_options.colourBy;
+    view.sizeColumn = unquoteColumn(m_options.sizeBy);
+    view.colourColumn = unquoteColumn(m_options.colourBy);
     view.labelLevels = m_options.labels;
     return view;
 }

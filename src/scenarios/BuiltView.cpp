@@ -40,8 +40,8 @@ struct CachedValues {
 
 /// The smallest and largest value of the nodes at depth `level` below node
 /// (the tuple nodes where the tree is shallower).
-void colouredRange(const ColumnColourRenderer* colour, const TreeNode* node, int level,
-                   double& low, double& high) {
+void colouredRange(const ColumnColourRenderer* colour, const TreeNode* node, int level, double& low,
+                   double& high) {
     if (node->level() >= level || !node->hasChildren()) {
         const double v = colour->nodeValue(node);
         if (std::isnan(v)) return;

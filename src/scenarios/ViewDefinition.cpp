@@ -221,6 +221,13 @@ std::vector<std::string> splitColumnList(const std::string& text) {
     return names;
 }
 
+std::string unquoteColumn(const std::string& text) {
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos || text[start] != '"') return text;
+    const std::vector<std::string> names = splitColumnList(text);
+    return names.size() == 1 ? names[0] : text;
+}
+
 bool resolveView(ViewDefinition& view, CsmSelection* table, std::string* error) {
     auto fail = [error](const std::string& why) {
         if (error) *error = why;
@@ -238,9 +245,18 @@ bool resolveView(ViewDefinition& view, CsmSelection* table, std::string* error) 
         return fail(std::string(unknown.size() == 1 ? "no column " : "no columns ") + "\"" +
                     joinNames(unknown) + "\" in table \"" + table->tableName() +
                     "\" (its columns: " + joinNames(present) + ")");
+    // The column type comes from the first row; a first row without a value
+    // says nothing, so then the values decide.
     auto numeric = [table](const std::string& column) {
         const ColumnType t = table->columnType(column);
-        return t == ColumnInteger || t == ColumnReal;
+        if (t == ColumnInteger || t == ColumnReal) return true;
+        if (t != ColumnUnknown) return false;
+        std::vector<const AttrValue*> values;
+        if (!table->columnValues(column, values)) return false;
+        for (const AttrValue* v : values)
+            if (v && !v->isEmpty())
+                return v->kind() == AttrValue::Integer || v->kind() == AttrValue::Real;
+        return false;
     };
     if (!view.sizeColumn.empty() && !numeric(view.sizeColumn))
         return fail("the size column \"" + view.sizeColumn + "\" of table \"" + table->tableName() +

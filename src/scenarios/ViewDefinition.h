@@ -74,6 +74,11 @@ GroupLevel chooseGroupRule(const std::string& column, ColumnType type, size_t di
 /// names are kept (so the caller can refuse them).
 std::vector<std::string> splitColumnList(const std::string& text);
 
+/// One column name as an option gives it: a name in double quotes loses
+/// them (as in splitColumnList), any other text is the name as it stands,
+/// commas and all.
+std::string unquoteColumn(const std::string& text);
+
 /// Checks `view` against the table of `table` and fills in what is
 /// automatic: each level's rule (from the column's type and values) and the
 /// colour scale. False, with a message naming the unknown columns and listing

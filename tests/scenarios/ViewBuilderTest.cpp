@@ -62,6 +62,11 @@ TEST(ViewBuilder, SplitsColumnListsWithQuotedNames) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(splitColumnList(c.text), c.names) << c.text;
+
+    // One name: quotes are dropped, anything else is the name as it stands.
+    EXPECT_EQ(unquoteColumn("\"Cost, total\""), "Cost, total");
+    EXPECT_EQ(unquoteColumn("Cost, total"), "Cost, total");
+    EXPECT_EQ(unquoteColumn("\"a\",\"b\""), "\"a\",\"b\"");
 }
 
 class ViewGroupingTest : public HierarchyTest {};

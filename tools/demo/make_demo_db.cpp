@@ -147,25 +147,35 @@ struct Product {
 };
 
 const Product kProducts[] = {
-    {"Apples", "Produce", 2.4, 31},        {"Bananas", "Produce", 1.9, 24},
-    {"Tomatoes", "Produce", 3.1, 35},      {"Salad", "Produce", 1.6, 42},
-    {"Potatoes", "Produce", 2.8, 28},      {"Sourdough", "Bakery", 4.2, 55},
-    {"Croissants", "Bakery", 3.6, 61},     {"Baguette", "Bakery", 1.8, 48},
-    {"Milk", "Dairy", 1.3, 9},             {"Cheddar", "Dairy", 5.9, 33},
-    {"Yoghurt", "Dairy", 2.2, 27},         {"Butter", "Dairy", 3.4, 18},
-    {"Coffee beans", "Drinks", 11.5, 38},  {"Orange juice", "Drinks", 3.9, 29},
-    {"Sparkling water", "Drinks", 0.9, 52}, {"Red wine", "Drinks", 12.9, 36},
-    {"Detergent", "Household", 8.7, 22},   {"Paper towels", "Household", 4.4, 19},
-    {"Light bulbs", "Household", 6.2, 44}, {"Batteries", "Household", 7.8, 47},
+    {"Apples", "Produce", 2.4, 31},
+    {"Bananas", "Produce", 1.9, 24},
+    {"Tomatoes", "Produce", 3.1, 35},
+    {"Salad", "Produce", 1.6, 42},
+    {"Potatoes", "Produce", 2.8, 28},
+    {"Sourdough", "Bakery", 4.2, 55},
+    {"Croissants", "Bakery", 3.6, 61},
+    {"Baguette", "Bakery", 1.8, 48},
+    {"Milk", "Dairy", 1.3, 9},
+    {"Cheddar", "Dairy", 5.9, 33},
+    {"Yoghurt", "Dairy", 2.2, 27},
+    {"Butter", "Dairy", 3.4, 18},
+    {"Coffee beans", "Drinks", 11.5, 38},
+    {"Orange juice", "Drinks", 3.9, 29},
+    {"Sparkling water", "Drinks", 0.9, 52},
+    {"Red wine", "Drinks", 12.9, 36},
+    {"Detergent", "Household", 8.7, 22},
+    {"Paper towels", "Household", 4.4, 19},
+    {"Light bulbs", "Household", 6.2, 44},
+    {"Batteries", "Household", 7.8, 47},
 };
 
 void makeStores(Random& r, std::vector<Store>& stores) {
     const char* const regions[] = {"North", "South", "East", "West", "Central"};
-    const char* const towns[] = {"Ashford",  "Bramley",   "Carrow",   "Dunmore",  "Elmstead",
-                                 "Fairhaven", "Glenrock", "Harwick",  "Ivybridge", "Kestrel Bay",
-                                 "Larkhill", "Millbrook", "Northam",  "Oakridge", "Pinewood",
-                                 "Queensbury", "Redcliff", "Stonehaven", "Thornbury", "Upton",
-                                 "Westmere", "Yarrow"};
+    const char* const towns[] = {
+        "Ashford",   "Bramley",  "Carrow",    "Dunmore",     "Elmstead", "Fairhaven",
+        "Glenrock",  "Harwick",  "Ivybridge", "Kestrel Bay", "Larkhill", "Millbrook",
+        "Northam",   "Oakridge", "Pinewood",  "Queensbury",  "Redcliff", "Stonehaven",
+        "Thornbury", "Upton",    "Westmere",  "Yarrow"};
     size_t town = 0;
     for (const char* region : regions) {
         const int n = r.between(3, 5);
