@@ -13,6 +13,7 @@
 #include "SelectionInteractor.h"
 #include "SizeWeights.h"
 #include "TitleRenderer.h"
+#include "TooltipInteractor.h"
 #include "TreeData.h"
 #include "TreeNode.h"
 #include "TreemapLayout.h"
@@ -105,6 +106,7 @@ void BuiltRenderScenario::buildRenderers(RendererMap* map, TreeData* tree) {
     if (!map) return;
     const int groupLevels = static_cast<int>(view_.levels.size());
     Legend legend;
+    Ref<ColumnColourRenderer> colourRenderer;
     if (!view_.colourColumn.empty() && view_.colourScale != ColourNone) {
         Ref<RowidValues> values = treeColumnValues(tree, view_.colourColumn);
         ColourScale scale;
@@ -121,6 +123,7 @@ void BuiltRenderScenario::buildRenderers(RendererMap* map, TreeData* tree) {
             // one patch, its cushions still showing every row. Without groups
             // each row has its own.
             Ref<ColumnColourRenderer> colour(new ColumnColourRenderer(values.get(), scale));
+            colourRenderer = colour;
             map->addRenderer(colour.get(), -1, 1, 1);
             if (groupLevels == 0) map->addAttrRenderer(colour.get(), nullptr);
             if (scale.kind != ColourCategories) {
@@ -176,6 +179,10 @@ void BuiltRenderScenario::buildRenderers(RendererMap* map, TreeData* tree) {
     Ref<LegendRenderer> legendRenderer(new LegendRenderer(legend));
     map->addRenderer(legendRenderer.get(), 0, 1, 1);
 
+    Ref<TooltipInteractor> tooltip(new TooltipInteractor(
+        view_.sizeColumn.empty() ? nullptr : treeColumnValues(tree, view_.sizeColumn).get(),
+        colourRenderer.get()));
+    map->addInteractor(tooltip.get());
     Ref<ClusterValueInteractor> values(new ClusterValueInteractor);
     std::vector<std::string> names = view_.columnsNeeded();
     values->setAttributes(names);
