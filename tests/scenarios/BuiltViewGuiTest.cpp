@@ -4,12 +4,16 @@
 // lacks.
 
 #include "BuiltView.h"
+#include "ClusterAlgorithmStack.h"
 #include "ColourScale.h"
 #include "CsmSelection.h"
 #include "GLReadback.h"
 #include "GuiTestHelpers.h"
 #include "LegendRenderer.h"
 #include "RendererMap.h"
+#include "SavedViews.h"
+#include "ScenarioApplying.h"
+#include "ScenariosUI.h"
 #include "SqlDatabase.h"
 #include "TestFiles.h"
 #include "TooltipInteractor.h"
@@ -17,9 +21,15 @@
 #include "TreeData.h"
 #include "TreeNode.h"
 #include "TreemapView.h"
+#include "ViewBuilderDialog.h"
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/fileconf.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -192,4 +202,82 @@ TEST_F(BuiltViewGui, AViewOfColumnsTheTableLacksIsNotApplied) {
     EXPECT_EQ(error, "no columns \"State, Cost\" in table \"sales\" (its columns: region, shop, "
                      "amount, margin)");
     EXPECT_EQ(view->getRendererMap(), nullptr) << "nothing applied";
+}
+
+TEST_F(BuiltViewGui, BuildsKeepsAndOffersAViewOnlyWhereItsColumnsAre) {
+    // The user's configuration, in a file of the test's own.
+    const std::string file = testing::TempDir() + "built_view_config";
+    std::remove(file.c_str());
+    auto* config = new wxFileConfig("brandolin-test", "", file, "", wxCONFIG_USE_LOCAL_FILE);
+    wxConfigBase* old = wxConfigBase::Set(config);
+
+    auto* dialog = new ViewBuilderDialog(frame, view, ViewDefinition());
+    dialog->m_column[0]->SetStringSelection("region");
+    dialog->m_column[1]->SetStringSelection("shop");
+    dialog->m_size->SetStringSelection("sum of amount");
+    dialog->m_colour->SetStringSelection("margin");
+    dialog->m_name->SetValue("Shops");
+    const ViewDefinition built = dialog->definition();
+    ASSERT_EQ(built.levels.size(), 2u);
+    EXPECT_EQ(built.levels[1].column, "shop");
+    EXPECT_EQ(built.levels[1].rule, kGroupAuto);
+    EXPECT_EQ(built.sizeColumn, "amount");
+    EXPECT_EQ(built.colourColumn, "margin");
+    EXPECT_EQ(built.colourScale, ColourAutomatic);
+    std::string error;
+    ASSERT_TRUE(dialog->apply(&error)) << error;
+    dialog->Destroy();
+    ASSERT_NE(view->getClusterScenario(), nullptr);
+    EXPECT_EQ(view->getClusterScenario()->algorithmCount(), 2);
+    EXPECT_EQ(view->getTreeData()->getRoot()->childCount(), 2); // North, South
+
+    // Kept between runs: a new reading of the file has it.
+    wxConfigBase::Set(old);
+    delete config;
+    wxFileConfig reread("brandolin-test", "", file, "", wxCONFIG_USE_LOCAL_FILE);
+    const std::vector<ViewDefinition> kept = savedViews(&reread);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].toText(), built.toText());
+    // Saving under the same name replaces it.
+    ViewDefinition changed = built;
+    changed.colourColumn.clear();
+    ASSERT_TRUE(saveView(changed, &reread));
+    ASSERT_EQ(savedViews(&reread).size(), 1u);
+    EXPECT_EQ(savedViews(&reread)[0].colourColumn, "");
+    ASSERT_TRUE(saveView(built, &reread));
+    wxConfigBase::Set(&reread);
+
+    // The chooser lists it as the user's, applies it, and on a table without
+    // its columns says which it needs and applies nothing.
+    auto* chooser = new ScenariosUI(frame);
+    chooser->setView(view);
+    const int entry = chooser->m_completeList->FindString(wxString::FromUTF8("Yours: Shops"));
+    ASSERT_NE(entry, wxNOT_FOUND);
+    chooser->chooseComplete(entry);
+    EXPECT_EQ(chooser->m_savedNote->GetLabel().Find("lacks"), wxNOT_FOUND);
+    chooser->applySelection(ApplyAll);
+    EXPECT_EQ(view->getNotice(), "");
+
+    const std::string birds = testfiles::writeDatabase(
+        testing::TempDir() + "built_view_birds.db",
+        "CREATE TABLE birds (State TEXT, amount REAL); INSERT INTO birds VALUES ('Ohio', 3);");
+    SqlDatabase* other = openDatabase(birds, &error);
+    ASSERT_TRUE(other) << error;
+    Ref<TreeData> tree(new TreeData(other->getTable("birds")));
+    tree->expandTuples();
+    view->setTreeData(tree.get());
+    chooser->setView(view);
+    chooser->chooseComplete(entry);
+    const std::string note(chooser->m_savedNote->GetLabel().utf8_str());
+    EXPECT_NE(note.find("needs the columns region, shop, amount, margin"), std::string::npos)
+        << note;
+    EXPECT_NE(note.find("The table \"birds\" lacks region, shop, margin."), std::string::npos)
+        << note;
+    chooser->applySelection(ApplyAll);
+    EXPECT_NE(view->getNotice().find("region"), std::string::npos) << view->getNotice();
+    ASSERT_EQ(view->getTreeData()->getRoot()->childCount(), 1);
+    EXPECT_FALSE(view->getTreeData()->getRoot()->child(0)->hasChildren()) << "not grouped";
+    chooser->Destroy();
+    wxConfigBase::Set(old);
+    std::remove(file.c_str());
 }
