@@ -126,6 +126,9 @@ AppMDIVisualizationStatusBar::AppMDIVisualizationStatusBar(AppMDIVisualization* 
     addControl(new wxBitmapButton(this, AppMDIVisualization::ID_SCENARIO_CHOOSER,
                                   loadPng("bitmaps/open.png"), wxDefaultPosition, wxDefaultSize,
                                   style, wxDefaultValidator, "button"));
+    addControl(new wxBitmapButton(this, AppMDIVisualization::ID_VIS_SETTINGS,
+                                  wxBitmap(visSettingsXpm), wxDefaultPosition, wxDefaultSize, style,
+                                  wxDefaultValidator, "button"));
     auto* build =
         new wxBitmapButton(this, AppMDIVisualization::ID_BUILD_VIEW, wxBitmap(buildViewXpm),
                            wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, "button");
@@ -136,9 +139,6 @@ AppMDIVisualizationStatusBar::AppMDIVisualizationStatusBar(AppMDIVisualization* 
                            wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, "button");
     legend->SetToolTip("Show or hide the legend");
     addControl(legend);
-    addControl(new wxBitmapButton(this, AppMDIVisualization::ID_VIS_SETTINGS,
-                                  wxBitmap(visSettingsXpm), wxDefaultPosition, wxDefaultSize, style,
-                                  wxDefaultValidator, "button"));
     updateWidths();
     enableControls(false);
 }

@@ -130,3 +130,19 @@ Legend Legend::forCategories(const std::string& column, const std::vector<std::s
         legend.swatches.push_back({ColourScale::otherGrey(), "other"});
     return legend;
 }
+
+Legend Legend::forCompare(const std::string& first, const std::string& second,
+                          const CompareSettings& settings) {
+    auto percent = [](float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%+.2g %%", double(v));
+        return std::string(buf);
+    };
+    Legend legend;
+    legend.title = "colour: change from " + first + " to " + second;
+    legend.swatches.push_back(
+        {settings.downColour, "down: below " + percent(settings.lowerPercent)});
+    legend.swatches.push_back({settings.zeroColour, "no change (blended between)"});
+    legend.swatches.push_back({settings.upColour, "up: above " + percent(settings.upperPercent)});
+    return legend;
+}

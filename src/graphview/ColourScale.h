@@ -71,4 +71,9 @@ struct Legend {
     /// `otherRows` > 0).
     static Legend forCategories(const std::string& column, const std::vector<std::string>& names,
                                 bool others);
+    /// The legend of the market maps' compare colours: the change from
+    /// `first` to `second` with the down, zero and up colours and their
+    /// thresholds in percent.
+    static Legend forCompare(const std::string& first, const std::string& second,
+                             const CompareSettings& settings);
 };

@@ -20,6 +20,7 @@ bool& LegendRenderer::shown() {
 }
 
 void LegendRenderer::Render(TreeNode* node, RenderContext* context) {
+    if (source_) legend_ = source_();
     if (!node || !shown() || legend_.empty()) return;
     const float sx = context ? context->scaleX : 1.0f;
     const float sy = context ? context->scaleY : 1.0f;

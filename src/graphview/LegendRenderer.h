@@ -7,6 +7,8 @@
 #include "ColourScale.h"
 #include "NodeRenderer.h"
 
+#include <functional>
+
 class LegendRenderer : public NodeRenderer {
 public:
     explicit LegendRenderer(const Legend& legend);
@@ -19,6 +21,9 @@ public:
 
     const Legend& legend() const { return legend_; }
     void setLegend(const Legend& legend) { legend_ = legend; }
+    /// Asked for the legend at every drawing (replacing the fixed one), for
+    /// legends whose settings change while the view is shown.
+    void setSource(std::function<Legend()> source) { source_ = std::move(source); }
 
     /// Whether legends are drawn in every view (process-wide; default true).
     static bool& shown();
@@ -35,6 +40,7 @@ public:
 
 private:
     Legend legend_;
+    std::function<Legend()> source_;
 };
 
 template <typename Measure>

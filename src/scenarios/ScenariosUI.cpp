@@ -22,6 +22,7 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <map>
@@ -116,7 +117,11 @@ ScenariosUI::ScenariosUI(wxWindow* parent)
     m_completeList = addColumn(this, completeRow, ID_COMPLETE_BUTTON, "Complete scenarios",
                                ID_COMPLETE_LIST, &m_completeButton);
     top->Add(completeRow, 1, wxEXPAND | wxLEFT | wxRIGHT, 7);
-    m_savedNote = new wxStaticText(this, wxID_ANY, "");
+    // Two lines of read-only text: what a saved view needs where the table
+    // lacks it.
+    m_savedNote = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(-1, 40),
+                                 wxTE_READONLY | wxTE_MULTILINE | wxTE_NO_VSCROLL | wxBORDER_NONE);
+    m_savedNote->SetBackgroundColour(GetBackgroundColour());
     top->Add(m_savedNote, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
 
     auto* parts = new wxBoxSizer(wxHORIZONTAL);
@@ -180,7 +185,7 @@ const ViewDefinition* ScenariosUI::savedViewAt(int index) const {
 }
 
 void ScenariosUI::chooseComplete(int index) {
-    m_savedNote->SetLabel("");
+    m_savedNote->ChangeValue("");
     if (const ViewDefinition* saved = savedViewAt(index)) {
         // A view of the user's: its parts are made when it is applied.
         m_completeList->SetSelection(index);
@@ -193,9 +198,7 @@ void ScenariosUI::chooseComplete(int index) {
                 savedViewNeeds(*saved, table->tableName(), table->columnNames());
             if (!needs.empty()) note = needs;
         }
-        m_savedNote->SetLabel(wxString::FromUTF8(note.c_str()));
-        m_savedNote->Wrap(std::max(200, GetClientSize().GetWidth() - 16));
-        Layout();
+        m_savedNote->ChangeValue(wxString::FromUTF8(note.c_str()));
         return;
     }
     if (index == wxNOT_FOUND || index < 0 ||

@@ -14,7 +14,7 @@
 class TreemapView;
 class wxListBox;
 class wxButton;
-class wxStaticText;
+class wxTextCtrl;
 
 /// The names as a list shows them: a name that occurs again gets its
 /// occurrence number ("Cluster on category, then on companies (2)"), so equal
@@ -76,7 +76,7 @@ public:
     /// "Yours: name"), and the line that says which columns the chosen one
     /// needs when the view's table lacks them.
     std::vector<ViewDefinition> m_savedViews;
-    wxStaticText* m_savedNote = nullptr;
+    wxTextCtrl* m_savedNote = nullptr;
 
 private:
     void OnApplyComplete(wxCommandEvent& event);

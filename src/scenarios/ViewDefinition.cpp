@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <unordered_set>
 
 namespace {
@@ -267,21 +268,28 @@ bool resolveView(ViewDefinition& view, CsmSelection* table, std::string* error) 
         if (level.rule != kGroupAuto) continue;
         std::vector<const AttrValue*> values;
         table->columnValues(level.column, values);
-        std::unordered_set<std::string> distinct;
+        // Texts by their bytes (the cache keeps them while the values are
+        // used), numbers by value: nothing is copied per row.
+        std::unordered_set<std::string_view> texts;
+        std::unordered_set<double> numbers;
         AttrValue low, high;
         double spanDays = 0;
         const ColumnType type = table->columnType(level.column);
         if (type == ColumnDate && table->range(level.column, low, high))
             spanDays = double(high.instant() - low.instant()) / 86400.0;
-        char buf[64];
         // Enough to tell "few" from "many" values.
         for (const AttrValue* v : values) {
             if (!v || v->isEmpty()) continue;
-            distinct.insert(v->stringValue() ? v->stringValue() : v->formatTo(buf, sizeof buf));
-            if (distinct.size() > 1000) break;
+            if (const char* text = v->stringValue())
+                texts.insert(std::string_view(text));
+            else
+                numbers.insert(v->kind() == AttrValue::Real      ? v->realValue()
+                               : v->kind() == AttrValue::Integer ? double(v->intValue())
+                                                                 : double(v->instant()));
+            if (texts.size() + numbers.size() > 1000) break;
         }
         const int count = level.count;
-        level = chooseGroupRule(level.column, type, distinct.size(), spanDays);
+        level = chooseGroupRule(level.column, type, texts.size() + numbers.size(), spanDays);
         if (count != 10 && (level.rule == GroupTop || level.rule == GroupEqualWidth))
             level.count = count;
     }

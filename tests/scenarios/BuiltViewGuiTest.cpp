@@ -254,7 +254,7 @@ TEST_F(BuiltViewGui, BuildsKeepsAndOffersAViewOnlyWhereItsColumnsAre) {
     const int entry = chooser->m_completeList->FindString(wxString::FromUTF8("Yours: Shops"));
     ASSERT_NE(entry, wxNOT_FOUND);
     chooser->chooseComplete(entry);
-    EXPECT_EQ(chooser->m_savedNote->GetLabel().Find("lacks"), wxNOT_FOUND);
+    EXPECT_EQ(chooser->m_savedNote->GetValue().Find("lacks"), wxNOT_FOUND);
     chooser->applySelection(ApplyAll);
     EXPECT_EQ(view->getNotice(), "");
 
@@ -268,7 +268,7 @@ TEST_F(BuiltViewGui, BuildsKeepsAndOffersAViewOnlyWhereItsColumnsAre) {
     view->setTreeData(tree.get());
     chooser->setView(view);
     chooser->chooseComplete(entry);
-    const std::string note(chooser->m_savedNote->GetLabel().utf8_str());
+    const std::string note(chooser->m_savedNote->GetValue().utf8_str());
     EXPECT_NE(note.find("needs the columns region, shop, amount, margin"), std::string::npos)
         << note;
     EXPECT_NE(note.find("The table \"birds\" lacks region, shop, margin."), std::string::npos)

@@ -199,6 +199,17 @@ TEST(ViewColours, ScalesReachTheirEndColoursAndSayTheirEnds) {
     EXPECT_FALSE(sameColour(cats.swatches[0].colour, cats.swatches[1].colour));
     EXPECT_EQ(Legend::forCategories("S", {"a", "b"}, false).lines(),
               (std::vector<std::string>{"colour: S", "a", "b"}));
+
+    // The market maps: their three colours with the thresholds.
+    CompareSettings thresholds;
+    thresholds.lowerPercent = -0.5f;
+    thresholds.upperPercent = 0.5f;
+    const Legend compare = Legend::forCompare("open", "close", thresholds);
+    EXPECT_EQ(compare.lines(),
+              (std::vector<std::string>{"colour: change from open to close", "down: below -0.5 %",
+                                        "no change (blended between)", "up: above +0.5 %"}));
+    EXPECT_TRUE(sameColour(compare.swatches[0].colour, thresholds.downColour));
+    EXPECT_TRUE(sameColour(compare.swatches[2].colour, thresholds.upColour));
 }
 
 TEST(ViewDefinitionText, SavesAndReadsBackEveryField) {
