@@ -21,6 +21,9 @@ if [ ! -f demo/market.db ]; then
     mkdir -p demo
     build/tools/demo/make_demo_db demo/market.db
 fi
+if [ ! -f demo/sales.db ]; then
+    build/tools/demo/make_demo_db --sales demo/sales.db
+fi
 
 export GDK_BACKEND=x11
 export NO_AT_BRIDGE=1
@@ -45,6 +48,8 @@ if [ -z "${DISPLAY:-}" ]; then
     shoot graph --graph quotes --size 1200x900
     shoot market-map --graph quotes --scenario "Market map scenario 1" --size 1200x900
     shoot table --table quotes --fit --size 1200x900
+    shoot built-view --graph sales --group-by "department,product,region" --size-by amount \
+        --colour-by margin --labels 2 --size 1200x900 demo/sales.db
 else
     exec build/src/app/brandolin demo/market.db "$@"
 fi

@@ -84,6 +84,17 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
         } else if (name == "--table") {
             target = &result.tableTable;
             what = "a table name";
+        } else if (name == "--group-by") {
+            target = &result.groupBy;
+            what = "a list of columns";
+        } else if (name == "--size-by") {
+            target = &result.sizeBy;
+            what = "a column name";
+        } else if (name == "--colour-by" || name == "--color-by") {
+            target = &result.colourBy;
+            what = "a column name";
+        } else if (name == "--labels") {
+            what = "a number of levels";
         } else if (name == "--size") {
             what = "a size such as 1200x900";
         } else if (name == "--timeout") {
@@ -104,12 +115,25 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
             if (!end || *end || !(seconds > 0) || seconds > 1e6)
                 return fail("--timeout needs a number of seconds, not \"" + value + "\"");
             result.timeout = seconds;
+        } else if (name == "--labels") {
+            char* end = nullptr;
+            const long levels = std::strtol(value.c_str(), &end, 10);
+            if (!end || *end || levels < 0 || levels > 1000)
+                return fail("--labels needs a number of levels, not \"" + value + "\"");
+            result.labels = static_cast<int>(levels);
         } else if (!parseSize(value, &result.width, &result.height)) {
             return fail("--size needs a size such as 1200x900, not \"" + value + "\"");
         }
     }
     if (!result.scenario.empty() && result.graphTable.empty())
         return fail("--scenario needs --graph TABLE (the view it applies to)");
+    if (!result.groupBy.empty() && result.graphTable.empty())
+        return fail("--group-by needs --graph TABLE (the view it builds)");
+    if (!result.groupBy.empty() && !result.scenario.empty())
+        return fail("--group-by builds its own view: leave out --scenario");
+    if (result.groupBy.empty() &&
+        (!result.sizeBy.empty() || !result.colourBy.empty() || result.labels >= 0))
+        return fail("--size-by, --colour-by and --labels need --group-by COLUMNS");
     if (result.fit && result.tableTable.empty())
         return fail("--fit needs --table TABLE (the view it fits)");
     if (options) *options = std::move(result);
@@ -129,6 +153,13 @@ std::string commandLineUsage(const std::string& programName) {
            "                     complete scenario \"Demonstrates usage of treemap\" to it\n"
            "  --scenario NAME    apply the complete scenario NAME instead (with --graph), for\n"
            "                     example \"Market map scenario 1\"\n"
+           "  --group-by COLS    build the --graph view from TABLE's own columns instead:\n"
+           "                     group by the columns COLS (comma-separated, in order; a\n"
+           "                     name with commas or spaces in double quotes: '\"a, b\",c')\n"
+           "  --size-by COL      with --group-by: tile areas by the sum of the numeric column COL\n"
+           "  --colour-by COL    with --group-by: colour tiles by COL (numbers on a scale, texts\n"
+           "                     by category); an unknown column is an error (exit status 2)\n"
+           "  --labels N         with --group-by: titles on the first N levels only\n"
            "  --table TABLE      open a table view showing TABLE of the loaded files\n"
            "  --fit              start the --table view with the whole table fitted in the window\n"
            "  --size WxH         size of the main window in pixels (default 400x400; a size\n"

@@ -25,6 +25,14 @@ struct AppStartOptions {
     /// The complete scenario applied to the --graph view; empty means
     /// "Demonstrates usage of treemap".
     std::string scenario;
+    /// A view built from the --graph table's own columns: the columns to group
+    /// by (a comma-separated list, names in double quotes may hold commas),
+    /// the column whose sum sizes the tiles and the column that colours them
+    /// (both may be empty), and the number of levels with titles (-1: all).
+    std::string groupBy;
+    std::string sizeBy;
+    std::string colourBy;
+    int labels = -1;
     /// When not empty: once the files are loaded, open a table view and drop
     /// that table on it.
     std::string tableTable;
@@ -43,12 +51,14 @@ struct AppStartOptions {
 /// Parses the program's arguments (without the program name). Accepts
 /// "--verbose", "--screenshot FILE", "--graph TABLE", "--scenario NAME" (only
 /// with --graph), "--table TABLE", "--fit", "--size WxH", "--timeout SECONDS" (a
-/// positive number; each option
+/// positive number), "--group-by COLUMNS", "--size-by COLUMN", "--colour-by
+/// COLUMN" ("--color-by" too), "--labels N" (each option
 /// with a value also as "--option=value"), "--help" / "-h", "--" (everything
 /// after it is a file) and file names. Returns false with a one-line reason in
 /// *error for an unknown option, a missing value, a size that is not two
 /// positive numbers of at most 10000 joined by 'x', --scenario without --graph
-/// and --fit without --table.
+/// --fit without --table, --group-by without --graph or with --scenario, and
+/// --size-by, --colour-by or --labels without --group-by.
 bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* options,
                       std::string* error);
 

@@ -6,6 +6,7 @@
 #include "AppMessageBox.h"
 #include "AppScreenshot.h"
 #include "AppViews.h"
+#include "BuiltView.h"
 #include "CommandLineViews.h"
 #include "CompleteScenario.h"
 #include "PredefinedScenarios.h"
@@ -90,7 +91,7 @@ bool MyApp::openCommandLineViews() {
     // The command line always draws a picture: without --scenario a graphical
     // view gets the plain treemap (a drop in the window waits for the user).
     const CompleteScenario* scenario = nullptr;
-    if (!m_options.graphTable.empty()) {
+    if (!m_options.graphTable.empty() && m_options.groupBy.empty()) {
         const std::string name =
             m_options.scenario.empty() ? "Demonstrates usage of treemap" : m_options.scenario;
         scenario = findCompleteScenario(name);
@@ -136,6 +137,12 @@ bool MyApp::openCommandLineViews() {
             std::fprintf(stderr, "brandolin: %s: %s\n", w.option, error.c_str());
             return false;
         }
+        if (w.graphical && !m_options.groupBy.empty())
+            if (auto* window = dynamic_cast<AppMDIVisualization*>(view))
+                if (!applyBuiltView(window->getView(), commandLineView(), &error)) {
+                    std::fprintf(stderr, "brandolin: --group-by: %s\n", error.c_str());
+                    return false;
+                }
         if (w.graphical && scenario)
             if (auto* window = dynamic_cast<AppMDIVisualization*>(view))
                 if (!applyScenarioWithFeedback(*scenario, window->getView(), &error)) {
@@ -144,6 +151,19 @@ bool MyApp::openCommandLineViews() {
                 }
     }
     return true;
+}
+
+ViewDefinition MyApp::commandLineView() const {
+    ViewDefinition view;
+    for (const std::string& column : splitColumnList(m_options.groupBy)) {
+        GroupLevel level;
+        level.column = column;
+        view.levels.push_back(level);
+    }
+    view.sizeColumn = unquoteColumn(m_options.sizeBy);
+    view.colourColumn = unquoteColumn(m_options.colourBy);
+    view.labelLevels = m_options.labels;
+    return view;
 }
 
 void MyApp::takeScreenshotAndQuit() {

@@ -4,6 +4,7 @@
 // tables held by the loaded databases).
 
 #include "AppStartUp.h"
+#include "ViewDefinition.h"
 
 #include <wx/app.h>
 
@@ -35,6 +36,8 @@ private:
     /// Opens the views asked for on the command line (--graph). On failure says
     /// why on standard error and returns false.
     bool openCommandLineViews();
+    /// The view asked for with --group-by, --size-by, --colour-by, --labels.
+    ViewDefinition commandLineView() const;
     void takeScreenshotAndQuit();
 
     AppStartOptions m_options;

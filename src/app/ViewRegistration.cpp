@@ -16,6 +16,7 @@
 #include "ScenariosUI.h"
 #include "TableFrame.h"
 #include "TreemapView.h"
+#include "ViewBuilderDialog.h"
 #include "VisualizationTable.h"
 
 void registerViews() {
@@ -76,5 +77,9 @@ void registerViews() {
     };
     visualizationDialogHooks().chooserView = [](ScenariosUI* chooser) {
         return chooser->getView();
+    };
+    // "Build a view…" of a graphical view (status bar and chooser):
+    visualizationDialogHooks().buildView = [](wxWindow* parent, TreemapView* view) {
+        showViewBuilder(parent, view);
     };
 }

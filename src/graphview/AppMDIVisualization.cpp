@@ -4,6 +4,7 @@
 #include "AppMainFrame.h"
 #include "CsmSelection.h"
 #include "DnDSelectionDrag.h"
+#include "LegendRenderer.h"
 #include "QuickSettingsScenario.h"
 #include "SqlDatabase.h"
 #include "TreeData.h"
@@ -40,6 +41,26 @@ const char* const visSettingsXpm[] = {
     ".wggwwwwwwwwwww.", ".wggw.......www.", ".wwwwwwwwwwwwww.", ".wbbwwwwwwwwwww.",
     ".wbbw..........w", ".wwwwwwwwwwwwww.", ".wrrwwwwwwwwwww.", ".wrrw.....wwwww.",
     ".wwwwwwwwwwwwww.", ".wwwwwwwwwwwwww.", "................",
+};
+
+// Build a view: three coloured tiles of a treemap.
+const char* const buildViewXpm[] = {
+    "16 16 5 1",        "  c None",         ". c #202020",      "b c #3B528B",
+    "g c #5EC962",      "y c #FDE725",      "................", ".bbbbbb.ggggggg.",
+    ".bbbbbb.ggggggg.", ".bbbbbb.ggggggg.", ".bbbbbb.ggggggg.", ".bbbbbb.ggggggg.",
+    ".bbbbbb.........", ".bbbbbb.yyyyyyy.", ".bbbbbb.yyyyyyy.", ".bbbbbb.yyyyyyy.",
+    ".bbbbbb.yyyyyyy.", ".bbbbbb.yyyyyyy.", ".bbbbbb.yyyyyyy.", "................",
+    "                ", "                ",
+};
+
+// Legend: a colour ramp over lines of text.
+const char* const legendXpm[] = {
+    "16 16 6 1",        "  c None",         ". c #404040",      "v c #440154",
+    "t c #21918C",      "y c #FDE725",      "w c #FFFFFF",      "................",
+    ".wwwwwwwwwwwwww.", ".wvvvvtttttyyyw.", ".wvvvvtttttyyyw.", ".wwwwwwwwwwwwww.",
+    ".w.....wwwwwwww.", ".wwwwwwwwwwwwww.", ".w.........wwww.", ".wwwwwwwwwwwwww.",
+    ".w.......wwwwww.", ".wwwwwwwwwwwwww.", "................", "                ",
+    "                ", "                ", "                ",
 };
 
 wxBitmap loadPng(const char* path) {
@@ -88,6 +109,11 @@ wxBEGIN_EVENT_TABLE(AppMDIVisualizationStatusBar, AppMDIStatusBar)
                   AppMDIVisualizationStatusBar::OnUpdateButton)
     EVT_UPDATE_UI(AppMDIVisualization::ID_QUICK_SETTINGS,
                   AppMDIVisualizationStatusBar::OnUpdateButton)
+    EVT_BUTTON(AppMDIVisualization::ID_BUILD_VIEW, AppMDIVisualizationStatusBar::OnBuildView)
+    EVT_BUTTON(AppMDIVisualization::ID_TOGGLE_LEGEND, AppMDIVisualizationStatusBar::OnToggleLegend)
+    EVT_UPDATE_UI(AppMDIVisualization::ID_BUILD_VIEW, AppMDIVisualizationStatusBar::OnUpdateButton)
+    EVT_UPDATE_UI(AppMDIVisualization::ID_TOGGLE_LEGEND,
+                  AppMDIVisualizationStatusBar::OnUpdateButton)
 wxEND_EVENT_TABLE()
 
 AppMDIVisualizationStatusBar::AppMDIVisualizationStatusBar(AppMDIVisualization* window)
@@ -103,6 +129,16 @@ AppMDIVisualizationStatusBar::AppMDIVisualizationStatusBar(AppMDIVisualization* 
     addControl(new wxBitmapButton(this, AppMDIVisualization::ID_VIS_SETTINGS,
                                   wxBitmap(visSettingsXpm), wxDefaultPosition, wxDefaultSize, style,
                                   wxDefaultValidator, "button"));
+    auto* build =
+        new wxBitmapButton(this, AppMDIVisualization::ID_BUILD_VIEW, wxBitmap(buildViewXpm),
+                           wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, "button");
+    build->SetToolTip(wxString::FromUTF8("Build a view\xE2\x80\xA6"));
+    addControl(build);
+    auto* legend =
+        new wxBitmapButton(this, AppMDIVisualization::ID_TOGGLE_LEGEND, wxBitmap(legendXpm),
+                           wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, "button");
+    legend->SetToolTip("Show or hide the legend");
+    addControl(legend);
     updateWidths();
     enableControls(false);
 }
@@ -141,6 +177,18 @@ void AppMDIVisualizationStatusBar::OnUpdateButton(wxUpdateUIEvent& event) {
     // Handled here and not passed on: the main frame's commands share these
     // numbers, and their state must not decide this bar's buttons.
     event.Enable(buttonAvailable(event.GetId()));
+}
+
+void AppMDIVisualizationStatusBar::OnBuildView(wxCommandEvent&) {
+    VisualizationDialogHooks& hooks = visualizationDialogHooks();
+    if (hooks.buildView) hooks.buildView(m_window, m_window->getView());
+}
+
+void AppMDIVisualizationStatusBar::OnToggleLegend(wxCommandEvent&) {
+    LegendRenderer::shown() = !LegendRenderer::shown();
+    // Every view draws its legend or not.
+    for (TreemapView* view : TreemapView::registry())
+        view->Redraw();
 }
 
 void AppMDIVisualizationStatusBar::OnQuickSettings(wxCommandEvent&) {

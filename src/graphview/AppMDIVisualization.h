@@ -29,6 +29,8 @@ struct VisualizationDialogHooks {
     std::function<void(ScenariosUI*, TreemapView*)> setChooserView;
     /// The view the scenario chooser applies to, or null.
     std::function<TreemapView*(ScenariosUI*)> chooserView;
+    /// Opens "Build a view" for a view (its window as the dialog's parent).
+    std::function<void(wxWindow*, TreemapView*)> buildView;
 };
 
 /// The process-wide dialog hooks (GUI thread only).
@@ -54,6 +56,8 @@ private:
     void OnVisualizationSettings(wxCommandEvent& event);
     void OnScenarioChooser(wxCommandEvent& event);
     void OnQuickSettings(wxCommandEvent& event);
+    void OnBuildView(wxCommandEvent& event);
+    void OnToggleLegend(wxCommandEvent& event);
 
     AppMDIVisualization* m_window;
 
@@ -71,6 +75,9 @@ public:
     static constexpr int ID_VIS_SETTINGS = 6200;
     static constexpr int ID_SCENARIO_CHOOSER = 6201;
     static constexpr int ID_QUICK_SETTINGS = 6202;
+    /// "Build a view…" and the legend's show/hide button.
+    static constexpr int ID_BUILD_VIEW = 6210;
+    static constexpr int ID_TOGGLE_LEGEND = 6211;
 
     /// Creates the window titled "View <number>" (graphical views are numbered
     /// among themselves; a dropped table's name goes in front: "quotes – View

@@ -4,6 +4,7 @@
 #include "ClusterValueInteractor.h"
 #include "CsmSelection.h"
 #include "CushionRenderer.h"
+#include "LegendRenderer.h"
 #include "RendererMap.h"
 #include "ScenarioConstants.h"
 #include "SelectionInteractor.h"
@@ -46,6 +47,18 @@ Ref<TwoValCompareRenderer> RenderScenario6::makeCompareRenderer() const {
     return compare;
 }
 
+Ref<LegendRenderer> RenderScenario6::marketLegend(TwoValCompareRenderer* compare) {
+    Ref<TwoValCompareRenderer> held(compare);
+    Ref<LegendRenderer> legend(new LegendRenderer(Legend()));
+    // The quick settings change the thresholds and colours while the view
+    // is shown: the legend reads them at every drawing.
+    legend->setSource([held]() {
+        return Legend::forCompare(held->getFirstAttribute(), held->getSecondAttribute(),
+                                  held->getSettings());
+    });
+    return legend;
+}
+
 bool RenderScenario6::drawsWith(const RendererMap* map) const {
     if (!map || !compare_renderer) return false;
     for (const auto& level : map->getLevelRenderers())
@@ -81,6 +94,8 @@ void RenderScenario6::buildRenderers(RendererMap* map, TreeData* tree) {
     block_renderer->setLineWidth(4);
     block_renderer->setColour(0, 1, 1, 0);
     map->addRenderer(block_renderer.get(), 1, 0, kAnyCluster);
+
+    map->addRenderer(marketLegend(compare_renderer.get()).get(), 0, 1, 1);
 
     Ref<ClusterValueInteractor> values(new ClusterValueInteractor);
     values->setAttributes({"category", "name", "date", "time"});

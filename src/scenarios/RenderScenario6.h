@@ -10,6 +10,7 @@ class CushionRenderer;
 class TwoValCompareRenderer;
 class TitleRenderer;
 class BlockRenderer;
+class LegendRenderer;
 
 /// Builds, in drawing order: cushions for every node (lighting 0.25, 0.5);
 /// at level 3 the change from "open" to "close" in colour (thresholds -0.5 %
@@ -58,6 +59,9 @@ protected:
     /// For a large selection the columns the compare renderer reads ("date",
     /// "open", "close") are loaded first, with one scan of the table.
     void readDateRange(TreeData* tree);
+    /// The legend of the compare colours of `compare` (counted), drawn at
+    /// the root of the drawing.
+    static Ref<LegendRenderer> marketLegend(TwoValCompareRenderer* compare);
     /// A compare renderer with the market map's settings and the dates read.
     Ref<TwoValCompareRenderer> makeCompareRenderer() const;
 };

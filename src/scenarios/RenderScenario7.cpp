@@ -3,6 +3,7 @@
 #include "BlockRenderer.h"
 #include "ClusterValueInteractor.h"
 #include "CushionRenderer.h"
+#include "LegendRenderer.h"
 #include "RendererMap.h"
 #include "ScenarioConstants.h"
 #include "SelectionInteractor.h"
@@ -40,6 +41,8 @@ void RenderScenario7::buildRenderers(RendererMap* map, TreeData* tree) {
     block_renderer->setLineWidth(3);
     block_renderer->setColour(0, 1, 1, 0);
     map->addRenderer(block_renderer.get(), 1, 0, kAnyCluster);
+
+    map->addRenderer(marketLegend(compare_renderer.get()).get(), 0, 1, 1);
 
     Ref<ClusterValueInteractor> values(new ClusterValueInteractor);
     values->setAttributes({"category", "name", "date"});

@@ -1,20 +1,28 @@
 #include "ScenariosUI.h"
 
 #include "AppBitmaps.h"
+#include "BuiltView.h"
 #include "ClusterAlgorithmStack.h"
 #include "CompleteScenario.h"
+#include "CsmSelection.h"
 #include "LayoutScenario.h"
 #include "QuickSettingsScenario.h"
 #include "RenderScenario.h"
+#include "SavedViews.h"
 #include "ScenarioApplying.h"
 #include "ScenarioLists.h"
+#include "StatusLog.h"
+#include "TreeData.h"
+#include "TreeNode.h"
 #include "TreemapView.h"
+#include "ViewBuilderDialog.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <map>
@@ -83,6 +91,7 @@ wxBEGIN_EVENT_TABLE(ScenariosUI, wxDialog)
     EVT_LISTBOX_DCLICK(ScenariosUI::ID_CLUSTER_LIST, ScenariosUI::OnActivatePart)
     EVT_LISTBOX_DCLICK(ScenariosUI::ID_LAYOUT_LIST, ScenariosUI::OnActivatePart)
     EVT_BUTTON(wxID_CLOSE, ScenariosUI::OnCloseButton)
+    EVT_BUTTON(ScenariosUI::ID_BUILD_VIEW_BUTTON, ScenariosUI::OnBuildView)
 wxEND_EVENT_TABLE()
 
 ScenariosUI::ScenariosUI(wxWindow* parent)
@@ -108,6 +117,12 @@ ScenariosUI::ScenariosUI(wxWindow* parent)
     m_completeList = addColumn(this, completeRow, ID_COMPLETE_BUTTON, "Complete scenarios",
                                ID_COMPLETE_LIST, &m_completeButton);
     top->Add(completeRow, 1, wxEXPAND | wxLEFT | wxRIGHT, 7);
+    // Two lines of read-only text: what a saved view needs where the table
+    // lacks it.
+    m_savedNote = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(-1, 40),
+                                 wxTE_READONLY | wxTE_MULTILINE | wxTE_NO_VSCROLL | wxBORDER_NONE);
+    m_savedNote->SetBackgroundColour(GetBackgroundColour());
+    top->Add(m_savedNote, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
 
     auto* parts = new wxBoxSizer(wxHORIZONTAL);
     m_clusterList = addColumn(this, parts, ID_CLUSTER_BUTTON, "Cluster scenarios", ID_CLUSTER_LIST);
@@ -119,6 +134,9 @@ ScenariosUI::ScenariosUI(wxWindow* parent)
     m_quickList->Disable();
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(
+        new wxButton(this, ID_BUILD_VIEW_BUTTON, wxString::FromUTF8("Build a view\xE2\x80\xA6")),
+        0);
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(this, wxID_CLOSE, "Close"), 0);
     top->Add(buttons, 0, wxEXPAND | wxALL, 8);
@@ -152,12 +170,37 @@ void ScenariosUI::setView(TreemapView* view) {
     m_quickList->Set(quick);
     m_quickList->SetSelection(0);
     fill(m_completeList, completeScenarios(), [](const CompleteScenario& s) { return s.name; });
+    m_savedViews = savedViews();
+    for (const ViewDefinition& saved : m_savedViews)
+        m_completeList->Append(wxString::FromUTF8(savedViewEntry(saved).c_str()));
     if (!completeScenarios().empty()) chooseComplete(0);
     m_completeButton->Enable(view && !clusterScenarios().empty() && !renderScenarios().empty() &&
                              !layoutScenarios().empty());
 }
 
+const ViewDefinition* ScenariosUI::savedViewAt(int index) const {
+    const int first = static_cast<int>(completeScenarios().size());
+    if (index < first || index - first >= static_cast<int>(m_savedViews.size())) return nullptr;
+    return &m_savedViews[static_cast<size_t>(index - first)];
+}
+
 void ScenariosUI::chooseComplete(int index) {
+    m_savedNote->ChangeValue("");
+    if (const ViewDefinition* saved = savedViewAt(index)) {
+        // A view of the user's: its parts are made when it is applied.
+        m_completeList->SetSelection(index);
+        TreeData* tree =
+            m_view && TreemapView::registry().count(m_view) ? m_view->getTreeData() : nullptr;
+        CsmSelection* table = tree && tree->getRoot() ? tree->getRoot()->selection() : nullptr;
+        std::string note = saved->describe();
+        if (table) {
+            const std::string needs =
+                savedViewNeeds(*saved, table->tableName(), table->columnNames());
+            if (!needs.empty()) note = needs;
+        }
+        m_savedNote->ChangeValue(wxString::FromUTF8(note.c_str()));
+        return;
+    }
     if (index == wxNOT_FOUND || index < 0 ||
         index >= static_cast<int>(completeScenarios().size())) {
         m_completeList->SetSelection(wxNOT_FOUND);
@@ -184,6 +227,16 @@ void ScenariosUI::applySelection(int parts) {
         m_completeButton->Disable();
         return;
     }
+    if (parts == ApplyAll)
+        if (const ViewDefinition* saved = savedViewAt(m_completeList->GetSelection())) {
+            std::string error;
+            if (!applyBuiltView(m_view, *saved, &error)) {
+                m_view->setNotice(error);
+                m_view->Redraw();
+                statusLog("%s", error.c_str());
+            }
+            return;
+        }
     auto pick = [](wxListBox* box, const auto& list) -> decltype(list[0].get()) {
         const int i = box->GetSelection();
         if (i == wxNOT_FOUND || i >= static_cast<int>(list.size())) return nullptr;
@@ -262,6 +315,16 @@ void ScenariosUI::OnActivatePart(wxCommandEvent& event) {
 
 void ScenariosUI::OnCloseButton(wxCommandEvent&) {
     Hide();
+}
+
+void ScenariosUI::OnBuildView(wxCommandEvent&) {
+    if (!m_view || !TreemapView::registry().count(m_view)) return;
+    showViewBuilder(this, m_view);
+    // A view kept under a name joins the list.
+    const int chosen = m_completeList->GetSelection();
+    setView(m_view);
+    if (chosen != wxNOT_FOUND && chosen < static_cast<int>(m_completeList->GetCount()))
+        chooseComplete(chosen);
 }
 
 void ScenariosUI::OnPartChosen(wxCommandEvent&) {

@@ -4,6 +4,8 @@
 // render, layout or quick-settings scenario alone. One instance, owned by the
 // main frame, is pointed at the active view by the graphical view windows.
 
+#include "ViewDefinition.h"
+
 #include <wx/dialog.h>
 
 #include <string>
@@ -12,6 +14,7 @@
 class TreemapView;
 class wxListBox;
 class wxButton;
+class wxTextCtrl;
 
 /// The names as a list shows them: a name that occurs again gets its
 /// occurrence number ("Cluster on category, then on companies (2)"), so equal
@@ -36,6 +39,7 @@ public:
         ID_CLUSTER_BUTTON = 107,
         ID_LAYOUT_BUTTON = 108,
         ID_QUICK_BUTTON = 109,
+        ID_BUILD_VIEW_BUTTON = 7100,
     };
 
     /// Builds the dialog (hidden, at its minimum size)
@@ -68,6 +72,11 @@ public:
     wxListBox* m_layoutList = nullptr;
     wxListBox* m_quickList = nullptr; ///< "No settings", then the quick settings
     wxButton* m_completeButton = nullptr;
+    /// The user's saved views, listed after the complete scenarios (as
+    /// "Yours: name"), and the line that says which columns the chosen one
+    /// needs when the view's table lacks them.
+    std::vector<ViewDefinition> m_savedViews;
+    wxTextCtrl* m_savedNote = nullptr;
 
 private:
     void OnApplyComplete(wxCommandEvent& event);
@@ -77,6 +86,9 @@ private:
     void OnActivateComplete(wxCommandEvent& event);
     void OnActivatePart(wxCommandEvent& event);
     void OnCloseButton(wxCommandEvent& event);
+    void OnBuildView(wxCommandEvent& event);
+    /// The saved view of complete-list entry `index`, or null.
+    const ViewDefinition* savedViewAt(int index) const;
 
     TreemapView* m_view = nullptr;
     wxSize m_minimumSize;

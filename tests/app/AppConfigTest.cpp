@@ -130,6 +130,34 @@ TEST(AppCommandLineTest, ParsesOptionsAndFiles) {
 
     ASSERT_TRUE(parseCommandLine({"--timeout", "2.5", "m.db"}, &o, &error));
     EXPECT_EQ(o.timeout, 2.5);
+
+    ASSERT_TRUE(parseCommandLine({"--graph", "t", "--group-by", "\"Cost, total\",State",
+                                  "--size-by=Cost", "--color-by", "Speed", "--labels", "1"},
+                                 &o, &error))
+        << error;
+    EXPECT_EQ(o.groupBy, "\"Cost, total\",State"); // split when the view is built
+    EXPECT_EQ(o.sizeBy, "Cost");
+    EXPECT_EQ(o.colourBy, "Speed");
+    EXPECT_EQ(o.labels, 1);
+}
+
+TEST(AppCommandLineTest, RefusesBuiltViewOptionsOutOfPlace) {
+    AppStartOptions o;
+    std::string error;
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--group-by", "a"}, "--group-by needs --graph TABLE"},
+        {{"--graph", "t", "--group-by", "a", "--scenario", "x"}, "leave out --scenario"},
+        {{"--graph", "t", "--colour-by", "a"}, "need --group-by"},
+        {{"--graph", "t", "--group-by", "a", "--labels", "-1"}, "--labels needs a number"},
+        {{"--graph", "t", "--group-by", "a", "--labels", "two"}, "--labels needs a number"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(parseCommandLine(c.args, &o, &error)) << c.message;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
 }
 
 TEST(AppCommandLineTest, RejectsUnknownOptionsAndMissingValues) {

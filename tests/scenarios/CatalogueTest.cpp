@@ -13,6 +13,7 @@
 #include "CsmSortAlgorithm.h"
 #include "CushionRenderer.h"
 #include "LayoutScenario.h"
+#include "LegendRenderer.h"
 #include "LevelLayout.h"
 #include "MaterialRenderer.h"
 #include "PredefinedScenarios.h"
@@ -59,6 +60,7 @@ std::string kind(const NodeRenderer* r) {
     if (dynamic_cast<const BlockRenderer*>(r)) return "Block";
     if (dynamic_cast<const TitleRenderer*>(r)) return "Title";
     if (dynamic_cast<const SetRenderer*>(r)) return "Set";
+    if (dynamic_cast<const LegendRenderer*>(r)) return "Legend";
     if (auto* m = dynamic_cast<const MaterialRenderer*>(r)) {
         const float* c = m->getColour();
         return "Material(" + std::to_string(int(c[0] * 10)) + "," + std::to_string(int(c[1] * 10)) +
@@ -244,10 +246,10 @@ TEST_F(Catalogue, RenderScenariosFillTheMapInOrder) {
         {"L-1[*]:Material(10,10,10)", "L0[" + any + "]:Title", "L1[" + any + "]:Block",
          "L2[" + any + "]:Block", "L2[" + any + "]:Material(3,3,10)", "L2[" + any + "]:Bar",
          "T:Material(10,10,10)", "I:Test"},
-        {"L-1[*]:Cushion", "L-1[" + any + "]:Title", "L-1[" + any + "]:Block",
+        {"L-1[*]:Cushion", "L-1[" + any + "]:Title", "L-1[" + any + "]:Block", "L0[*]:Legend",
          "L1[" + any + "]:Block", "L3[" + any + "]:Compare", "T:Cushion", "I:Selection",
          "I:Values"},
-        {"L-1[*]:Cushion", "L-1[" + any + "]:Title", "L-1[" + any + "]:Block",
+        {"L-1[*]:Cushion", "L-1[" + any + "]:Title", "L-1[" + any + "]:Block", "L0[*]:Legend",
          "L1[" + any + "]:Block", "T:Compare", "T:Cushion", "I:Selection", "I:Values"},
     };
     for (int i = 0; i < 8; ++i)

@@ -2,12 +2,20 @@
 // benchmarks.
 //
 //   make_demo_db [--rows N] [--seed S] OUT.db
+//   make_demo_db --sales [--rows N] [--seed S] OUT.db
 //
 // Table "quotes" (category, name, date, time, open, close): about 8 categories
 // of 10 to 40 companies each, quoted on the trading days (Monday to Friday) of
 // the first half of 2005 at a few times per day; dates are texts like "05-1-3"
 // and times like "09:30"; open and close follow a random walk per company.
 // Table "companies" (name, category, employees) lists the companies.
+//
+// With --sales the file holds instead one table that is not about stock
+// quotes: "sales" (region, store, product, department, date, quantity,
+// amount, margin), the till receipts of a chain of shops over 2023 and 2024.
+// Dates are "YYYY-MM-DD"; amount is the receipt total (negative for a
+// return, NULL for a few receipts whose total was lost), margin the profit
+// in percent of the amount (negative for items sold below cost).
 //
 // The same seed always gives the same file. The database is written to a
 // temporary file in one transaction and renamed over OUT.db at the end, so a
@@ -125,9 +133,121 @@ bool exec(sqlite3* db, const char* sql) {
     return true;
 }
 
+struct Store {
+    std::string region;
+    std::string name;
+    double footfall; // relative number of receipts
+};
+
+struct Product {
+    const char* name;
+    const char* department;
+    double price;
+    double margin; // percent
+};
+
+const Product kProducts[] = {
+    {"Apples", "Produce", 2.4, 31},
+    {"Bananas", "Produce", 1.9, 24},
+    {"Tomatoes", "Produce", 3.1, 35},
+    {"Salad", "Produce", 1.6, 42},
+    {"Potatoes", "Produce", 2.8, 28},
+    {"Sourdough", "Bakery", 4.2, 55},
+    {"Croissants", "Bakery", 3.6, 61},
+    {"Baguette", "Bakery", 1.8, 48},
+    {"Milk", "Dairy", 1.3, 9},
+    {"Cheddar", "Dairy", 5.9, 33},
+    {"Yoghurt", "Dairy", 2.2, 27},
+    {"Butter", "Dairy", 3.4, 18},
+    {"Coffee beans", "Drinks", 11.5, 38},
+    {"Orange juice", "Drinks", 3.9, 29},
+    {"Sparkling water", "Drinks", 0.9, 52},
+    {"Red wine", "Drinks", 12.9, 36},
+    {"Detergent", "Household", 8.7, 22},
+    {"Paper towels", "Household", 4.4, 19},
+    {"Light bulbs", "Household", 6.2, 44},
+    {"Batteries", "Household", 7.8, 47},
+};
+
+void makeStores(Random& r, std::vector<Store>& stores) {
+    const char* const regions[] = {"North", "South", "East", "West", "Central"};
+    const char* const towns[] = {
+        "Ashford",   "Bramley",  "Carrow",    "Dunmore",     "Elmstead", "Fairhaven",
+        "Glenrock",  "Harwick",  "Ivybridge", "Kestrel Bay", "Larkhill", "Millbrook",
+        "Northam",   "Oakridge", "Pinewood",  "Queensbury",  "Redcliff", "Stonehaven",
+        "Thornbury", "Upton",    "Westmere",  "Yarrow"};
+    size_t town = 0;
+    for (const char* region : regions) {
+        const int n = r.between(3, 5);
+        for (int i = 0; i < n && town < sizeof towns / sizeof towns[0]; ++i, ++town)
+            stores.push_back({region, towns[town], 0.3 + r.uniform() * 1.7});
+    }
+}
+
+bool writeSales(const std::string& path, long long rows, uint64_t seed) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        std::fprintf(stderr, "make_demo_db: cannot create %s\n", path.c_str());
+        sqlite3_close(db);
+        return false;
+    }
+    bool ok = exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;"
+                       "CREATE TABLE sales (region TEXT, store TEXT, product TEXT,"
+                       " department TEXT, date TEXT, quantity INTEGER, amount REAL,"
+                       " margin REAL);");
+    Random r(seed);
+    std::vector<Store> stores;
+    makeStores(r, stores);
+    double footfall = 0;
+    for (const Store& s : stores)
+        footfall += s.footfall;
+    static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    sqlite3_stmt* insert = nullptr;
+    if (ok && sqlite3_prepare_v2(db, "INSERT INTO sales VALUES (?, ?, ?, ?, ?, ?, ?, ?)", -1,
+                                 &insert, nullptr) != SQLITE_OK)
+        ok = false;
+    char date[40];
+    for (long long i = 0; i < rows && ok; ++i) {
+        // Busier stores sell more; December sells most.
+        double pick = r.uniform() * footfall;
+        size_t s = 0;
+        while (s + 1 < stores.size() && pick >= stores[s].footfall)
+            pick -= stores[s++].footfall;
+        const Product& p = kProducts[r.next() % (sizeof kProducts / sizeof kProducts[0])];
+        const int year = 2023 + static_cast<int>(r.next() % 2);
+        int month = r.between(1, 12);
+        if (r.uniform() < 0.08) month = 12;
+        const int day = r.between(1, monthDays[month - 1]);
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
+        const int quantity = 1 + static_cast<int>(std::fabs(r.normal()) * 3);
+        double amount = quantity * p.price * (0.9 + 0.2 * r.uniform());
+        const bool isReturn = r.uniform() < 0.01;
+        if (isReturn) amount = -amount;
+        double margin = p.margin + 8 * r.normal();
+        sqlite3_bind_text(insert, 1, stores[s].region.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, stores[s].name.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, p.name, -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 4, p.department, -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 5, date, -1, SQLITE_STATIC);
+        sqlite3_bind_int(insert, 6, isReturn ? -quantity : quantity);
+        if (r.uniform() < 0.002)
+            sqlite3_bind_null(insert, 7);
+        else
+            sqlite3_bind_double(insert, 7, std::round(amount * 100.0) / 100.0);
+        sqlite3_bind_double(insert, 8, std::round(margin * 10.0) / 10.0);
+        ok = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    ok = ok && exec(db, "COMMIT;");
+    if (sqlite3_close(db) != SQLITE_OK) ok = false;
+    return ok;
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: make_demo_db [--rows N] [--seed S] OUT.db\n"
-                         "  --rows N  number of quotes (default 50000)\n"
+    std::fprintf(stderr, "usage: make_demo_db [--sales] [--rows N] [--seed S] OUT.db\n"
+                         "  --sales   write the shop sales table instead of stock quotes\n"
+                         "  --rows N  number of quotes or receipts (default 50000)\n"
                          "  --seed S  random seed (default 2005); equal seeds give equal files\n");
     return 2;
 }
@@ -219,9 +339,12 @@ int main(int argc, char** argv) {
     long long rows = 50000;
     uint64_t seed = 2005;
     std::string out;
+    bool sales = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if ((a == "--rows" || a == "--seed") && i + 1 < argc) {
+        if (a == "--sales") {
+            sales = true;
+        } else if ((a == "--rows" || a == "--seed") && i + 1 < argc) {
             char* end = nullptr;
             long long v = std::strtoll(argv[++i], &end, 10);
             if (!end || *end || v < 0) return usage();
@@ -242,7 +365,7 @@ int main(int argc, char** argv) {
 
     std::string tmp = out + ".tmp";
     std::remove(tmp.c_str());
-    if (!write(tmp, rows, seed)) {
+    if (!(sales ? writeSales(tmp, rows, seed) : write(tmp, rows, seed))) {
         std::remove(tmp.c_str());
         return 1;
     }
@@ -251,6 +374,6 @@ int main(int argc, char** argv) {
         std::remove(tmp.c_str());
         return 1;
     }
-    std::printf("%s: %lld quotes\n", out.c_str(), rows);
+    std::printf("%s: %lld %s\n", out.c_str(), rows, sales ? "receipts" : "quotes");
     return 0;
 }

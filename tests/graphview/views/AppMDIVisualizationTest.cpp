@@ -85,11 +85,13 @@ TEST_F(AppMDIVisualizationTest, NewWindowIsEmptyWithDisabledButtons) {
     EXPECT_EQ(window->GetTitle(), title);
     EXPECT_EQ(window->getView()->getViewName(), title.ToStdString());
     ASSERT_NE(bar(), nullptr);
-    ASSERT_EQ(bar()->controls().size(), 4u);
+    ASSERT_EQ(bar()->controls().size(), 6u);
     for (wxWindow* c : bar()->controls())
         EXPECT_FALSE(c->IsEnabled());
     EXPECT_EQ(bar()->controls()[1]->GetId(), AppMDIVisualization::ID_QUICK_SETTINGS);
     EXPECT_EQ(bar()->controls()[3]->GetId(), AppMDIVisualization::ID_VIS_SETTINGS);
+    EXPECT_EQ(bar()->controls()[4]->GetId(), AppMDIVisualization::ID_BUILD_VIEW);
+    EXPECT_EQ(bar()->controls()[5]->GetId(), AppMDIVisualization::ID_TOGGLE_LEGEND);
     EXPECT_FALSE(window->GetDragData());
 
     // The view fills the window above its status bar.
