@@ -133,8 +133,8 @@ int run(int argc, char** argv) {
     const float sx = float(w) / (r.x1 - r.x0), sy = float(h) / (r.y1 - r.y0);
     map->setScale(sx, sy);
 
-    const int rounds = 5;
-    double drawMs = 1e30, fillMs = 1e30, walkMs = 1e30;
+    const int rounds = getenv("DRAW_ROUNDS") ? atoi(getenv("DRAW_ROUNDS")) : 5;
+    double drawMs = 1e30, fillMs = 1e30, walkMs = 1e30, plainMs = 1e30;
     long visible = 0;
     for (int i = 0; i < rounds; ++i) {
         // Interleaved so that the three figures see the same machine load.
@@ -150,6 +150,13 @@ int run(int argc, char** argv) {
         map->draw(root, &image);
         glFinish();
         drawMs = std::min(drawMs, msSince(t0));
+
+        map->setBatched(false);
+        t0 = Clock::now();
+        map->draw(root, &image);
+        glFinish();
+        plainMs = std::min(plainMs, msSince(t0));
+        map->setBatched(true);
     }
 
     int leaves = 0, inner = 0;
@@ -161,6 +168,7 @@ int run(int argc, char** argv) {
     std::printf("best of %d:\n", rounds);
     std::printf("  RendererMap::draw         %9.2f ms  (%.2f ns/pixel)\n", drawMs,
                 drawMs * 1e6 / (double(w) * h));
+    std::printf("  unbatched (plain OpenGL)  %9.2f ms\n", plainMs);
     std::printf("  floor: fill image (memset) %8.2f ms  -> draw / fill = %.1fx\n", fillMs,
                 drawMs / fillMs);
     std::printf("  floor: walk visible nodes  %8.2f ms  -> draw / walk = %.1fx\n", walkMs,
