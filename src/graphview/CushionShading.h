@@ -70,10 +70,10 @@ void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurfac
                   float sx, float sy, const CushionShade& shade);
 
 /// shadeCushion for a node of very few pixels (a table of a million tuples
-/// in a window is mostly nodes of one or two): the same arithmetic as the
-/// vector kernels (so the same bound against the reference), one pixel at a
-/// time and without their set-up per node, which such a node does not repay.
-/// Right for any span, fast only for tiny ones.
+/// in a window is mostly nodes of one or two): the reference's arithmetic
+/// (so the same pixels as shadeCushionReference), one pixel at a time and
+/// without the vector kernels' set-up per node, which such a node does not
+/// repay. Right for any span, fast only for tiny ones.
 void shadeCushionSmall(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,
                        float sx, float sy, const CushionShade& shade);
 

@@ -4,7 +4,9 @@
 // (colour per level, cushion shading of every visible tuple into the software
 // image). Printed beside two floors measured in the same run: filling the
 // image buffer (what any picture costs) and walking the tree with only the
-// pixel extent test (what visiting the nodes costs).
+// pixel extent test (what visiting the nodes costs). The same drawing
+// unbatched (every renderer straight to OpenGL) is timed in the same rounds
+// and printed for information.
 //
 // Usage: bench_renderer_map_draw [DATABASE [TABLE [WIDTH HEIGHT]]]
 //   DATABASE  default demo/market_1m.db
@@ -133,7 +135,7 @@ int run(int argc, char** argv) {
     const float sx = float(w) / (r.x1 - r.x0), sy = float(h) / (r.y1 - r.y0);
     map->setScale(sx, sy);
 
-    const int rounds = getenv("DRAW_ROUNDS") ? atoi(getenv("DRAW_ROUNDS")) : 5;
+    const int rounds = 5;
     double drawMs = 1e30, fillMs = 1e30, walkMs = 1e30, plainMs = 1e30;
     long visible = 0;
     for (int i = 0; i < rounds; ++i) {
@@ -175,7 +177,8 @@ int run(int argc, char** argv) {
                 drawMs / walkMs);
 
     bench::figureInfo("RendererMap::draw vs fill", drawMs, fillMs, "ms");
-    bench::figureInfo("RendererMap::draw vs walking the visible nodes", drawMs, walkMs, "ms");
+    bench::figureAtMost("full draw of the 10^6 tree vs the walk of visible nodes", drawMs, walkMs,
+                        "ms", 3);
 
     view->setTreeData(nullptr);
     frame->Destroy();
