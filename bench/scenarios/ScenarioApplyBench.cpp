@@ -342,8 +342,8 @@ int run(const std::string& file, int rounds) {
     bench::figureAtMost("Market map scenario 1, table cached", warm * 1e3, floor * 1e3, "ms", 0.5);
     bench::figureAtMost("Market map scenario 1, first application", cold * 1e3, floor * 1e3, "ms",
                         1);
-    bench::figureAtMost("market map full draw vs the walk of visible nodes", full * 1e3,
-                        walk * 1e3, "ms", 3);
+    bench::figureAtMost("market map full draw vs the walk of visible nodes", full * 1e3, walk * 1e3,
+                        "ms", 3);
     bench::figureAtMost("Market map redraw, nothing changed, vs full draw", redraw * 1e3,
                         full * 1e3, "ms", 0.1);
     bench::figureAtMost("Market map hover outline vs full draw", hover * 1e3, full * 1e3, "ms",

@@ -86,8 +86,8 @@ bool TwoValCompareRenderer::quickColour(const TreeNode* node, const RenderContex
             }
         }
     }
-    set = changeColour(settings, static_cast<float>(a->toReal()),
-                       static_cast<float>(b->toReal()), out);
+    set = changeColour(settings, static_cast<float>(a->toReal()), static_cast<float>(b->toReal()),
+                       out);
     return true;
 }
 

@@ -47,9 +47,8 @@ std::string quotesSql() {
                         k % 89 == 0 ? "NULL" : std::to_string(open * (1 + change));
                     sql += "INSERT INTO quotes VALUES ('" + std::string(categories[c]) +
                            "', 'Company " + std::to_string(c * 8 + n) + "', '05-" +
-                           std::to_string(1 + d / 20) + "-" + std::to_string(1 + d % 20) +
-                           "', '" + times[t] + "', " + std::to_string(open) + ", " + close +
-                           ");\n";
+                           std::to_string(1 + d / 20) + "-" + std::to_string(1 + d % 20) + "', '" +
+                           times[t] + "', " + std::to_string(open) + ", " + close + ");\n";
                 }
     return sql + "COMMIT;\n";
 }
@@ -66,8 +65,8 @@ protected:
         std::string error;
         db = openDatabase(file, &error);
         ASSERT_TRUE(db) << error;
-        frame = new wxFrame(nullptr, wxID_ANY, "batched drawing test", wxPoint(0, 0),
-                            wxSize(440, 360));
+        frame =
+            new wxFrame(nullptr, wxID_ANY, "batched drawing test", wxPoint(0, 0), wxSize(440, 360));
         view = new TreemapView(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
         frame->Show();
         ASSERT_TRUE(guitest::waitUntil([&] { return view->IsShownOnScreen(); }));
@@ -120,8 +119,8 @@ protected:
                 for (int x = 0; x < plain.width; ++x) {
                     const auto a = plain.at(x, y), b = batched.at(x, y);
                     colours.insert(a.r << 16 | a.g << 8 | a.b);
-                    const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g),
-                                            std::abs(a.b - b.b)});
+                    const int d =
+                        std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
                     if (d > 0) ++differing;
                     worst = std::max(worst, d);
                 }
