@@ -28,9 +28,9 @@ public:
     /// Set by the renderer map for the whole of a batched drawing (see
     /// RendererMap::setBatched): renderers may then take their fast paths.
     bool batched = false;
-    /// Counts the drawings of the map that owns this context, so that a
-    /// renderer can keep what it worked out for one drawing (column
-    /// positions, say) and know when to work it out again.
+    /// Number of the drawing in progress, unique in the process (0 before the
+    /// first), so that a renderer can keep what it worked out for one
+    /// drawing (column positions, say) and know when to work it out again.
     unsigned drawSerial = 0;
     /// While set, setColour and currentColour work on `colour` only and the
     /// OpenGL colour is brought up to date later (the renderer map sets it

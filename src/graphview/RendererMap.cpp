@@ -112,7 +112,10 @@ void RendererMap::draw(TreeNode* root, CanvasImage* image) {
     context.depth = 0;
     context.image = image;
     context.resetCaptions();
-    ++context.drawSerial;
+    // Numbered across all maps, so that a renderer shared by two maps never
+    // mistakes one map's drawing for the other's.
+    static unsigned drawings = 0;
+    context.drawSerial = ++drawings;
     if (!root) return;
     context.batched = batched;
     leavesUniform = false;
