@@ -6,7 +6,8 @@
 // the same table, stepped to the end as a client reads it (the grouping the
 // scenario's hierarchy makes).
 //
-// Then, on the drawn view: a full drawing with nothing else to do, a redraw
+// Then, on the drawn view: a full drawing with nothing else to do (beside
+// the walk of the nodes it visits, with only the pixel extent test), a redraw
 // with nothing changed (a plain expose, answered from the canvas's pixel
 // cache) and a hover that moves the interactors' outline to another node.
 //
@@ -158,6 +159,24 @@ public:
         return waitForFullPaint(before);
     }
 
+    /// Visits the nodes a drawing visits, with the pixel extent test only:
+    /// the floor of a full drawing. Returns their number.
+    long walkVisible() const {
+        const TreeData* tree = view->getTreeData();
+        const RendererMap* map = view->getRendererMap();
+        if (!tree || !map || !tree->getRoot()) return 0;
+        const RenderContext& context = map->getContext();
+        return walk(tree->getRoot(), context.scaleX, context.scaleY);
+    }
+
+    static long walk(const TreeNode* node, float sx, float sy) {
+        if (!nodeVisible(node->rect(), sx, sy)) return 0;
+        long n = 1;
+        for (int i = 0; i < node->childCount(); ++i)
+            n += walk(node->child(i), sx, sy);
+        return n;
+    }
+
     /// An expose with nothing changed.
     bool redraw() {
         const int before = paints;
@@ -267,7 +286,8 @@ int run(const std::string& file, int rounds) {
     // database (its row cache empty), then once more to the same table with
     // the cache filled.
     double floor = 1e30, cold = 1e30, warm = 1e30, full = 1e30, redraw = 1e30, hover = 1e30;
-    long rows = 0, groups = 0;
+    double walk = 1e30;
+    long rows = 0, groups = 0, visible = 0;
     const int hovers = 20;
     bool ok = true;
     for (int i = 0; i < rounds; ++i) {
@@ -290,6 +310,7 @@ int run(const std::string& file, int rounds) {
         warm = std::min(warm, seconds([&] { ok = bench.apply() && ok; }));
 
         full = std::min(full, seconds([&] { ok = bench.fullDraw() && ok; }));
+        walk = std::min(walk, seconds([&] { visible = bench.walkVisible(); }));
         for (int k = 0; k < 5; ++k)
             redraw = std::min(redraw, seconds([&] { ok = bench.redraw() && ok; }));
         bench.hover(); // the first one finds nothing to put back
@@ -311,6 +332,8 @@ int run(const std::string& file, int rounds) {
     std::printf("  %-44s %9.1f ms   ratio %.2f (goal <= 1)\n", "applying, first time", cold * 1e3,
                 cold / floor);
     std::printf("  %-44s %9.1f ms\n", "full draw", full * 1e3);
+    std::printf("  %-44s %9.2f ms   %ld nodes; full draw / walk %.1f (goal <= 3)\n",
+                "walk of the visible nodes", walk * 1e3, visible, full / walk);
     std::printf("  %-44s %9.2f ms   ratio %.3f to the full draw (goal <= 0.1)\n",
                 "redraw, nothing changed", redraw * 1e3, redraw / full);
     std::printf("  %-44s %9.2f ms   ratio %.3f to the full draw (goal <= 0.1)\n", "hover",
@@ -319,6 +342,8 @@ int run(const std::string& file, int rounds) {
     bench::figureAtMost("Market map scenario 1, table cached", warm * 1e3, floor * 1e3, "ms", 0.5);
     bench::figureAtMost("Market map scenario 1, first application", cold * 1e3, floor * 1e3, "ms",
                         1);
+    bench::figureAtMost("market map full draw vs the walk of visible nodes", full * 1e3, walk * 1e3,
+                        "ms", 3);
     bench::figureAtMost("Market map redraw, nothing changed, vs full draw", redraw * 1e3,
                         full * 1e3, "ms", 0.1);
     bench::figureAtMost("Market map hover outline vs full draw", hover * 1e3, full * 1e3, "ms",

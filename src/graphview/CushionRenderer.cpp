@@ -5,7 +5,9 @@
 
 #include <GL/gl.h>
 
-CushionRenderer::CushionRenderer() : scratchNode(new TreeNode(0)) {}
+CushionRenderer::CushionRenderer() : scratchNode(new TreeNode(0)) {
+    colourThroughContext = true;
+}
 
 CushionRenderer::~CushionRenderer() = default;
 
@@ -79,7 +81,7 @@ void CushionRenderer::shade(const TreeNode* node, RenderContext* context) {
 
     if (image.pixels) {
         GLfloat colour[4] = {1, 1, 1, 1};
-        glGetFloatv(GL_CURRENT_COLOR, colour);
+        context->currentColour(colour);
         CushionShade shading;
         shading.light = light;
         shading.ambient = ambient;
@@ -89,7 +91,12 @@ void CushionRenderer::shade(const TreeNode* node, RenderContext* context) {
         shading.blue = colour[2] * 255;
         const PixelSpan span =
             cushionPixelSpan(rect, context->scaleX, context->scaleY, image.width, image.height);
-        shadeCushion(image, span, s, context->scaleX, context->scaleY, shading);
+        // The vector kernels pay a set-up per node that a node of a pixel or
+        // two (most nodes of a table of a million tuples) does not repay.
+        if (context->batched && (span.x1 - span.x0 + 1) * (span.y1 - span.y0 + 1) <= 2)
+            shadeCushionSmall(image, span, s, context->scaleX, context->scaleY, shading);
+        else
+            shadeCushion(image, span, s, context->scaleX, context->scaleY, shading);
     }
     image.written = true;
 }

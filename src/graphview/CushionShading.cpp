@@ -456,6 +456,27 @@ void shadeCushionReference(CanvasImage& image, const PixelSpan& span, const Cush
     }
 }
 
+void shadeCushionSmall(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,
+                       float sx, float sy, const CushionShade& shade) {
+    if (!image.pixels || span.empty()) return;
+    const float r = clampColour(shade.red), g = clampColour(shade.green),
+                b = clampColour(shade.blue);
+    const CushionLight& l = shade.light;
+    for (int iy = span.y0; iy <= span.y1; ++iy) {
+        const float ny = normalY(surface, pixelCentre(iy, sy));
+        const float rowDot = ny * l.y + l.z;
+        const float rowNorm = ny * ny + 1.0f;
+        uint8_t* p = image.pixels + static_cast<size_t>(iy) * image.stride + 3 * span.x0;
+        for (int ix = span.x0; ix <= span.x1; ++ix, p += 3) {
+            const float nx = normalX(surface, pixelCentre(ix, sx));
+            const float i = intensityOf(nx * l.x + rowDot, nx * nx + rowNorm, shade);
+            p[0] = static_cast<uint8_t>(static_cast<int>(i * r));
+            p[1] = static_cast<uint8_t>(static_cast<int>(i * g));
+            p[2] = static_cast<uint8_t>(static_cast<int>(i * b));
+        }
+    }
+}
+
 void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,
                   float sx, float sy, const CushionShade& shade) {
     if (!image.pixels || span.empty()) return;

@@ -69,6 +69,14 @@ float cushionIntensity(const CushionSurface& surface, double x, double y,
 void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,
                   float sx, float sy, const CushionShade& shade);
 
+/// shadeCushion for a node of very few pixels (a table of a million tuples
+/// in a window is mostly nodes of one or two): the reference's arithmetic
+/// (so the same pixels as shadeCushionReference), one pixel at a time and
+/// without the vector kernels' set-up per node, which such a node does not
+/// repay. Right for any span, fast only for tiny ones.
+void shadeCushionSmall(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,
+                       float sx, float sy, const CushionShade& shade);
+
 /// The same pixels computed one by one with cushionIntensity; for tests and
 /// as the yardstick of the fast path.
 void shadeCushionReference(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,

@@ -1,20 +1,33 @@
 #include "MaterialRenderer.h"
 
+#include "RenderContext.h"
+
 #include <GL/gl.h>
 
-MaterialRenderer::MaterialRenderer() = default;
+MaterialRenderer::MaterialRenderer() {
+    colourThroughContext = true;
+}
 MaterialRenderer::~MaterialRenderer() = default;
 
-void MaterialRenderer::Render(TreeNode*, RenderContext*) {
-    std::array<float, 4> saved{};
-    glGetFloatv(GL_CURRENT_COLOR, saved.data());
+void MaterialRenderer::Render(TreeNode*, RenderContext* context) {
+    Saved saved{{}, context};
+    if (context) {
+        context->currentColour(saved.colour.data());
+        context->setColour(colour[0], colour[1], colour[2]);
+    } else {
+        glGetFloatv(GL_CURRENT_COLOR, saved.colour.data());
+        glColor3fv(colour);
+    }
     savedColours.push_back(saved);
-    glColor3fv(colour);
 }
 
 void MaterialRenderer::Finish(TreeNode*) {
     if (savedColours.empty()) return;
-    glColor4fv(savedColours.back().data());
+    const Saved& saved = savedColours.back();
+    if (saved.context)
+        saved.context->setColour4(saved.colour.data());
+    else
+        glColor4fv(saved.colour.data());
     savedColours.pop_back();
 }
 

@@ -31,5 +31,9 @@ public:
 
 private:
     float colour[3] = {0, 0, 0};
-    std::vector<std::array<float, 4>> savedColours;
+    struct Saved {
+        std::array<float, 4> colour;
+        RenderContext* context; // where the colour is put back (null: OpenGL)
+    };
+    std::vector<Saved> savedColours;
 };

@@ -73,6 +73,18 @@ public:
     /// Name given by the user; an empty name falls back to KindName().
     void setCustomName(const std::string& name) { customName = name; }
 
+    /// True for renderers whose only OpenGL state is the current colour, which
+    /// they set and read through the RenderContext (setColour,
+    /// currentColour) in Render and Finish alike, and which draw nothing with
+    /// OpenGL themselves. A batched drawing keeps the colour of such
+    /// renderers out of OpenGL until a renderer that draws needs it.
+    bool coloursThroughContext() const { return colourThroughContext; }
+
+protected:
+    /// Set by the constructors of the renderers described at
+    /// coloursThroughContext().
+    bool colourThroughContext = false;
+
 private:
     bool postOrder = false;
     bool enabled = true;

@@ -26,6 +26,43 @@ void RenderContext::captionOrigin(const TreeNode* node, float& x, float& y) {
     y = captionY - 14.0f * scaleY;
 }
 
+void RenderContext::setColour(float r, float g, float b) {
+    if (!colourDeferred) {
+        glColor3f(r, g, b);
+        return;
+    }
+    colour[0] = r;
+    colour[1] = g;
+    colour[2] = b;
+    colour[3] = 1.0f;
+    colourPending = true;
+}
+
+void RenderContext::setColour4(const float* rgba) {
+    if (!colourDeferred) {
+        glColor4fv(rgba);
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        colour[i] = rgba[i];
+    colourPending = true;
+}
+
+void RenderContext::currentColour(float* rgba) const {
+    if (!colourDeferred) {
+        glGetFloatv(GL_CURRENT_COLOR, rgba);
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        rgba[i] = colour[i];
+}
+
+void RenderContext::flushColour() {
+    if (!colourPending) return;
+    glColor4fv(colour);
+    colourPending = false;
+}
+
 void RenderContext::resetCaptions() {
     captionNode = nullptr;
     captionX = captionY = -1.0f;

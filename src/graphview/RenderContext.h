@@ -25,6 +25,33 @@ public:
     /// Depth of the node being drawn or picked: 0 at the root.
     int depth = 0;
 
+    /// Set by the renderer map for the whole of a batched drawing (see
+    /// RendererMap::setBatched): renderers may then take their fast paths.
+    bool batched = false;
+    /// Number of the drawing in progress, unique in the process (0 before the
+    /// first), so that a renderer can keep what it worked out for one
+    /// drawing (column positions, say) and know when to work it out again.
+    unsigned drawSerial = 0;
+    /// While set, setColour and currentColour work on `colour` only and the
+    /// OpenGL colour is brought up to date later (the renderer map sets it
+    /// around the renderers that only pass a colour on, so that a million
+    /// tuple nodes do not cost a million round trips through the driver).
+    /// While clear they go straight to OpenGL, and `colour` is not used.
+    bool colourDeferred = false;
+    /// The current colour (RGBA, 0..1) while colourDeferred is set.
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    /// `colour` was changed since OpenGL last had it.
+    bool colourPending = false;
+
+    /// Sets the current colour to (r, g, b) with alpha 1, as glColor3f does.
+    void setColour(float r, float g, float b);
+    /// Sets the current colour to rgba (four components), as glColor4fv does.
+    void setColour4(const float* rgba);
+    /// The current colour (four components) into rgba.
+    void currentColour(float* rgba) const;
+    /// Gives OpenGL the deferred colour when it changed; a no-op otherwise.
+    void flushColour();
+
     /// Caption placement state: model position of the last caption's corner,
     /// where a caption written side by side would start, and the node
     /// captioned last (not owned, only compared).

@@ -112,11 +112,68 @@ void RendererMap::draw(TreeNode* root, CanvasImage* image) {
     context.depth = 0;
     context.image = image;
     context.resetCaptions();
+    // Numbered across all maps, so that a renderer shared by two maps never
+    // mistakes one map's drawing for the other's.
+    static unsigned drawings = 0;
+    context.drawSerial = ++drawings;
     if (!root) return;
+    context.batched = batched;
+    leavesUniform = false;
+    if (batched) {
+        glGetFloatv(GL_CURRENT_COLOR, context.colour);
+        context.colourPending = false;
+        context.colourDeferred = true;
+        leavesUniform = true;
+        leafRenderers.clear();
+        for (const auto& entry : attrRenderers) {
+            if (!entry.condition.attrsEmpty()) leavesUniform = false;
+            if (entry.renderer->getEnabled()) leafRenderers.push_back(entry.renderer.get());
+        }
+    }
     glPushMatrix();
     glScalef(context.scaleX, context.scaleY, 1.0f);
     drawNode(root);
     glPopMatrix();
+    context.colourDeferred = false;
+    context.flushColour();
+    context.batched = false;
+    leavesUniform = false;
+}
+
+inline void RendererMap::render(NodeRenderer* r, TreeNode* node) {
+    if (!context.colourDeferred || r->coloursThroughContext()) {
+        r->Render(node, &context);
+        return;
+    }
+    context.flushColour();
+    context.colourDeferred = false;
+    r->Render(node, &context);
+    glGetFloatv(GL_CURRENT_COLOR, context.colour);
+    context.colourDeferred = true;
+}
+
+inline void RendererMap::finish(NodeRenderer* r, TreeNode* node) {
+    if (!context.colourDeferred || r->coloursThroughContext()) {
+        r->Finish(node);
+        return;
+    }
+    context.flushColour();
+    context.colourDeferred = false;
+    r->Finish(node);
+    glGetFloatv(GL_CURRENT_COLOR, context.colour);
+    context.colourDeferred = true;
+}
+
+void RendererMap::drawLeaf(TreeNode* node) {
+    if (!visible(node)) return;
+    const size_t count = leafRenderers.size();
+    for (size_t i = 0; i < count; ++i)
+        if (!leafRenderers[i]->getPostOrder()) render(leafRenderers[i], node);
+    for (size_t i = count; i-- > 0;) {
+        NodeRenderer* r = leafRenderers[i];
+        if (r->getPostOrder()) render(r, node);
+        finish(r, node);
+    }
 }
 
 void RendererMap::drawNode(TreeNode* node) {
@@ -128,14 +185,19 @@ void RendererMap::drawNode(TreeNode* node) {
     renderersFor(node, renderStack);
     for (size_t i = first; i < renderStack.size(); ++i) {
         NodeRenderer* r = renderStack[i];
-        if (r->getEnabled() && !r->getPostOrder()) r->Render(node, &context);
+        if (r->getEnabled() && !r->getPostOrder()) render(r, node);
     }
 
     const int count = node->childCount();
     if (count > 0) {
         ++context.depth;
-        for (int i = 0; i < count; ++i)
-            drawNode(node->child(i));
+        for (int i = 0; i < count; ++i) {
+            TreeNode* child = node->child(i);
+            if (leavesUniform && !child->hasChildren())
+                drawLeaf(child);
+            else
+                drawNode(child);
+        }
         --context.depth;
     }
 
@@ -144,8 +206,8 @@ void RendererMap::drawNode(TreeNode* node) {
         renderStack.pop_back();
         if (!r) break;
         if (r->getEnabled()) {
-            if (r->getPostOrder()) r->Render(node, &context);
-            r->Finish(node);
+            if (r->getPostOrder()) render(r, node);
+            finish(r, node);
         }
     }
 }

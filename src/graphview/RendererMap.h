@@ -104,6 +104,17 @@ public:
     /// none. The map keeps the reference.
     NodeRenderer* findRenderer(const std::string& name) const;
 
+    /// Batched drawing (the default): the colour renderers keep the current
+    /// colour in the context and OpenGL gets it only when a renderer that
+    /// draws with OpenGL runs; tuple nodes that all get the same renderers
+    /// are drawn without looking their renderers up one by one; renderers
+    /// take their fast paths (RenderContext::batched). The picture is the
+    /// same either way, within a unit of a colour channel on a few pixels;
+    /// off, every renderer goes straight to OpenGL as it is called (tests
+    /// compare the two).
+    void setBatched(bool on) { batched = on; }
+    bool getBatched() const { return batched; }
+
     /// Pixels per model unit used by draw, pick and the pixel extent test.
     void setScale(float scaleX, float scaleY);
 
@@ -151,6 +162,13 @@ public:
 
 private:
     void drawNode(TreeNode* node);
+    /// A tuple node when every tuple node gets the renderers in leafRenderers.
+    void drawLeaf(TreeNode* node);
+    /// Calls r's Render or Finish; in a batched drawing, a renderer that
+    /// draws with OpenGL first gets the deferred colour and leaves its own
+    /// colour in the context afterwards.
+    void render(NodeRenderer* r, TreeNode* node);
+    void finish(NodeRenderer* r, TreeNode* node);
     bool visible(const TreeNode* node) const;
 
     std::map<int, IntervalMultimap> levelRenderers;
@@ -160,4 +178,9 @@ private:
     /// Renderers waiting for their after-children call, above a null marker
     /// per node being drawn (used as a stack).
     std::vector<NodeRenderer*> renderStack;
+    bool batched = true;
+    /// During a batched drawing whose tuple renderers have no conditions:
+    /// the enabled ones, in order (the same for every tuple node).
+    bool leavesUniform = false;
+    std::vector<NodeRenderer*> leafRenderers;
 };

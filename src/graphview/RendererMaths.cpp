@@ -39,10 +39,11 @@ bool compareColour(const CompareSettings& s, const CompareInputs& in, Rgb& out) 
         out = Rgb{0.4f, 0.4f, 0.4f};
         return true;
     }
-    if (!(s.lowerPercent <= 0.0f && 0.0f <= s.upperPercent)) return false;
+    return changeColour(s, in.first.toReal(), in.second.toReal(), out);
+}
 
-    const float a = in.first.toReal();
-    const float b = in.second.toReal();
+bool changeColour(const CompareSettings& s, float a, float b, Rgb& out) {
+    if (!(s.lowerPercent <= 0.0f && 0.0f <= s.upperPercent)) return false;
     if (a == 0.0f) {
         // No change can be measured against a zero base: only its direction.
         out = b == 0.0f ? s.zeroColour : (b > 0.0f ? s.upColour : s.downColour);

@@ -65,6 +65,12 @@ struct CompareInputs {
 /// it is: a tuple that cannot be read, or thresholds that do not enclose 0.
 bool compareColour(const CompareSettings& settings, const CompareInputs& inputs, Rgb& out);
 
+/// The last step of compareColour, for a first value a and a second value b
+/// that are both numbers and a date inside the window: the colour of the
+/// change from a to b. Returns false (out untouched) when the thresholds do
+/// not enclose 0 or the change is not a number.
+bool changeColour(const CompareSettings& settings, float a, float b, Rgb& out);
+
 // ---- level style and titles ----
 
 /// The level colour table shared by blocks and titles: row 0 white, row 1

@@ -1,11 +1,15 @@
 #include "TwoValCompareRenderer.h"
 
 #include "CsmSelection.h"
+#include "RenderContext.h"
 #include "TreeNode.h"
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 TwoValCompareRenderer::TwoValCompareRenderer() {
+    colourThroughContext = true;
     settings.minDate.setFromText("1900-01-01", AttrValue::Date);
     settings.maxDate.setFromText("3000-01-01", AttrValue::Date);
 }
@@ -38,17 +42,78 @@ bool TwoValCompareRenderer::nodeColour(const TreeNode* node, Rgb& out) const {
     return compareColour(settings, in, out);
 }
 
-void TwoValCompareRenderer::Render(TreeNode* node, RenderContext*) {
-    std::array<float, 4> saved{};
-    glGetFloatv(GL_CURRENT_COLOR, saved.data());
-    savedColours.push_back(saved);
+bool TwoValCompareRenderer::quickColour(const TreeNode* node, const RenderContext& context,
+                                        Rgb& out, bool& set) {
+    const CsmSelection* selection = node ? node->selection() : nullptr;
+    if (!selection || !selection->database() || selection->size() <= 0) return false;
+    // The table's name is a member of the table object: its address tells
+    // the tables of one drawing apart.
+    const void* table = &selection->tableName();
+    if (table != columnsTable || context.drawSerial != columnsSerial) {
+        columnsTable = table;
+        columnsSerial = context.drawSerial;
+        int status = 0;
+        firstColumn = selection->columnIndex(firstAttribute, &status);
+        secondColumn = status == 0 ? selection->columnIndex(secondAttribute, &status) : -1;
+        dateColumn = dateAttribute.empty() || status != 0
+                         ? -1
+                         : selection->columnIndex(dateAttribute, &status);
+        if (status != 0) firstColumn = -1;
+    }
+    if (firstColumn < 0 || secondColumn < 0 || (dateColumn < 0 && !dateAttribute.empty()))
+        return false;
+
+    const int count = selection->size();
+    int status = 0;
+    const AttrValue* a = selection->cachedValue(selection->tupleAt(0), firstColumn, &status);
+    if (status != 0 || a->kind() != AttrValue::Real || std::isnan(a->realValue())) return false;
+    const AttrValue* b =
+        selection->cachedValue(selection->tupleAt(count - 1), secondColumn, &status);
+    if (status != 0 || b->kind() != AttrValue::Real || std::isnan(b->realValue())) return false;
+    if (dateColumn >= 0) {
+        const AttrValue* d = selection->cachedValue(selection->tupleAt(0), dateColumn, &status);
+        if (status == 0 && !d->isEmpty()) {
+            const AttrValue& lo = settings.minDate;
+            const AttrValue& hi = settings.maxDate;
+            if (d->kind() != AttrValue::Date || !(lo.isEmpty() || lo.kind() == AttrValue::Date) ||
+                !(hi.isEmpty() || hi.kind() == AttrValue::Date))
+                return false;
+            if ((!lo.isEmpty() && d->instant() < lo.instant()) ||
+                (!hi.isEmpty() && hi.instant() < d->instant())) {
+                out = Rgb{0.4f, 0.4f, 0.4f};
+                set = true;
+                return true;
+            }
+        }
+    }
+    set = changeColour(settings, static_cast<float>(a->toReal()), static_cast<float>(b->toReal()),
+                       out);
+    return true;
+}
+
+void TwoValCompareRenderer::Render(TreeNode* node, RenderContext* context) {
+    Saved saved{{}, context};
     Rgb colour;
-    if (nodeColour(node, colour)) glColor3f(colour.r, colour.g, colour.b);
+    bool set = false;
+    if (context) {
+        context->currentColour(saved.colour.data());
+        if (!context->batched || !quickColour(node, *context, colour, set))
+            set = nodeColour(node, colour);
+        if (set) context->setColour(colour.r, colour.g, colour.b);
+    } else {
+        glGetFloatv(GL_CURRENT_COLOR, saved.colour.data());
+        if (nodeColour(node, colour)) glColor3f(colour.r, colour.g, colour.b);
+    }
+    savedColours.push_back(saved);
 }
 
 void TwoValCompareRenderer::Finish(TreeNode*) {
     if (savedColours.empty()) return;
-    glColor4fv(savedColours.back().data());
+    const Saved& saved = savedColours.back();
+    if (saved.context)
+        saved.context->setColour4(saved.colour.data());
+    else
+        glColor4fv(saved.colour.data());
     savedColours.pop_back();
 }
 

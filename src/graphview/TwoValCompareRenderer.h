@@ -82,9 +82,24 @@ public:
     const CompareSettings& getSettings() const { return settings; }
 
 private:
+    /// nodeColour for a drawing in progress: the columns are looked up once
+    /// per drawing and the values read in place. Returns false when the node
+    /// is not the plain case (two real numbers, a date or none, date bounds
+    /// that are dates or none, every column known); nodeColour then decides.
+    bool quickColour(const TreeNode* node, const RenderContext& context, Rgb& out, bool& set);
+
     std::string firstAttribute;
     std::string secondAttribute;
     std::string dateAttribute;
     CompareSettings settings;
-    std::vector<std::array<float, 4>> savedColours;
+    struct Saved {
+        std::array<float, 4> colour;
+        RenderContext* context; // where the colour is put back (null: OpenGL)
+    };
+    std::vector<Saved> savedColours;
+    // Column positions found for quickColour: valid for the table whose
+    // name lives at columnsTable, during the drawing numbered columnsSerial.
+    const void* columnsTable = nullptr;
+    unsigned columnsSerial = 0;
+    int firstColumn = -1, secondColumn = -1, dateColumn = -1;
 };

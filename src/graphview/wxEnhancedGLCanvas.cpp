@@ -79,6 +79,7 @@ void wxEnhancedGLCanvas::Redraw() {
     int width = 0, height = 0;
     GetClientSize(&width, &height);
     cacheValid = false;
+    resizePending = false;
     OnSceneResize(width, height);
     Refresh(true, nullptr);
 }
@@ -129,9 +130,11 @@ void wxEnhancedGLCanvas::OnPaint(wxPaintEvent&) {
         glDisable(GL_LIGHTING);
         GetClientSize(&width, &height);
         cacheValid = false;
+        resizePending = false;
         OnSceneResize(width, height);
         initialised = true;
     }
+    applyPendingResize();
     // An empty client area has no projection (glOrtho rejects a zero extent)
     // and nothing to show.
     if (width <= 0 || height <= 0) return;
@@ -190,13 +193,21 @@ void wxEnhancedGLCanvas::OnPaint(wxPaintEvent&) {
     BRANDOLIN_GL_CHECK("wxEnhancedGLCanvas paint");
 }
 
-void wxEnhancedGLCanvas::OnSize(wxSizeEvent&) {
-    if (s_inPaintOrSize) return;
-    PaintGuard guard;
+void wxEnhancedGLCanvas::applyPendingResize() {
+    if (!resizePending) return;
+    resizePending = false;
     int width = 0, height = 0;
     GetClientSize(&width, &height);
-    cacheValid = false;
     OnSceneResize(width, height);
+}
+
+void wxEnhancedGLCanvas::OnSize(wxSizeEvent&) {
+    if (s_inPaintOrSize) return;
+    // Only noted here: the scene learns the size at the next paint, which
+    // the toolkit gives once per frame however many size events came.
+    cacheValid = false;
+    resizePending = true;
+    Refresh(false);
 }
 
 void wxEnhancedGLCanvas::OnMouse(wxMouseEvent& event) {
@@ -206,6 +217,8 @@ void wxEnhancedGLCanvas::OnMouse(wxMouseEvent& event) {
     int width = 0, height = 0;
     GetClientSize(&width, &height);
     if (width <= 0 || height <= 0 || !m_context->SetCurrent(*this)) return;
+    // The pointer is placed on the scene laid out for the present size.
+    applyPendingResize();
     setupProjection();
     OnSceneMouse(event);
     SwapBuffers();

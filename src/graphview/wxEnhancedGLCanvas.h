@@ -46,9 +46,13 @@ public:
     /// writing into it. Does nothing here.
     virtual void DrawScene(CanvasImage& image);
 
-    /// The drawable area is now `width` x `height` pixels. Called on every
-    /// size event, by Redraw and once before the first drawing. No context is
-    /// guaranteed to be current. Does nothing here.
+    /// The drawable area is now `width` x `height` pixels. Called by Redraw,
+    /// once before the first drawing, and after size events: not from the
+    /// size handler itself but once at the next paint (or mouse event) for
+    /// the size the window has then, so that a stream of size events while
+    /// the user drags the window's border costs one layout and one drawing
+    /// per painted frame, not one per event. No context is guaranteed to be
+    /// current. Does nothing here.
     virtual void OnSceneResize(int width, int height);
 
     /// A mouse event, called with the context current and the projection set
@@ -112,7 +116,12 @@ private:
     /// Sizes the pixel buffer for the current client size; `fill` whitens it.
     void sizeBuffer(bool fill);
 
+    /// Calls OnSceneResize for the present client size when a size event
+    /// asked for it since the last call.
+    void applyPendingResize();
+
     bool initialised = false;
+    bool resizePending = false;
     bool cacheValid = false;
     bool cachingEnabled = true;
     std::unique_ptr<uint8_t[]> pixels;

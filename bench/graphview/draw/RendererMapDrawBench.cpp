@@ -4,7 +4,9 @@
 // (colour per level, cushion shading of every visible tuple into the software
 // image). Printed beside two floors measured in the same run: filling the
 // image buffer (what any picture costs) and walking the tree with only the
-// pixel extent test (what visiting the nodes costs).
+// pixel extent test (what visiting the nodes costs). The same drawing
+// unbatched (every renderer straight to OpenGL) is timed in the same rounds
+// and printed for information.
 //
 // Usage: bench_renderer_map_draw [DATABASE [TABLE [WIDTH HEIGHT]]]
 //   DATABASE  default demo/market_1m.db
@@ -134,7 +136,7 @@ int run(int argc, char** argv) {
     map->setScale(sx, sy);
 
     const int rounds = 5;
-    double drawMs = 1e30, fillMs = 1e30, walkMs = 1e30;
+    double drawMs = 1e30, fillMs = 1e30, walkMs = 1e30, plainMs = 1e30;
     long visible = 0;
     for (int i = 0; i < rounds; ++i) {
         // Interleaved so that the three figures see the same machine load.
@@ -150,6 +152,13 @@ int run(int argc, char** argv) {
         map->draw(root, &image);
         glFinish();
         drawMs = std::min(drawMs, msSince(t0));
+
+        map->setBatched(false);
+        t0 = Clock::now();
+        map->draw(root, &image);
+        glFinish();
+        plainMs = std::min(plainMs, msSince(t0));
+        map->setBatched(true);
     }
 
     int leaves = 0, inner = 0;
@@ -161,13 +170,15 @@ int run(int argc, char** argv) {
     std::printf("best of %d:\n", rounds);
     std::printf("  RendererMap::draw         %9.2f ms  (%.2f ns/pixel)\n", drawMs,
                 drawMs * 1e6 / (double(w) * h));
+    std::printf("  unbatched (plain OpenGL)  %9.2f ms\n", plainMs);
     std::printf("  floor: fill image (memset) %8.2f ms  -> draw / fill = %.1fx\n", fillMs,
                 drawMs / fillMs);
     std::printf("  floor: walk visible nodes  %8.2f ms  -> draw / walk = %.1fx\n", walkMs,
                 drawMs / walkMs);
 
     bench::figureInfo("RendererMap::draw vs fill", drawMs, fillMs, "ms");
-    bench::figureInfo("RendererMap::draw vs walking the visible nodes", drawMs, walkMs, "ms");
+    bench::figureAtMost("full draw of the 10^6 tree vs the walk of visible nodes", drawMs, walkMs,
+                        "ms", 3);
 
     view->setTreeData(nullptr);
     frame->Destroy();

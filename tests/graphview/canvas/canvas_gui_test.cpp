@@ -192,10 +192,54 @@ TEST_F(CanvasTest, SizeEventsDuringAPaintAreDropped) {
     EXPECT_TRUE(guarded);
     EXPECT_EQ(resizesInside, 0);
     EXPECT_FALSE(wxEnhancedGLCanvas::IsHandlingPaintOrSize());
-    // Outside a paint the same event goes through.
+    // Outside a paint the same event goes through, to the next paint.
     const int before = canvas->resizeCalls;
+    const int draws = canvas->drawCalls;
     wxSizeEvent size(wxSize(10, 10), canvas->GetId());
     canvas->ProcessWindowEvent(size);
+    ASSERT_TRUE(guitest::waitUntil("a drawing after the size event",
+                                   [&] { return canvas->drawCalls > draws; }));
+    EXPECT_EQ(canvas->resizeCalls, before + 1);
+}
+
+// Dragging a window's border sends size events faster than a large scene can
+// be laid out and drawn: they are coalesced into one layout and one drawing
+// for the size the window has when the toolkit paints, instead of a queue of
+// layouts of sizes already gone.
+TEST_F(CanvasTest, AStreamOfSizeEventsGivesOneLayoutAndOneDrawingPerPaint) {
+    showAndPaint();
+    const int resizes = canvas->resizeCalls;
+    const int draws = canvas->drawCalls;
+    for (int i = 1; i <= 40; ++i) {
+        frame->SetClientSize(kWidth + i, kHeight + i / 2);
+        wxSizeEvent size(wxSize(kWidth + i, kHeight + i / 2), canvas->GetId());
+        size.SetEventObject(canvas);
+        canvas->ProcessWindowEvent(size);
+    }
+    EXPECT_EQ(canvas->resizeCalls, resizes) << "laid out inside the size handler";
+    EXPECT_EQ(canvas->drawCalls, draws) << "drawn inside the size handler";
+
+    ASSERT_TRUE(guitest::waitUntil("a drawing at the final size", [&] {
+        return canvas->lastWidth == kWidth + 40 && canvas->drawCalls > draws;
+    }));
+    // Let anything still queued arrive before counting.
+    for (int i = 0; i < 10; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    EXPECT_EQ(canvas->lastHeight, kHeight + 20);
+    EXPECT_LE(canvas->drawCalls - draws, 2);
+    EXPECT_LE(canvas->resizeCalls - resizes, canvas->drawCalls - draws);
+    EXPECT_EQ(canvas->GetBufferWidth(), kWidth + 40);
+
+    // The pointer meets a scene laid out for the present size, even before
+    // the paint that follows a size event.
+    const int before = canvas->resizeCalls;
+    wxSizeEvent size(canvas->GetClientSize(), canvas->GetId());
+    canvas->ProcessWindowEvent(size);
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetPosition(wxPoint(5, 5));
+    canvas->ProcessWindowEvent(move);
     EXPECT_EQ(canvas->resizeCalls, before + 1);
 }
 
