@@ -11,9 +11,11 @@
 #include "TreemapView.h"
 #include "wxDnDButton.h"
 
+#include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/icon.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -88,6 +90,15 @@ wxBEGIN_EVENT_TABLE(AppMDIVisualizationStatusBar, AppMDIStatusBar)
                   AppMDIVisualizationStatusBar::OnUpdateButton)
     EVT_UPDATE_UI(AppMDIVisualization::ID_QUICK_SETTINGS,
                   AppMDIVisualizationStatusBar::OnUpdateButton)
+    EVT_BUTTON(AppMDIVisualization::ID_ZOOM_BACK, AppMDIVisualizationStatusBar::OnZoomButton)
+    EVT_BUTTON(AppMDIVisualization::ID_ZOOM_UP, AppMDIVisualizationStatusBar::OnZoomButton)
+    EVT_BUTTON(AppMDIVisualization::ID_ZOOM_HOME, AppMDIVisualizationStatusBar::OnZoomButton)
+    EVT_UPDATE_UI(AppMDIVisualization::ID_ZOOM_BACK,
+                  AppMDIVisualizationStatusBar::OnUpdateZoomButton)
+    EVT_UPDATE_UI(AppMDIVisualization::ID_ZOOM_UP, AppMDIVisualizationStatusBar::OnUpdateZoomButton)
+    EVT_UPDATE_UI(AppMDIVisualization::ID_ZOOM_HOME,
+                  AppMDIVisualizationStatusBar::OnUpdateZoomButton)
+    EVT_LEFT_DOWN(AppMDIVisualizationStatusBar::OnBreadcrumbClick)
 wxEND_EVENT_TABLE()
 
 AppMDIVisualizationStatusBar::AppMDIVisualizationStatusBar(AppMDIVisualization* window)
@@ -103,8 +114,70 @@ AppMDIVisualizationStatusBar::AppMDIVisualizationStatusBar(AppMDIVisualization* 
     addControl(new wxBitmapButton(this, AppMDIVisualization::ID_VIS_SETTINGS,
                                   wxBitmap(visSettingsXpm), wxDefaultPosition, wxDefaultSize, style,
                                   wxDefaultValidator, "button"));
+    const struct {
+        int id;
+        const char* art;
+        const char* tip;
+    } zoomButtons[] = {
+        {AppMDIVisualization::ID_ZOOM_BACK, wxART_GO_BACK, "Back (Backspace)"},
+        {AppMDIVisualization::ID_ZOOM_UP, wxART_GO_UP, "Up to the enclosing group"},
+        {AppMDIVisualization::ID_ZOOM_HOME, wxART_GO_HOME, "The whole table"},
+    };
+    for (const auto& b : zoomButtons) {
+        wxBitmap bitmap = wxArtProvider::GetBitmap(b.art, wxART_BUTTON, wxSize(16, 16));
+        if (!bitmap.IsOk()) bitmap = wxBitmap(16, 16);
+        auto* button = new wxBitmapButton(this, b.id, bitmap, wxDefaultPosition, wxDefaultSize,
+                                          style, wxDefaultValidator, "button");
+        button->SetToolTip(b.tip);
+        addControl(button);
+    }
     updateWidths();
     enableControls(false);
+}
+
+void AppMDIVisualizationStatusBar::showBreadcrumb() {
+    TreemapView* view = m_window->getView();
+    m_breadcrumb = view ? zoomBreadcrumb(view->zoomSteps()) : std::string();
+    SetStatusText(wxString::FromUTF8(m_breadcrumb.c_str()), 1);
+}
+
+int AppMDIVisualizationStatusBar::breadcrumbStepAt(int x) const {
+    TreemapView* view = m_window->getView();
+    wxRect field;
+    if (!view || !GetFieldRect(1, field) || x < field.x || x >= field.GetRight()) return -1;
+    // The field's text starts a few pixels in from its left edge.
+    const int inset = 4;
+    return zoomBreadcrumbStepAt(
+        view->zoomSteps(), x - field.x - inset,
+        [this](const std::string& t) { return GetTextExtent(wxString::FromUTF8(t.c_str())).x; });
+}
+
+void AppMDIVisualizationStatusBar::OnBreadcrumbClick(wxMouseEvent& event) {
+    event.Skip();
+    const int step = breadcrumbStepAt(event.GetX());
+    TreemapView* view = m_window->getView();
+    if (step >= 0 && view && view->zoomToDepth(size_t(step))) view->Redraw();
+}
+
+void AppMDIVisualizationStatusBar::OnZoomButton(wxCommandEvent& event) {
+    TreemapView* view = m_window->getView();
+    if (!view) return;
+    bool changed = false;
+    if (event.GetId() == AppMDIVisualization::ID_ZOOM_BACK)
+        changed = view->zoomBack();
+    else if (event.GetId() == AppMDIVisualization::ID_ZOOM_UP)
+        changed = view->zoomUp();
+    else
+        changed = view->zoomHome();
+    if (changed) view->Redraw();
+    m_window->SetFocus();
+}
+
+void AppMDIVisualizationStatusBar::OnUpdateZoomButton(wxUpdateUIEvent& event) {
+    TreemapView* view = m_window->getView();
+    const bool back = event.GetId() == AppMDIVisualization::ID_ZOOM_BACK;
+    event.Enable(view && view->getTreeData() &&
+                 (back ? view->getZoom().canGoBack() : view->getZoom().zoomed()));
 }
 
 void AppMDIVisualizationStatusBar::OnVisualizationSettings(wxCommandEvent&) {
@@ -173,6 +246,9 @@ AppMDIVisualization::AppMDIVisualization(AppMainFrame* parent, const wxPoint& po
     m_statusBar = new AppMDIVisualizationStatusBar(this);
     m_view = new TreemapView(this, wxID_ANY, wxDefaultPosition, GetClientSize());
     m_view->setViewName(title.ToStdString());
+    m_view->setZoomListener([this] {
+        if (m_statusBar) m_statusBar->showBreadcrumb();
+    });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_view, 1, wxEXPAND);
     sizer->Add(m_statusBar, 0, wxEXPAND);
@@ -207,12 +283,23 @@ void AppMDIVisualization::OnDataClosed(const SqlDatabase* db) {
 }
 
 Ref<TreeData> AppMDIVisualization::GetDragData() {
+    if (m_view && m_view->getZoom().zoomed()) {
+        TreeNode* group = m_view->getShownRoot();
+        if (group && group->selection()) {
+            wxBusyCursor busy;
+            ::Ref<TreeData> tree(new TreeData(group->selection()));
+            tree->expandTuples();
+            return tree;
+        }
+    }
     return ::Ref<TreeData>(m_view ? m_view->getTreeData() : nullptr);
 }
 
 void AppMDIVisualization::OnSelectionDropped(int, int, const ::Ref<TreeData>& tree,
-                                             DnDSelectionSource*) {
-    if (!m_view || tree.get() == m_view->getTreeData()) return;
+                                             DnDSelectionSource* source) {
+    // A zoomed view's own drag carries a new tree of its group: dropped back
+    // here it is still what the view shows.
+    if (!m_view || tree.get() == m_view->getTreeData() || source == this) return;
     if (m_statusBar) m_statusBar->enableControls(tree.get() != nullptr);
     m_view->setTreeData(tree.get());
     // The tab names the table it shows.
@@ -223,6 +310,7 @@ void AppMDIVisualization::OnSelectionDropped(int, int, const ::Ref<TreeData>& tr
     m_view->setViewName(std::string(title.utf8_str()));
     if (m_statusBar) m_statusBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     if (!m_view->getRendererMap() && dropDefaults()) dropDefaults()(m_view);
+    if (m_statusBar) m_statusBar->showBreadcrumb();
     m_view->Redraw();
 }
 

@@ -49,13 +49,25 @@ public:
     /// quick-settings scenario. The buttons follow it through update events.
     bool buttonAvailable(int id) const;
 
+    /// Shows the view's breadcrumb ("quotes › Banking") in the second field.
+    void showBreadcrumb();
+    /// The breadcrumb shown (UTF-8), "" without a tree.
+    const std::string& breadcrumb() const { return m_breadcrumb; }
+    /// The breadcrumb step under status bar point `x` (pixels in the bar),
+    /// -1 when none.
+    int breadcrumbStepAt(int x) const;
+
 private:
     void OnUpdateButton(wxUpdateUIEvent& event);
+    void OnZoomButton(wxCommandEvent& event);
+    void OnUpdateZoomButton(wxUpdateUIEvent& event);
+    void OnBreadcrumbClick(wxMouseEvent& event);
     void OnVisualizationSettings(wxCommandEvent& event);
     void OnScenarioChooser(wxCommandEvent& event);
     void OnQuickSettings(wxCommandEvent& event);
 
     AppMDIVisualization* m_window;
+    std::string m_breadcrumb;
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -71,6 +83,11 @@ public:
     static constexpr int ID_VIS_SETTINGS = 6200;
     static constexpr int ID_SCENARIO_CHOOSER = 6201;
     static constexpr int ID_QUICK_SETTINGS = 6202;
+    /// Zoom buttons of the status bar: Back, Up (to the parent group) and
+    /// Home (the whole table).
+    static constexpr int ID_ZOOM_BACK = 6220;
+    static constexpr int ID_ZOOM_UP = 6221;
+    static constexpr int ID_ZOOM_HOME = 6222;
 
     /// Creates the window titled "View <number>" (graphical views are numbered
     /// among themselves; a dropped table's name goes in front: "quotes – View
@@ -93,6 +110,8 @@ public:
     /// A closed file's tuples leave the view, which then shows "No input
     /// data" and says in its status bar that the file was closed.
     void OnDataClosed(const SqlDatabase* db) override;
+    /// The rows shown: a zoomed view gives a new tree of the zoomed group's
+    /// tuples (root plus one node per tuple), otherwise the view's own tree.
     ::Ref<TreeData> GetDragData() override;
 
     /// Shows a dropped tree: nothing when it is already shown; otherwise
