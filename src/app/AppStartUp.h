@@ -38,6 +38,15 @@ struct AppStartOptions {
     double timeout = 0;
     /// Print the usage and exit.
     bool help = false;
+    /// With --graph: a path of group titles ("Banking/Garex Ltd", "//" for a
+    /// slash in a title) the graphical view zooms into.
+    std::string zoom;
+    /// When not empty: save the --graph (else --table) view's picture as this
+    /// PNG file, then exit; at saveWidth x saveHeight when they are set, else
+    /// at the view's size on screen.
+    std::string saveView;
+    int saveWidth = 0;
+    int saveHeight = 0;
 };
 
 /// Parses the program's arguments (without the program name). Accepts

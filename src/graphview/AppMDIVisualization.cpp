@@ -9,6 +9,7 @@
 #include "TreeData.h"
 #include "TreeNode.h"
 #include "TreemapView.h"
+#include "ViewRows.h"
 #include "wxDnDButton.h"
 
 #include <wx/artprov.h>
@@ -336,4 +337,41 @@ void AppMDIVisualization::OnActivate(wxActivateEvent& event) {
         pointChooserAt(frame, event.GetActive() ? m_view : nullptr);
     }
     event.Skip();
+}
+
+wxSize AppMDIVisualization::pictureSize() const {
+    return m_view ? m_view->GetClientSize() : wxSize(0, 0);
+}
+
+bool AppMDIVisualization::renderPicture(int width, int height, wxImage& image, std::string* error) {
+    if (!m_view) {
+        if (error) *error = "the view is gone";
+        return false;
+    }
+    return m_view->renderPicture(width, height, image, error);
+}
+
+bool AppMDIVisualization::viewRows(ViewRows& rows, bool pickedOnly) {
+    TreeNode* shown = m_view ? m_view->getShownRoot() : nullptr;
+    if (pickedOnly || !shown || !shown->selection()) return false;
+    rows.table = shown->selection();
+    rows.columns = rows.table->columnNames();
+    rows.rowids.clear();
+    rows.rowids.reserve(size_t(shown->selection()->size()));
+    // The tuples as the view draws them: depth first, children in order.
+    std::vector<TreeNode*> stack{shown};
+    while (!stack.empty()) {
+        TreeNode* node = stack.back();
+        stack.pop_back();
+        if (!node->hasChildren()) {
+            if (const CsmSelection* tuple = node->selection())
+                for (int id : tuple->ids())
+                    rows.rowids.push_back(id);
+            continue;
+        }
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            stack.push_back(node->child(i));
+    }
+    rows.what = m_view->getZoom().zoomed() ? "the zoomed group" : "the whole table";
+    return true;
 }

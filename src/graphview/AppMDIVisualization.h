@@ -120,6 +120,14 @@ public:
     void OnSelectionDropped(int x, int y, const ::Ref<TreeData>& tree,
                             DnDSelectionSource* source) override;
 
+    /// The view's picture: its client size; drawn off screen at any size
+    /// (TreemapView::renderPicture).
+    wxSize pictureSize() const override;
+    bool renderPicture(int width, int height, wxImage& image, std::string* error) override;
+    /// The tuples of the zoomed group (else of the whole tree) in drawing
+    /// order; nothing with `pickedOnly` (a graphical view picks no rows).
+    bool viewRows(ViewRows& rows, bool pickedOnly) override;
+
     /// Hook run after a drop on a view that has no renderer map yet, before
     /// the redraw; empty by default, and the application leaves it so: the
     /// view then shows "No scenario" until the user applies one. Tests use it

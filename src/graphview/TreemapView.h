@@ -26,6 +26,8 @@ class QuickSettingsScenario;
 class LayoutScenario;
 class RenderScenario;
 
+class wxImage;
+
 class TreemapView : public wxEnhancedGLCanvas {
 public:
     /// Creates the canvas sharing the OpenGL context of the first live view
@@ -125,6 +127,18 @@ public:
     /// Draws at `size` instead of the client size while an off-screen picture
     /// is made; wxDefaultSize goes back to the client size.
     void setOffscreenSize(const wxSize& size) { offscreenSize = size; }
+
+    /// Draws the view's picture (what the window shows, at the zoom shown)
+    /// at `width` x `height` pixels into an off-screen buffer of the view's
+    /// OpenGL context, laid out for that size, and returns it as an RGB
+    /// image (rows top-down). Sizes from 1 to maxPictureSide() on each side.
+    /// The window itself is laid out again for its own size afterwards.
+    /// False with a reason in *error when the view is not on screen, the size
+    /// is out of range or the buffer cannot be made. Defined in
+    /// TreemapViewPicture.cpp.
+    bool renderPicture(int width, int height, wxImage& image, std::string* error);
+    /// The largest side of a picture renderPicture makes.
+    static int maxPictureSide() { return 8000; }
 
     /// All live views, ordered by address. The first one is the view whose
     /// OpenGL context new views share.
