@@ -5,6 +5,7 @@
 #include "AppExportCommands.h"
 #include "AppMainFrame.h"
 #include "AppViews.h"
+#include "AppWindowPlace.h"
 #include "StatusLog.h"
 
 #include <wx/app.h>
@@ -151,7 +152,9 @@ std::string commandLineUsage(const std::string& programName) {
            "                     example \"Market map scenario 1\"\n"
            "  --table TABLE      open a table view showing TABLE of the loaded files\n"
            "  --fit              start the --table view with the whole table fitted in the window\n"
-           "  --size WxH         size of the main window in pixels (default 400x400; a size\n"
+           "  --size WxH         size of the main window in pixels (default: as it was last\n"
+           "                     closed, two thirds of the screen the first time, 400x400\n"
+           "                     with --screenshot or --save-view; a size\n"
            "                     below the window's minimum is raised to it)\n"
            "  --screenshot PNG   save a picture of the main window once the files are loaded\n"
            "                     and every window is drawn, then exit (status 4 when a\n"
@@ -210,6 +213,13 @@ AppMainFrame* startApplication(const AppStartOptions& options, const std::string
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
 
     auto* frame = new AppMainFrame("Brandolin", wxDefaultPosition, startFrameSize(options));
+    // The window opens where the user left it; a size asked for wins (and a
+    // run that asks for one leaves the remembered place alone), and batch
+    // runs that save pictures keep the fixed default so their pictures do not
+    // depend on the last session.
+    if ((options.width <= 0 || options.height <= 0) && options.screenshot.empty() &&
+        options.saveView.empty())
+        rememberFramePlace(frame, AppMainFrame::minimumSize());
 
     if (config.intValue("UI.splashscreen") != 0) {
         wxBitmap splash = loadAppBitmap("bitmaps/splash.png");

@@ -30,7 +30,9 @@ struct AppStartOptions {
     std::string tableTable;
     /// Table views start with the whole table fitted in the window.
     bool fit = false;
-    /// Size of the main window in pixels; 0 keeps the default of 400x400.
+    /// Size of the main window in pixels; 0 keeps the default: the size and
+    /// place of the last session (see AppWindowPlace.h), or 400x400 for runs
+    /// that save pictures.
     int width = 0;
     int height = 0;
     /// Seconds after which a file's load is ended with an error (0: no limit);
