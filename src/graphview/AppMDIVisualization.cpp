@@ -12,7 +12,6 @@
 #include "ViewRows.h"
 #include "wxDnDButton.h"
 
-#include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/icon.h>
 #include <wx/sizer.h>
@@ -43,6 +42,33 @@ const char* const visSettingsXpm[] = {
     ".wggwwwwwwwwwww.", ".wggw.......www.", ".wwwwwwwwwwwwww.", ".wbbwwwwwwwwwww.",
     ".wbbw..........w", ".wwwwwwwwwwwwww.", ".wrrwwwwwwwwwww.", ".wrrw.....wwwww.",
     ".wwwwwwwwwwwwww.", ".wwwwwwwwwwwwww.", "................",
+};
+
+// Back: an arrow to the left.
+const char* const zoomBackXpm[] = {
+    "16 16 3 1",        "  c None",         ". c #202020",      "b c #3070C0",
+    "                ", "                ", "      .         ", "     ..         ",
+    "    .b.         ", "   .bb.......   ", "  .bbbbbbbbbb.  ", " .bbbbbbbbbbb.  ",
+    "  .bbbbbbbbbb.  ", "   .bb.......   ", "    .b.         ", "     ..         ",
+    "      .         ", "                ", "                ", "                ",
+};
+
+// Up: an arrow upwards.
+const char* const zoomUpXpm[] = {
+    "16 16 3 1",        "  c None",         ". c #202020",      "b c #3070C0",
+    "                ", "       .        ", "      .b.       ", "     .bbb.      ",
+    "    .bbbbb.     ", "   .bbbbbbb.    ", "  .....bbb....  ", "      .bbb.     ",
+    "      .bbb.     ", "      .bbb.     ", "      .bbb.     ", "      .bbb.     ",
+    "      .....     ", "                ", "                ", "                ",
+};
+
+// Home: a house.
+const char* const zoomHomeXpm[] = {
+    "16 16 3 1",        "  c None",         ". c #202020",      "b c #3070C0",
+    "                ", "       ..       ", "      .bb.      ", "     .bbbb.     ",
+    "    .bbbbbb.    ", "   .bbbbbbbb.   ", "  .bbbbbbbbbb.  ", "   .bbbbbbbb.   ",
+    "   .bb....bb.   ", "   .bb.  .bb.   ", "   .bb.  .bb.   ", "   .bb.  .bb.   ",
+    "   ..........   ", "                ", "                ", "                ",
 };
 
 wxBitmap loadPng(const char* path) {
@@ -117,18 +143,16 @@ AppMDIVisualizationStatusBar::AppMDIVisualizationStatusBar(AppMDIVisualization* 
                                   wxDefaultValidator, "button"));
     const struct {
         int id;
-        const char* art;
+        const char* const* xpm;
         const char* tip;
     } zoomButtons[] = {
-        {AppMDIVisualization::ID_ZOOM_BACK, wxART_GO_BACK, "Back (Backspace)"},
-        {AppMDIVisualization::ID_ZOOM_UP, wxART_GO_UP, "Up to the enclosing group"},
-        {AppMDIVisualization::ID_ZOOM_HOME, wxART_GO_HOME, "The whole table"},
+        {AppMDIVisualization::ID_ZOOM_BACK, zoomBackXpm, "Back (Backspace)"},
+        {AppMDIVisualization::ID_ZOOM_UP, zoomUpXpm, "Up to the enclosing group"},
+        {AppMDIVisualization::ID_ZOOM_HOME, zoomHomeXpm, "The whole table"},
     };
     for (const auto& b : zoomButtons) {
-        wxBitmap bitmap = wxArtProvider::GetBitmap(b.art, wxART_BUTTON, wxSize(16, 16));
-        if (!bitmap.IsOk()) bitmap = wxBitmap(16, 16);
-        auto* button = new wxBitmapButton(this, b.id, bitmap, wxDefaultPosition, wxDefaultSize,
-                                          style, wxDefaultValidator, "button");
+        auto* button = new wxBitmapButton(this, b.id, wxBitmap(b.xpm), wxDefaultPosition,
+                                          wxDefaultSize, style, wxDefaultValidator, "button");
         button->SetToolTip(b.tip);
         addControl(button);
     }

@@ -261,6 +261,14 @@ TEST_F(ExportWindowTest, ZoomedGraphicalViewExportsItsGroupAndSavesItsPicture) {
     auto* window = dynamic_cast<AppMDIVisualization*>(viewWith(true, db, "notes"));
     ASSERT_NE(window, nullptr);
     TreemapView* view = window->getView();
+    // With a picture to take, Save, Copy and Print are there; Cut and Paste
+    // never are (nothing is edited).
+    AppMainFrame* frame = theMainFrame();
+    ASSERT_TRUE(guitest::waitUntil([&] { return frame->GetActiveChild() == window; }));
+    for (int id : {ID_SAVE_DATA, ID_COPY, ID_PRINT})
+        EXPECT_TRUE(frame->commandAvailable(id)) << id;
+    for (int id : {ID_CUT, ID_PASTE})
+        EXPECT_FALSE(frame->commandAvailable(id)) << id;
     std::string error;
     ASSERT_TRUE(view->zoomToTitles({"Food"}, &error)) << error;
     view->Redraw();
