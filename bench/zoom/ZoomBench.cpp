@@ -162,9 +162,8 @@ int run(const std::string& file, const std::string& picture) {
     wxImage image;
     double saveS = 0;
     bool saved = false;
-    const double drawS = bench::seconds([&] {
-        saved = view->renderPicture(8000, 8000, image, &error);
-    });
+    const double drawS =
+        bench::seconds([&] { saved = view->renderPicture(8000, 8000, image, &error); });
     if (saved) {
         wxLogNull quiet;
         saveS = bench::seconds([&] { saved = image.SaveFile(picture, wxBITMAP_TYPE_PNG); });
@@ -184,8 +183,7 @@ int run(const std::string& file, const std::string& picture) {
                 drawS, saveS, after / 1024.0, before / 1024.0);
     bench::figureInfo("8000x8000 picture saved vs PNG encoding alone", drawS + saveS, encodeS, "s");
     bench::figure("8000x8000 picture: peak memory", bench::withUnit(after / 1024.0, "MB"),
-                  bench::withUnit(before / 1024.0, "MB"), double(after) / double(before), "-",
-                  "-");
+                  bench::withUnit(before / 1024.0, "MB"), double(after) / double(before), "-", "-");
 
     view->setTreeData(nullptr);
     frame->Destroy();
@@ -200,8 +198,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!bench::startWx(argv[0])) return 1;
-    const int rc = run(argc > 1 ? argv[1] : "demo/market_1m.db",
-                       argc > 2 ? argv[2] : "zoom-8000.png");
+    const int rc =
+        run(argc > 1 ? argv[1] : "demo/market_1m.db", argc > 2 ? argv[2] : "zoom-8000.png");
     bench::endWx();
     return rc;
 }
