@@ -302,7 +302,7 @@ void AppExportCommands::OnPrint(wxCommandEvent&) {
     }
     wxPrintDialogData data(printData());
     wxPrinter printer(&data);
-    ViewPrintout printout(picture, view->GetTitle());
+    ViewPrintout printout(picture, view->pictureCaption());
     if (printer.Print(m_frame, &printout, true))
         printData() = printer.GetPrintDialogData().GetPrintData();
     else if (wxPrinter::GetLastError() == wxPRINTER_ERROR)
@@ -320,8 +320,8 @@ void AppExportCommands::OnPrintPreview(wxCommandEvent&) {
         return;
     }
     wxPrintDialogData data(printData());
-    auto* preview = new wxPrintPreview(new ViewPrintout(picture, view->GetTitle()),
-                                       new ViewPrintout(picture, view->GetTitle()), &data);
+    auto* preview = new wxPrintPreview(new ViewPrintout(picture, view->pictureCaption()),
+                                       new ViewPrintout(picture, view->pictureCaption()), &data);
     if (!preview->IsOk()) {
         delete preview;
         report(m_frame, "No preview", "printing is not set up on this computer");

@@ -70,6 +70,8 @@ public:
     /// Draws the view's picture at `width` x `height` pixels into `image`
     /// (RGB). False with a reason in *error when it cannot (the default).
     virtual bool renderPicture(int width, int height, wxImage& image, std::string* error);
+    /// The line printed above the picture: the view's title by default.
+    virtual wxString pictureCaption() const { return GetTitle(); }
     /// The rows the view gives out, in its order: with `pickedOnly` only rows
     /// the user picked (false when none are); otherwise what the view shows.
     /// False when the view has no rows (the default).

@@ -375,6 +375,11 @@ bool AppMDIVisualization::renderPicture(int width, int height, wxImage& image, s
     return m_view->renderPicture(width, height, image, error);
 }
 
+wxString AppMDIVisualization::pictureCaption() const {
+    if (!m_view || !m_view->getZoom().zoomed()) return GetTitle();
+    return GetTitle() + ": " + wxString::FromUTF8(zoomBreadcrumb(m_view->zoomSteps()).c_str());
+}
+
 bool AppMDIVisualization::viewRows(ViewRows& rows, bool pickedOnly) {
     TreeNode* shown = m_view ? m_view->getShownRoot() : nullptr;
     if (pickedOnly || !shown || !shown->selection()) return false;

@@ -124,6 +124,9 @@ public:
     /// (TreemapView::renderPicture).
     wxSize pictureSize() const override;
     bool renderPicture(int width, int height, wxImage& image, std::string* error) override;
+    /// The title, and where the view is zoomed to ("quotes – View 1:
+    /// quotes › Banking").
+    wxString pictureCaption() const override;
     /// The tuples of the zoomed group (else of the whole tree) in drawing
     /// order; nothing with `pickedOnly` (a graphical view picks no rows).
     bool viewRows(ViewRows& rows, bool pickedOnly) override;

@@ -274,6 +274,10 @@ TEST_F(ExportWindowTest, ZoomedGraphicalViewExportsItsGroupAndSavesItsPicture) {
     view->Redraw();
     ASSERT_TRUE(guitest::waitUntil([&] { return view->IsCacheValid(); }));
 
+    // Printed pages say where the view is zoomed to.
+    EXPECT_EQ(window->pictureCaption(),
+              window->GetTitle() + ": " + wxString::FromUTF8("notes \xE2\x80\xBA Food"));
+
     const std::string csv = files.path("food.csv");
     std::string what;
     ASSERT_TRUE(exportViewRows(window, csv, &what, &error)) << error;
