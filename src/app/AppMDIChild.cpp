@@ -110,3 +110,8 @@ int viewRegistrySize() {
 std::vector<AppMDIChild*> viewRegistryViews() {
     return g_viewRegistry;
 }
+
+bool AppMDIChild::renderPicture(int, int, wxImage&, std::string* error) {
+    if (error) *error = "this view has no picture";
+    return false;
+}

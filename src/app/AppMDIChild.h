@@ -20,6 +20,8 @@
 
 class AppMainFrame;
 class SqlDatabase;
+class wxImage;
+struct ViewRows;
 
 /// The kinds of view, each numbered on its own.
 enum class AppViewKind { Database, Graphical, Table, Other };
@@ -60,6 +62,24 @@ public:
     /// db lets them go, shows nothing and says that its data is gone; other
     /// views do nothing (the default). db is still alive during the call.
     virtual void OnDataClosed(const SqlDatabase* db) { (void)db; }
+
+    /// Pictures and rows out of a view (Save picture, Copy, Export rows,
+    /// Print). The size in pixels of the view's picture as shown; (0, 0) for a
+    /// view that has none (the default).
+    virtual wxSize pictureSize() const { return wxSize(0, 0); }
+    /// Draws the view's picture at `width` x `height` pixels into `image`
+    /// (RGB). False with a reason in *error when it cannot (the default).
+    virtual bool renderPicture(int width, int height, wxImage& image, std::string* error);
+    /// The line printed above the picture: the view's title by default.
+    virtual wxString pictureCaption() const { return GetTitle(); }
+    /// The rows the view gives out, in its order: with `pickedOnly` only rows
+    /// the user picked (false when none are); otherwise what the view shows.
+    /// False when the view has no rows (the default).
+    virtual bool viewRows(ViewRows& rows, bool pickedOnly) {
+        (void)rows;
+        (void)pickedOnly;
+        return false;
+    }
 
 protected:
     /// Close request: removes the window from the view registry (no effect when it

@@ -4,6 +4,7 @@
 
 #include "AppBitmaps.h"
 #include "AppConfig.h"
+#include "AppExportCommands.h"
 #include "AppFileDrop.h"
 #include "AppMDIChild.h"
 #include "AppMessageBox.h"
@@ -86,6 +87,8 @@ AppMainFrame::AppMainFrame(const wxString& title, const wxPoint& pos, const wxSi
                        wxDEFAULT_FRAME_STYLE | wxHSCROLL | wxVSCROLL) {
     g_mainFrame = this;
     createToolBar();
+    m_export = new AppExportCommands(this);
+    PushEventHandler(m_export);
 
     // Exit takes the desktop's usual Ctrl-Q: Ctrl-X is Cut everywhere else and
     // must never end the program by accident.
@@ -121,6 +124,7 @@ wxSize AppMainFrame::minimumSize() {
 }
 
 AppMainFrame::~AppMainFrame() {
+    if (m_export) PopEventHandler(true);
     for (wxWindow* w : {m_visualizationTableWindow, m_scenariosUIWindow, m_databaseViewWindow})
         if (w) w->Unbind(wxEVT_DESTROY, &AppMainFrame::OnOwnedWindowDestroyed, this);
     if (g_mainFrame == this) g_mainFrame = nullptr;
@@ -133,7 +137,7 @@ void AppMainFrame::createToolBar() {
         bar->AddTool(id, wxEmptyString, image, wxNullBitmap, kind, tip, wxEmptyString);
     };
     add(ID_OPEN_FILE, "Open database", toolImage("bitmaps/open.png"));
-    add(ID_SAVE_DATA, "Save data", wxBitmap(save_xpm));
+    add(ID_SAVE_DATA, "Save picture", wxBitmap(save_xpm));
     add(ID_SHOW_DATABASE_VIEW, "Show database view", toolImage("bitmaps/db.png"));
     add(ID_NEW_GRAPHICAL_VIEW, "New graphical view", wxBitmap(graphview_xpm));
     add(ID_NEW_TABLE_VIEW, "New table view", toolImage("bitmaps/table.png"));
@@ -172,6 +176,7 @@ void AppMainFrame::createMenus() {
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
     bar->Append(help, "&Help");
+    addExportMenuItems(file, bar);
     SetMenuBar(bar);
 }
 
@@ -237,10 +242,11 @@ bool AppMainFrame::commandAvailable(int id) const {
         return m_visualizationTableWindow != nullptr;
     case ID_SAVE_DATA:
     case ID_COPY:
+    case ID_PRINT:
+        return m_export && m_export->available(id);
     case ID_CUT:
     case ID_PASTE:
-    case ID_PRINT:
-        return false; // tools without a feature behind them yet
+        return false; // nothing here is edited
     default:
         return true;
     }

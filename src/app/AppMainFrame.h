@@ -18,6 +18,7 @@
 #include <vector>
 
 class AppMDIChild;
+class AppExportCommands;
 class wxFileHistory;
 class DatabaseUI;
 class VisualizationTable;
@@ -135,8 +136,9 @@ public:
     static wxString aboutText();
 
     /// Whether a command can do anything now: a view or dialog command only
-    /// when its subsystem is there, the toolbar's Save, Copy, Cut, Paste and
-    /// Print never (they have no feature yet); every other command always.
+    /// when its subsystem is there; Save (picture), Copy and Print only with
+    /// an active view that has a picture (AppExportCommands); Cut and Paste
+    /// never (nothing here is edited); every other command always.
     /// Menu items and tools follow it through the toolkit's update events.
     bool commandAvailable(int id) const;
 
@@ -178,6 +180,9 @@ private:
     DatabaseUI* m_databaseView = nullptr;
     wxWindow* m_databaseViewWindow = nullptr;
     std::unique_ptr<wxFileHistory> m_history;
+    /// Save picture, Copy, Export rows, Print: pushed onto this frame's
+    /// handlers, popped and deleted by the destructor.
+    AppExportCommands* m_export = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -105,3 +105,16 @@ bool saveWindowScreenshot(wxWindow* window, const std::string& fileName, std::st
     if (error) *error = reason;
     return false;
 }
+
+bool grabWindowImage(wxWindow* window, wxImage& image, std::string* error) {
+    std::string reason;
+    if (!window || !window->IsShownOnScreen()) {
+        reason = "the view is not on screen";
+    } else {
+        window->Update();
+        wxYield();
+        if (grabScreen(window->GetScreenRect(), &image, &reason)) return true;
+    }
+    if (error) *error = reason;
+    return false;
+}

@@ -11,3 +11,10 @@ class wxWindow;
 /// colour). Returns false with a reason in *error when the area cannot be read,
 /// stays blank or the file cannot be written. GUI thread only.
 bool saveWindowScreenshot(wxWindow* window, const std::string& fileName, std::string* error);
+
+class wxImage;
+
+/// Reads the window's area as it is on screen now (after letting pending
+/// paints happen) into `image`. False with a reason in *error when the area
+/// cannot be read. GUI thread only.
+bool grabWindowImage(wxWindow* window, wxImage& image, std::string* error);

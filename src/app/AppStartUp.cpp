@@ -2,8 +2,10 @@
 
 #include "AppBitmaps.h"
 #include "AppConfig.h"
+#include "AppExportCommands.h"
 #include "AppMainFrame.h"
 #include "AppViews.h"
+#include "AppWindowPlace.h"
 #include "StatusLog.h"
 
 #include <wx/app.h>
@@ -99,6 +101,14 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
             what = "a size such as 1200x900";
         } else if (name == "--timeout") {
             what = "a number of seconds";
+        } else if (name == "--zoom") {
+            target = &result.zoom;
+            what = "a path of group titles such as \"Banking/Garex Ltd\"";
+        } else if (name == "--save-view") {
+            target = &result.saveView;
+            what = "a file name";
+        } else if (name == "--save-size") {
+            what = "a size such as 2400x1600";
         } else {
             return fail("unknown option " + a);
         }
@@ -109,6 +119,11 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
         if (value.empty()) return fail(name + " needs " + what);
         if (target) {
             *target = value;
+        } else if (name == "--save-size") {
+            std::string why;
+            if (!parsePictureSize(value, kMaxPictureSide, &result.saveWidth, &result.saveHeight,
+                                  &why))
+                return fail("--save-size: " + why);
         } else if (name == "--timeout") {
             char* end = nullptr;
             double seconds = std::strtod(value.c_str(), &end);
@@ -136,6 +151,12 @@ bool parseCommandLine(const std::vector<std::string>& args, AppStartOptions* opt
         return fail("--size-by, --colour-by and --labels need --group-by COLUMNS");
     if (result.fit && result.tableTable.empty())
         return fail("--fit needs --table TABLE (the view it fits)");
+    if (!result.zoom.empty() && result.graphTable.empty())
+        return fail("--zoom needs --graph TABLE (the view it zooms)");
+    if (!result.saveView.empty() && result.graphTable.empty() && result.tableTable.empty())
+        return fail("--save-view needs --graph TABLE or --table TABLE (the view it saves)");
+    if (result.saveWidth > 0 && result.saveView.empty())
+        return fail("--save-size needs --save-view FILE (the picture it sizes)");
     if (options) *options = std::move(result);
     return true;
 }
@@ -162,11 +183,20 @@ std::string commandLineUsage(const std::string& programName) {
            "  --labels N         with --group-by: titles on the first N levels only\n"
            "  --table TABLE      open a table view showing TABLE of the loaded files\n"
            "  --fit              start the --table view with the whole table fitted in the window\n"
-           "  --size WxH         size of the main window in pixels (default 400x400; a size\n"
+           "  --size WxH         size of the main window in pixels (default: as it was last\n"
+           "                     closed, two thirds of the screen the first time, 400x400\n"
+           "                     with --screenshot or --save-view; a size\n"
            "                     below the window's minimum is raised to it)\n"
            "  --screenshot PNG   save a picture of the main window once the files are loaded\n"
            "                     and every window is drawn, then exit (status 4 when a\n"
            "                     script stopped at a failing statement)\n"
+           "  --zoom PATH        zoom the --graph view into a group: titles from the top,\n"
+           "                     separated by '/' (\"Banking/Garex Ltd\"; '//' for a slash in\n"
+           "                     a title); an unknown title names the groups there (exit 2)\n"
+           "  --save-view PNG    save the picture of the --graph (else --table) view, drawn\n"
+           "                     off screen, then exit\n"
+           "  --save-size WxH    size of the --save-view picture (up to 8000x8000; default the\n"
+           "                     view's size on screen)\n"
            "  --timeout SECONDS  end a load that takes longer with an error (exit status 3)\n"
            "  --help             show this text and exit\n"
            "\n"
@@ -214,6 +244,13 @@ AppMainFrame* startApplication(const AppStartOptions& options, const std::string
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
 
     auto* frame = new AppMainFrame("Brandolin", wxDefaultPosition, startFrameSize(options));
+    // The window opens where the user left it; a size asked for wins (and a
+    // run that asks for one leaves the remembered place alone), and batch
+    // runs that save pictures keep the fixed default so their pictures do not
+    // depend on the last session.
+    if ((options.width <= 0 || options.height <= 0) && options.screenshot.empty() &&
+        options.saveView.empty())
+        rememberFramePlace(frame, AppMainFrame::minimumSize());
 
     if (config.intValue("UI.splashscreen") != 0) {
         wxBitmap splash = loadAppBitmap("bitmaps/splash.png");

@@ -38,7 +38,9 @@ struct AppStartOptions {
     std::string tableTable;
     /// Table views start with the whole table fitted in the window.
     bool fit = false;
-    /// Size of the main window in pixels; 0 keeps the default of 400x400.
+    /// Size of the main window in pixels; 0 keeps the default: the size and
+    /// place of the last session (see AppWindowPlace.h), or 400x400 for runs
+    /// that save pictures.
     int width = 0;
     int height = 0;
     /// Seconds after which a file's load is ended with an error (0: no limit);
@@ -46,6 +48,15 @@ struct AppStartOptions {
     double timeout = 0;
     /// Print the usage and exit.
     bool help = false;
+    /// With --graph: a path of group titles ("Banking/Garex Ltd", "//" for a
+    /// slash in a title) the graphical view zooms into.
+    std::string zoom;
+    /// When not empty: save the --graph (else --table) view's picture as this
+    /// PNG file, then exit; at saveWidth x saveHeight when they are set, else
+    /// at the view's size on screen.
+    std::string saveView;
+    int saveWidth = 0;
+    int saveHeight = 0;
 };
 
 /// Parses the program's arguments (without the program name). Accepts

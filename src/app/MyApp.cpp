@@ -1,5 +1,6 @@
 #include "MyApp.h"
 
+#include "AppExportCommands.h"
 #include "AppLoadProgress.h"
 #include "AppMDIVisualization.h"
 #include "AppMainFrame.h"
@@ -16,6 +17,7 @@
 #include "StatusLog.h"
 #include "TableFrame.h"
 #include "TreemapView.h"
+#include "ZoomPath.h"
 
 #include <cstdio>
 
@@ -36,7 +38,7 @@ bool MyApp::OnInit() {
     wxHandleFatalExceptions(true);
     AppLoadProgress::setTimeout(m_options.timeout);
 
-    if (!m_options.screenshot.empty()) {
+    if (!m_options.screenshot.empty() || !m_options.saveView.empty()) {
         // Nobody is there to answer a modal box: say it on standard error instead.
         setAppMessageBox([](const wxString& message, const wxString& caption, long style,
                             wxWindow*) {
@@ -75,7 +77,7 @@ bool MyApp::OnInit() {
         return true;
     }
 
-    if (!m_options.screenshot.empty()) {
+    if (!m_options.screenshot.empty() || !m_options.saveView.empty()) {
         // A script that stopped part way is shown as loaded, but a batch run
         // must not pass for a complete one.
         for (const std::string& file : m_options.files)
@@ -149,6 +151,16 @@ bool MyApp::openCommandLineViews() {
                     std::fprintf(stderr, "brandolin: --scenario: %s\n", error.c_str());
                     return false;
                 }
+        if (w.graphical && !m_options.zoom.empty())
+            if (auto* window = dynamic_cast<AppMDIVisualization*>(view)) {
+                TreemapView* treemap = window->getView();
+                if (!treemap->zoomToTitles(splitZoomArgument(m_options.zoom), &error)) {
+                    std::fprintf(stderr, "brandolin: --zoom: %s\n", error.c_str());
+                    return false;
+                }
+                treemap->Redraw();
+            }
+        if (!m_savedView) m_savedView = view;
     }
     return true;
 }
@@ -169,9 +181,20 @@ ViewDefinition MyApp::commandLineView() const {
 void MyApp::takeScreenshotAndQuit() {
     AppMainFrame* frame = theMainFrame();
     std::string error;
-    if (!saveWindowScreenshot(frame, m_options.screenshot, &error)) {
+    if (!m_options.screenshot.empty() &&
+        !saveWindowScreenshot(frame, m_options.screenshot, &error)) {
         std::fprintf(stderr, "brandolin: no screenshot: %s\n", error.c_str());
         s_exitStatus = 1;
+    }
+    if (!m_options.saveView.empty()) {
+        // The view's own picture, drawn again off screen at the size asked.
+        if (!m_options.screenshot.empty() || !m_savedView) wxYield();
+        if (!m_savedView || !saveViewPicture(m_savedView, m_options.saveView, m_options.saveWidth,
+                                             m_options.saveHeight, &error)) {
+            std::fprintf(stderr, "brandolin: --save-view: %s\n",
+                         m_savedView ? error.c_str() : "no view to save");
+            s_exitStatus = 1;
+        }
     }
     if (frame)
         frame->Close(true);

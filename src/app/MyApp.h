@@ -9,6 +9,7 @@
 #include <wx/app.h>
 
 class AppMainFrame;
+class AppMDIChild;
 
 class MyApp : public wxApp {
 public:
@@ -42,6 +43,8 @@ private:
 
     AppStartOptions m_options;
     AppMainFrame* m_mainFrame = nullptr;
+    /// The view --save-view saves (the --graph view, else the --table one).
+    AppMDIChild* m_savedView = nullptr;
     static int s_exitStatus;
 };
 

@@ -10,11 +10,13 @@
 #include "TreeData.h"
 #include "TreeNode.h"
 #include "TreemapView.h"
+#include "ViewRows.h"
 #include "wxDnDButton.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/icon.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -61,6 +63,33 @@ const char* const legendXpm[] = {
     ".w.....wwwwwwww.", ".wwwwwwwwwwwwww.", ".w.........wwww.", ".wwwwwwwwwwwwww.",
     ".w.......wwwwww.", ".wwwwwwwwwwwwww.", "................", "                ",
     "                ", "                ", "                ",
+};
+
+// Back: an arrow to the left.
+const char* const zoomBackXpm[] = {
+    "16 16 3 1",        "  c None",         ". c #202020",      "b c #3070C0",
+    "                ", "                ", "      .         ", "     ..         ",
+    "    .b.         ", "   .bb.......   ", "  .bbbbbbbbbb.  ", " .bbbbbbbbbbb.  ",
+    "  .bbbbbbbbbb.  ", "   .bb.......   ", "    .b.         ", "     ..         ",
+    "      .         ", "                ", "                ", "                ",
+};
+
+// Up: an arrow upwards.
+const char* const zoomUpXpm[] = {
+    "16 16 3 1",        "  c None",         ". c #202020",      "b c #3070C0",
+    "                ", "       .        ", "      .b.       ", "     .bbb.      ",
+    "    .bbbbb.     ", "   .bbbbbbb.    ", "  .....bbb....  ", "      .bbb.     ",
+    "      .bbb.     ", "      .bbb.     ", "      .bbb.     ", "      .bbb.     ",
+    "      .....     ", "                ", "                ", "                ",
+};
+
+// Home: a house.
+const char* const zoomHomeXpm[] = {
+    "16 16 3 1",        "  c None",         ". c #202020",      "b c #3070C0",
+    "                ", "       ..       ", "      .bb.      ", "     .bbbb.     ",
+    "    .bbbbbb.    ", "   .bbbbbbbb.   ", "  .bbbbbbbbbb.  ", "   .bbbbbbbb.   ",
+    "   .bb....bb.   ", "   .bb.  .bb.   ", "   .bb.  .bb.   ", "   .bb.  .bb.   ",
+    "   ..........   ", "                ", "                ", "                ",
 };
 
 wxBitmap loadPng(const char* path) {
@@ -114,6 +143,15 @@ wxBEGIN_EVENT_TABLE(AppMDIVisualizationStatusBar, AppMDIStatusBar)
     EVT_UPDATE_UI(AppMDIVisualization::ID_BUILD_VIEW, AppMDIVisualizationStatusBar::OnUpdateButton)
     EVT_UPDATE_UI(AppMDIVisualization::ID_TOGGLE_LEGEND,
                   AppMDIVisualizationStatusBar::OnUpdateButton)
+    EVT_BUTTON(AppMDIVisualization::ID_ZOOM_BACK, AppMDIVisualizationStatusBar::OnZoomButton)
+    EVT_BUTTON(AppMDIVisualization::ID_ZOOM_UP, AppMDIVisualizationStatusBar::OnZoomButton)
+    EVT_BUTTON(AppMDIVisualization::ID_ZOOM_HOME, AppMDIVisualizationStatusBar::OnZoomButton)
+    EVT_UPDATE_UI(AppMDIVisualization::ID_ZOOM_BACK,
+                  AppMDIVisualizationStatusBar::OnUpdateZoomButton)
+    EVT_UPDATE_UI(AppMDIVisualization::ID_ZOOM_UP, AppMDIVisualizationStatusBar::OnUpdateZoomButton)
+    EVT_UPDATE_UI(AppMDIVisualization::ID_ZOOM_HOME,
+                  AppMDIVisualizationStatusBar::OnUpdateZoomButton)
+    EVT_LEFT_DOWN(AppMDIVisualizationStatusBar::OnBreadcrumbClick)
 wxEND_EVENT_TABLE()
 
 AppMDIVisualizationStatusBar::AppMDIVisualizationStatusBar(AppMDIVisualization* window)
@@ -139,8 +177,68 @@ AppMDIVisualizationStatusBar::AppMDIVisualizationStatusBar(AppMDIVisualization* 
                            wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, "button");
     legend->SetToolTip("Show or hide the legend");
     addControl(legend);
+    const struct {
+        int id;
+        const char* const* xpm;
+        const char* tip;
+    } zoomButtons[] = {
+        {AppMDIVisualization::ID_ZOOM_BACK, zoomBackXpm, "Back (Backspace)"},
+        {AppMDIVisualization::ID_ZOOM_UP, zoomUpXpm, "Up to the enclosing group"},
+        {AppMDIVisualization::ID_ZOOM_HOME, zoomHomeXpm, "The whole table"},
+    };
+    for (const auto& b : zoomButtons) {
+        auto* button = new wxBitmapButton(this, b.id, wxBitmap(b.xpm), wxDefaultPosition,
+                                          wxDefaultSize, style, wxDefaultValidator, "button");
+        button->SetToolTip(b.tip);
+        addControl(button);
+    }
     updateWidths();
     enableControls(false);
+}
+
+void AppMDIVisualizationStatusBar::showBreadcrumb() {
+    TreemapView* view = m_window->getView();
+    m_breadcrumb = view ? zoomBreadcrumb(view->zoomSteps()) : std::string();
+    SetStatusText(wxString::FromUTF8(m_breadcrumb.c_str()), 1);
+}
+
+int AppMDIVisualizationStatusBar::breadcrumbStepAt(int x) const {
+    TreemapView* view = m_window->getView();
+    wxRect field;
+    if (!view || !GetFieldRect(1, field) || x < field.x || x >= field.GetRight()) return -1;
+    // The field's text starts a few pixels in from its left edge.
+    const int inset = 4;
+    return zoomBreadcrumbStepAt(
+        view->zoomSteps(), x - field.x - inset,
+        [this](const std::string& t) { return GetTextExtent(wxString::FromUTF8(t.c_str())).x; });
+}
+
+void AppMDIVisualizationStatusBar::OnBreadcrumbClick(wxMouseEvent& event) {
+    event.Skip();
+    const int step = breadcrumbStepAt(event.GetX());
+    TreemapView* view = m_window->getView();
+    if (step >= 0 && view && view->zoomToDepth(size_t(step))) view->Redraw();
+}
+
+void AppMDIVisualizationStatusBar::OnZoomButton(wxCommandEvent& event) {
+    TreemapView* view = m_window->getView();
+    if (!view) return;
+    bool changed = false;
+    if (event.GetId() == AppMDIVisualization::ID_ZOOM_BACK)
+        changed = view->zoomBack();
+    else if (event.GetId() == AppMDIVisualization::ID_ZOOM_UP)
+        changed = view->zoomUp();
+    else
+        changed = view->zoomHome();
+    if (changed) view->Redraw();
+    m_window->SetFocus();
+}
+
+void AppMDIVisualizationStatusBar::OnUpdateZoomButton(wxUpdateUIEvent& event) {
+    TreemapView* view = m_window->getView();
+    const bool back = event.GetId() == AppMDIVisualization::ID_ZOOM_BACK;
+    event.Enable(view && view->getTreeData() &&
+                 (back ? view->getZoom().canGoBack() : view->getZoom().zoomed()));
 }
 
 void AppMDIVisualizationStatusBar::OnVisualizationSettings(wxCommandEvent&) {
@@ -221,6 +319,9 @@ AppMDIVisualization::AppMDIVisualization(AppMainFrame* parent, const wxPoint& po
     m_statusBar = new AppMDIVisualizationStatusBar(this);
     m_view = new TreemapView(this, wxID_ANY, wxDefaultPosition, GetClientSize());
     m_view->setViewName(title.ToStdString());
+    m_view->setZoomListener([this] {
+        if (m_statusBar) m_statusBar->showBreadcrumb();
+    });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_view, 1, wxEXPAND);
     sizer->Add(m_statusBar, 0, wxEXPAND);
@@ -255,12 +356,23 @@ void AppMDIVisualization::OnDataClosed(const SqlDatabase* db) {
 }
 
 Ref<TreeData> AppMDIVisualization::GetDragData() {
+    if (m_view && m_view->getZoom().zoomed()) {
+        TreeNode* group = m_view->getShownRoot();
+        if (group && group->selection()) {
+            wxBusyCursor busy;
+            ::Ref<TreeData> tree(new TreeData(group->selection()));
+            tree->expandTuples();
+            return tree;
+        }
+    }
     return ::Ref<TreeData>(m_view ? m_view->getTreeData() : nullptr);
 }
 
 void AppMDIVisualization::OnSelectionDropped(int, int, const ::Ref<TreeData>& tree,
-                                             DnDSelectionSource*) {
-    if (!m_view || tree.get() == m_view->getTreeData()) return;
+                                             DnDSelectionSource* source) {
+    // A zoomed view's own drag carries a new tree of its group: dropped back
+    // here it is still what the view shows.
+    if (!m_view || tree.get() == m_view->getTreeData() || source == this) return;
     if (m_statusBar) m_statusBar->enableControls(tree.get() != nullptr);
     m_view->setTreeData(tree.get());
     // The tab names the table it shows.
@@ -271,6 +383,7 @@ void AppMDIVisualization::OnSelectionDropped(int, int, const ::Ref<TreeData>& tr
     m_view->setViewName(std::string(title.utf8_str()));
     if (m_statusBar) m_statusBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     if (!m_view->getRendererMap() && dropDefaults()) dropDefaults()(m_view);
+    if (m_statusBar) m_statusBar->showBreadcrumb();
     m_view->Redraw();
 }
 
@@ -296,4 +409,46 @@ void AppMDIVisualization::OnActivate(wxActivateEvent& event) {
         pointChooserAt(frame, event.GetActive() ? m_view : nullptr);
     }
     event.Skip();
+}
+
+wxSize AppMDIVisualization::pictureSize() const {
+    return m_view ? m_view->GetClientSize() : wxSize(0, 0);
+}
+
+bool AppMDIVisualization::renderPicture(int width, int height, wxImage& image, std::string* error) {
+    if (!m_view) {
+        if (error) *error = "the view is gone";
+        return false;
+    }
+    return m_view->renderPicture(width, height, image, error);
+}
+
+wxString AppMDIVisualization::pictureCaption() const {
+    if (!m_view || !m_view->getZoom().zoomed()) return GetTitle();
+    return GetTitle() + ": " + wxString::FromUTF8(zoomBreadcrumb(m_view->zoomSteps()).c_str());
+}
+
+bool AppMDIVisualization::viewRows(ViewRows& rows, bool pickedOnly) {
+    TreeNode* shown = m_view ? m_view->getShownRoot() : nullptr;
+    if (pickedOnly || !shown || !shown->selection()) return false;
+    rows.table = shown->selection();
+    rows.columns = rows.table->columnNames();
+    rows.rowids.clear();
+    rows.rowids.reserve(size_t(shown->selection()->size()));
+    // The tuples as the view draws them: depth first, children in order.
+    std::vector<TreeNode*> stack{shown};
+    while (!stack.empty()) {
+        TreeNode* node = stack.back();
+        stack.pop_back();
+        if (!node->hasChildren()) {
+            if (const CsmSelection* tuple = node->selection())
+                for (int id : tuple->ids())
+                    rows.rowids.push_back(id);
+            continue;
+        }
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            stack.push_back(node->child(i));
+    }
+    rows.what = m_view->getZoom().zoomed() ? "the zoomed group" : "the whole table";
+    return true;
 }

@@ -51,8 +51,19 @@ public:
     /// quick-settings scenario. The buttons follow it through update events.
     bool buttonAvailable(int id) const;
 
+    /// Shows the view's breadcrumb ("quotes › Banking") in the second field.
+    void showBreadcrumb();
+    /// The breadcrumb shown (UTF-8), "" without a tree.
+    const std::string& breadcrumb() const { return m_breadcrumb; }
+    /// The breadcrumb step under status bar point `x` (pixels in the bar),
+    /// -1 when none.
+    int breadcrumbStepAt(int x) const;
+
 private:
     void OnUpdateButton(wxUpdateUIEvent& event);
+    void OnZoomButton(wxCommandEvent& event);
+    void OnUpdateZoomButton(wxUpdateUIEvent& event);
+    void OnBreadcrumbClick(wxMouseEvent& event);
     void OnVisualizationSettings(wxCommandEvent& event);
     void OnScenarioChooser(wxCommandEvent& event);
     void OnQuickSettings(wxCommandEvent& event);
@@ -60,6 +71,7 @@ private:
     void OnToggleLegend(wxCommandEvent& event);
 
     AppMDIVisualization* m_window;
+    std::string m_breadcrumb;
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -78,6 +90,11 @@ public:
     /// "Build a view…" and the legend's show/hide button.
     static constexpr int ID_BUILD_VIEW = 6210;
     static constexpr int ID_TOGGLE_LEGEND = 6211;
+    /// Zoom buttons of the status bar: Back, Up (to the parent group) and
+    /// Home (the whole table).
+    static constexpr int ID_ZOOM_BACK = 6220;
+    static constexpr int ID_ZOOM_UP = 6221;
+    static constexpr int ID_ZOOM_HOME = 6222;
 
     /// Creates the window titled "View <number>" (graphical views are numbered
     /// among themselves; a dropped table's name goes in front: "quotes – View
@@ -100,6 +117,8 @@ public:
     /// A closed file's tuples leave the view, which then shows "No input
     /// data" and says in its status bar that the file was closed.
     void OnDataClosed(const SqlDatabase* db) override;
+    /// The rows shown: a zoomed view gives a new tree of the zoomed group's
+    /// tuples (root plus one node per tuple), otherwise the view's own tree.
     ::Ref<TreeData> GetDragData() override;
 
     /// Shows a dropped tree: nothing when it is already shown; otherwise
@@ -107,6 +126,17 @@ public:
     /// Layout and renderers stay as they were (see setDropDefaults).
     void OnSelectionDropped(int x, int y, const ::Ref<TreeData>& tree,
                             DnDSelectionSource* source) override;
+
+    /// The view's picture: its client size; drawn off screen at any size
+    /// (TreemapView::renderPicture).
+    wxSize pictureSize() const override;
+    bool renderPicture(int width, int height, wxImage& image, std::string* error) override;
+    /// The title, and where the view is zoomed to ("quotes – View 1:
+    /// quotes › Banking").
+    wxString pictureCaption() const override;
+    /// The tuples of the zoomed group (else of the whole tree) in drawing
+    /// order; nothing with `pickedOnly` (a graphical view picks no rows).
+    bool viewRows(ViewRows& rows, bool pickedOnly) override;
 
     /// Hook run after a drop on a view that has no renderer map yet, before
     /// the redraw; empty by default, and the application leaves it so: the

@@ -108,8 +108,8 @@ void RendererMap::renderersFor(TreeNode* node, std::vector<NodeRenderer*>& out) 
     }
 }
 
-void RendererMap::draw(TreeNode* root, CanvasImage* image) {
-    context.depth = 0;
+void RendererMap::draw(TreeNode* root, CanvasImage* image, int depth) {
+    context.depth = depth;
     context.image = image;
     context.resetCaptions();
     // Numbered across all maps, so that a renderer shared by two maps never
@@ -237,12 +237,16 @@ NodeRenderer* RendererMap::pick(TreeNode* node, float x, float y) {
 }
 
 void RendererMap::dispatchMouse(TreeNode* root, float x, float y, const wxMouseEvent& event,
-                                TreemapView* view) {
+                                TreemapView* view, int depth, const std::vector<TreeNode*>& above) {
     HitPath& path = hitPath();
     path.clear();
-    context.depth = 0;
+    const bool leaving = event.Leaving();
+    if (!leaving)
+        for (TreeNode* node : above)
+            path.push_back(node);
+    context.depth = depth;
     context.image = nullptr;
-    NodeRenderer* hit = event.Leaving() ? nullptr : pick(root, x, y);
+    NodeRenderer* hit = leaving ? nullptr : pick(root, x, y);
     if (event.LeftDClick()) return;
 
     glPushMatrix();

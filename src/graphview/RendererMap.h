@@ -123,14 +123,19 @@ public:
     /// Finish after them. `image` is the canvas's software image for this
     /// drawing (may be null). Needs a current OpenGL context with a pixel
     /// projection; the model-view matrix is scaled by the map's scales.
-    void draw(TreeNode* root, CanvasImage* image);
+    /// `depth` is root's depth in its tree (a zoomed view draws a group as
+    /// its root), so renderers chosen by level apply as in the whole tree.
+    void draw(TreeNode* root, CanvasImage* image, int depth = 0);
 
     /// Handles one mouse event at model position (x, y): fills the hit path by
     /// picking (nothing when the pointer left the window), ignores left
     /// double clicks, tells the hit renderer it was picked and calls every
-    /// interactor once, in ascending address order.
+    /// interactor once, in ascending address order. A zoomed view passes
+    /// root's depth and the nodes above it (outermost first), which start the
+    /// hit path so interactors choosing by position see the whole tree's path.
     void dispatchMouse(TreeNode* root, float x, float y, const wxMouseEvent& event,
-                       TreemapView* view);
+                       TreemapView* view, int depth = 0,
+                       const std::vector<TreeNode*>& above = std::vector<TreeNode*>());
 
     /// Finds what lies under model point (x, y) in node's subtree (strictly
     /// inside the rectangles, however small: nodes too small to be drawn are

@@ -10,8 +10,10 @@
 // callers finish with Redraw().
 
 #include "RefCount.h"
+#include "ZoomPath.h"
 #include "wxEnhancedGLCanvas.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ class ClusterAlgorithmStack;
 class QuickSettingsScenario;
 class LayoutScenario;
 class RenderScenario;
+
+class wxImage;
 
 class TreemapView : public wxEnhancedGLCanvas {
 public:
@@ -82,6 +86,60 @@ public:
     const std::string& getViewName() const { return viewName; }
     void setViewName(const std::string& name) { viewName = name; }
 
+    /// Zoom: the view shows one group of its tree as if it were the root
+    /// (laid out again at the view's size, drawn with the renderers of the
+    /// group's real depth); nothing is copied or clustered again. A new tree
+    /// (setTreeData, clearData) shows the whole table and forgets the
+    /// history; a cluster scenario keeps the zoom where its groups, found by
+    /// title, still exist. Like the setters, none of these redraws: callers
+    /// finish with Redraw(). Each returns whether the zoom changed, and then
+    /// tells the zoom listener.
+    const ZoomPath& getZoom() const { return zoom; }
+    /// The node drawn as the root: the zoomed group, else the tree's root;
+    /// null without a tree.
+    TreeNode* getShownRoot() const;
+    /// Zooms into `path`, groups below the tree's root (outermost first).
+    bool zoomTo(const std::vector<TreeNode*>& path);
+    /// Zooms one step deeper towards window point (x, y) (pixels, y down):
+    /// into the group under the point that is a child of the shown node.
+    bool zoomTowards(int x, int y);
+    /// Zooms one step deeper towards the last point the pointer was seen at
+    /// over the view (the Enter key).
+    bool zoomTowardsPointer();
+    bool zoomBack();
+    bool zoomUp();
+    bool zoomHome();
+    /// Shows the first `depth` groups of the current path (a breadcrumb step).
+    bool zoomToDepth(size_t depth);
+    /// Zooms along group titles from the root (as --zoom names them); false
+    /// with a message naming the groups at the failing level otherwise.
+    bool zoomToTitles(const std::vector<std::string>& titles, std::string* error);
+    /// The breadcrumb steps: the table's name, then each zoomed group's title.
+    /// Empty without a tree.
+    std::vector<std::string> zoomSteps() const;
+    /// Called after every change of the zoom (the window updates its
+    /// breadcrumb); empty by default.
+    void setZoomListener(std::function<void()> listener) { zoomListener = std::move(listener); }
+
+    /// The size the scene is drawn at: the client size, or the size of the
+    /// off-screen picture being drawn.
+    wxSize sceneSize() const;
+    /// Draws at `size` instead of the client size while an off-screen picture
+    /// is made; wxDefaultSize goes back to the client size.
+    void setOffscreenSize(const wxSize& size) { offscreenSize = size; }
+
+    /// Draws the view's picture (what the window shows, at the zoom shown)
+    /// at `width` x `height` pixels into an off-screen buffer of the view's
+    /// OpenGL context, laid out for that size, and returns it as an RGB
+    /// image (rows top-down). Sizes from 1 to maxPictureSide() on each side.
+    /// The window itself is laid out again for its own size afterwards.
+    /// False with a reason in *error when the view is not on screen, the size
+    /// is out of range or the buffer cannot be made. Defined in
+    /// TreemapViewPicture.cpp.
+    bool renderPicture(int width, int height, wxImage& image, std::string* error);
+    /// The largest side of a picture renderPicture makes.
+    static int maxPictureSide() { return 8000; }
+
     /// All live views, ordered by address. The first one is the view whose
     /// OpenGL context new views share.
     static const std::set<TreemapView*>& registry();
@@ -100,6 +158,9 @@ protected:
     void OnSceneMouse(wxMouseEvent& event) override;
 
 private:
+    void OnKeyDown(wxKeyEvent& event);
+    bool zoomChanged(bool changed);
+
     ::Ref<TreeData> treeData;
     ::Ref<RendererMap> rendererMap;
     ::Ref<TreeDataLayout> layout;
@@ -107,4 +168,12 @@ private:
     ::Ref<QuickSettingsScenario> quickSettings;
     std::string viewName = "<unnamed>";
     std::string notice;
+    ZoomPath zoom;
+    std::function<void()> zoomListener;
+    /// Where the pointer was last seen over the view (window pixels); -1 when
+    /// it left.
+    wxPoint lastPointer{-1, -1};
+    wxSize offscreenSize = wxDefaultSize;
+
+    wxDECLARE_EVENT_TABLE();
 };

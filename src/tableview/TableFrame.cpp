@@ -2,6 +2,7 @@
 
 #include "AppBitmaps.h"
 #include "AppMainFrame.h"
+#include "AppScreenshot.h"
 #include "CDlgSettings.h"
 #include "CTableData.h"
 #include "CTableGrid.h"
@@ -12,6 +13,7 @@
 #include "TableCellRender.h"
 #include "TreeData.h"
 #include "TreeNode.h"
+#include "ViewRows.h"
 #include "wxDnDButton.h"
 #include "wxGLGridWindow.h"
 
@@ -21,6 +23,8 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/utils.h>
+
+#include <unordered_set>
 
 namespace {
 
@@ -318,4 +322,43 @@ void TableFrame::OnLabelLeftClick(wxGLGridEvent& event) {
     m_grid->SetDividerColumn(m_grid->GetDividerColumn());
     m_grid->ForceRefresh();
     Refresh();
+}
+
+wxSize TableFrame::pictureSize() const {
+    return m_grid ? m_grid->GetSize() : wxSize(0, 0);
+}
+
+bool TableFrame::renderPicture(int width, int height, wxImage& image, std::string* error) {
+    const wxSize shown = pictureSize();
+    if (width != shown.x || height != shown.y) {
+        if (error)
+            *error = wxString::Format("a table view is saved at its size on screen, %dx%d", shown.x,
+                                      shown.y)
+                         .ToStdString();
+        return false;
+    }
+    return grabWindowImage(m_grid, image, error);
+}
+
+bool TableFrame::viewRows(ViewRows& rows, bool pickedOnly) {
+    CsmSelection* table = m_data ? m_data->GetTableSelection() : nullptr;
+    if (!table) return false;
+    const std::vector<int>& order = m_data->GetRowTuples();
+    rows.table = table;
+    rows.columns = m_data->GetColumnNames();
+    rows.rowids.clear();
+    if (pickedOnly) {
+        ::Ref<TreeData> picked = m_grid ? m_grid->GetPickedData() : ::Ref<TreeData>();
+        const CsmSelection* chosen =
+            picked && picked->getRoot() ? picked->getRoot()->selection() : nullptr;
+        if (!chosen || chosen->size() == 0) return false;
+        const std::unordered_set<int> ids(chosen->ids().begin(), chosen->ids().end());
+        for (int rowid : order)
+            if (ids.count(rowid)) rows.rowids.push_back(rowid);
+        rows.what = "the picked rows";
+    } else {
+        rows.rowids = order;
+        rows.what = "the whole table";
+    }
+    return true;
 }

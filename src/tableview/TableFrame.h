@@ -88,6 +88,14 @@ public:
     void OnSelectionDropped(int x, int y, const ::Ref<TreeData>& tree,
                             DnDSelectionSource* source) override;
 
+    /// The grid as shown (labels and cells): its size on screen; saved at
+    /// that size only, read back from the screen.
+    wxSize pictureSize() const override;
+    bool renderPicture(int width, int height, wxImage& image, std::string* error) override;
+    /// The rows in display order: with `pickedOnly` the picked rows (false
+    /// when none are), otherwise every row.
+    bool viewRows(ViewRows& rows, bool pickedOnly) override;
+
     CTableGrid* GetGrid() const { return m_grid; }
     CTableData* GetTableData() const { return m_data; }
     TableCellRender* GetRenderer() const { return m_renderer.get(); }

@@ -141,15 +141,17 @@ TEST_F(AppShellTest, StartUpBuildsTheMainWindow) {
 
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
-    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    ASSERT_EQ(bar->GetMenuCount(), 3u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
-    EXPECT_EQ(bar->GetMenuLabel(1), "&Help");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
 
     const struct {
         int id;
         const char* label;
         int accelKey; // 0: none
         const char* help;
+        int accelFlags = wxACCEL_CTRL;
     } fileItems[] = {
         {104, "&Open file", 'O', "Open a database file"},
         {0, "&Recent files", 0, "Open a file opened before"}, // a submenu, any id
@@ -160,6 +162,11 @@ TEST_F(AppShellTest, StartUpBuildsTheMainWindow) {
         {5014, "Visualization &settings", 'S', "Specify visualization settings"},
         {109, "Close &view", 'W', "Close the active view"},
         {108, "&Close all", 0, "Close all opened windows"},
+        {7150, "Save &picture...", 'S', "Save the active view's picture as a PNG file",
+         wxACCEL_CTRL | wxACCEL_SHIFT},
+        {7151, "&Export rows...", 0, "Write the active view's rows as a CSV file"},
+        {7152, "Print pre&view", 0, "Preview the printed view"},
+        {5019, "&Print...", 'P', "Print the active view's picture"},
         {5006, "E&xit", 'Q', "Quit the program"},
     };
     const wxMenuItemList& items = bar->GetMenu(0)->GetMenuItems();
@@ -177,13 +184,20 @@ TEST_F(AppShellTest, StartUpBuildsTheMainWindow) {
         if (fileItems[i].accelKey) {
             ASSERT_TRUE(accel);
             EXPECT_EQ(accel->GetKeyCode(), fileItems[i].accelKey);
-            EXPECT_EQ(accel->GetFlags(), wxACCEL_CTRL);
+            EXPECT_EQ(accel->GetFlags(), fileItems[i].accelFlags);
         } else {
             EXPECT_FALSE(accel);
         }
         ++i;
     }
-    const wxMenuItemList& helpItems = bar->GetMenu(1)->GetMenuItems();
+    const wxMenuItemList& editItems = bar->GetMenu(1)->GetMenuItems();
+    ASSERT_EQ(editItems.size(), 1u);
+    EXPECT_EQ(editItems.front()->GetId(), 5015);
+    EXPECT_EQ(editItems.front()->GetItemLabel().BeforeFirst('\t'), "&Copy");
+    std::unique_ptr<wxAcceleratorEntry> copyAccel(editItems.front()->GetAccel());
+    ASSERT_TRUE(copyAccel);
+    EXPECT_EQ(copyAccel->GetKeyCode(), 'C');
+    const wxMenuItemList& helpItems = bar->GetMenu(2)->GetMenuItems();
     ASSERT_EQ(helpItems.size(), 1u);
     EXPECT_EQ(helpItems.front()->GetId(), 5013);
     EXPECT_EQ(helpItems.front()->GetItemLabel().BeforeFirst('\t'), "&About");
@@ -198,7 +212,7 @@ TEST_F(AppShellTest, StartUpBuildsTheMainWindow) {
         int id;
         const char* tip;
     } toolOrder[] = {{104, "Open database"},
-                     {105, "Save data"},
+                     {105, "Save picture"},
                      {103, "Show database view"},
                      {101, "New graphical view"},
                      {102, "New table view"},

@@ -322,3 +322,54 @@ TEST(ProgramTest, TableOptionShowsTheTableFittedOrNamesTheChoices) {
 }
 
 } // namespace
+
+TEST(ProgramTest, ZoomAndSaveViewMakePicturesOrNameTheGroups) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+    std::string sql = "CREATE TABLE quotes(category TEXT, name TEXT, date TEXT, time TEXT, "
+                      "open REAL, close REAL);\n";
+    const char* companies[][2] = {
+        {"Banking", "Garex Ltd"}, {"Banking", "Bank/Co"}, {"Energy", "Oilco"}};
+    for (const auto& c : companies)
+        for (int d = 0; d < 5; ++d)
+            sql += std::string("INSERT INTO quotes VALUES('") + c[0] + "', '" + c[1] +
+                   "', '2024-03-0" + std::to_string(d + 1) + "', '10:00', 1.0, 1.01);\n";
+    const std::string script = tempFile("zoom.sql", sql);
+    const std::string png = testing::TempDir() + std::to_string(getpid()) + "_zoom.png";
+    std::remove(png.c_str());
+    const std::string market = "--graph quotes --scenario \"Market map scenario 1\" ";
+
+    // Option errors come before any window.
+    ProgramRun alone = runProgram("--zoom Banking x.db");
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_NE(alone.err.find("--zoom needs --graph"), std::string::npos) << alone.err;
+    ProgramRun big = runProgram("--graph q --save-view a.png --save-size 9000x10 x.db");
+    EXPECT_EQ(big.status, 2);
+    EXPECT_NE(big.err.find("--save-size"), std::string::npos) << big.err;
+
+    ProgramRun unknown =
+        runProgram(market + "--zoom \"Banking/Garex\" --save-view \"" + png + "\" " + script);
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--zoom: no group \"Garex\" in quotes \xE2\x80\xBA Banking; its "
+                               "groups are \"Garex Ltd\", \"Bank/Co\" (2)"),
+              std::string::npos)
+        << unknown.err;
+    EXPECT_NE(access(png.c_str(), F_OK), 0) << "no picture for a failed run";
+
+    ProgramRun run = runProgram(market + "--zoom \"Banking/Bank//Co\" --save-view \"" + png +
+                                "\" --save-size 1500x1100 " + script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    wxInitializer init;
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile(png, wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(image.GetSize(), wxSize(1500, 1100));
+    // The five days of one company fill the picture: no white is left.
+    int white = 0;
+    for (int y = 20; y < 1100; y += 100)
+        for (int x = 20; x < 1500; x += 100)
+            white +=
+                image.GetRed(x, y) > 250 && image.GetGreen(x, y) > 250 && image.GetBlue(x, y) > 250;
+    EXPECT_EQ(white, 0);
+    std::remove(png.c_str());
+    std::remove(script.c_str());
+}

@@ -85,7 +85,9 @@ TEST_F(AppMDIVisualizationTest, NewWindowIsEmptyWithDisabledButtons) {
     EXPECT_EQ(window->GetTitle(), title);
     EXPECT_EQ(window->getView()->getViewName(), title.ToStdString());
     ASSERT_NE(bar(), nullptr);
-    ASSERT_EQ(bar()->controls().size(), 6u);
+    // Drag, quick settings, scenarios, visualization settings; build a view,
+    // legend; Back, Up, Home.
+    ASSERT_EQ(bar()->controls().size(), 9u);
     for (wxWindow* c : bar()->controls())
         EXPECT_FALSE(c->IsEnabled());
     EXPECT_EQ(bar()->controls()[1]->GetId(), AppMDIVisualization::ID_QUICK_SETTINGS);
@@ -171,9 +173,14 @@ TEST_F(AppMDIVisualizationTest, DropShowsTheTreeOnceAndAppliesDefaults) {
     window->OnSelectionDropped(5, 5, tree, nullptr);
     EXPECT_EQ(view->getTreeData(), tree.get());
     EXPECT_EQ(window->GetDragData().get(), tree.get());
-    for (wxWindow* c : bar()->controls())
-        EXPECT_EQ(c->IsEnabled(), c->GetId() != AppMDIVisualization::ID_QUICK_SETTINGS)
-            << "all but quick settings, which the view has none of";
+    for (wxWindow* c : bar()->controls()) {
+        const bool zoomButton = c->GetId() >= AppMDIVisualization::ID_ZOOM_BACK &&
+                                c->GetId() <= AppMDIVisualization::ID_ZOOM_HOME;
+        EXPECT_EQ(c->IsEnabled(),
+                  c->GetId() != AppMDIVisualization::ID_QUICK_SETTINGS && !zoomButton)
+            << "all but quick settings, which the view has none of, and the zoom buttons of "
+               "a view that is not zoomed";
+    }
     EXPECT_EQ(defaultsApplied, 1);
 
     // The same tree again changes nothing and does not redraw.
