@@ -18,6 +18,8 @@ public:
     /// unless legends are hidden or the node is too small to hold it.
     void Render(TreeNode* node, RenderContext* context) override;
     std::string KindName() const override { return "Legend renderer"; }
+    /// The legend explains the whole view, zoomed or not.
+    bool explainsTheView() const override { return true; }
 
     const Legend& legend() const { return legend_; }
     void setLegend(const Legend& legend) { legend_ = legend; }

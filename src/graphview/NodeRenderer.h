@@ -80,6 +80,11 @@ public:
     /// renderers out of OpenGL until a renderer that draws needs it.
     bool coloursThroughContext() const { return colourThroughContext; }
 
+    /// True for renderers that explain the whole picture (a legend) rather
+    /// than draw their node: given to the whole table's root, they are drawn
+    /// over a zoomed group too.
+    virtual bool explainsTheView() const { return false; }
+
 protected:
     /// Set by the constructors of the renderers described at
     /// coloursThroughContext().

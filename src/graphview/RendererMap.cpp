@@ -133,11 +133,28 @@ void RendererMap::draw(TreeNode* root, CanvasImage* image, int depth) {
     glPushMatrix();
     glScalef(context.scaleX, context.scaleY, 1.0f);
     drawNode(root);
+    if (depth > 0) drawViewExplanations(root);
     glPopMatrix();
     context.colourDeferred = false;
     context.flushColour();
     context.batched = false;
     leavesUniform = false;
+}
+
+void RendererMap::drawViewExplanations(TreeNode* shown) {
+    // A zoomed group keeps the legend of the whole table's root, drawn over
+    // the group as it would be over the root.
+    auto top = levelRenderers.find(0);
+    if (top == levelRenderers.end()) return;
+    const int savedDepth = context.depth;
+    context.depth = 0;
+    for (const IntervalMultimap::Entry& entry : top->second.entries()) {
+        NodeRenderer* r = entry.renderer.get();
+        if (!r->getEnabled() || !r->explainsTheView()) continue;
+        render(r, shown);
+        finish(r, shown);
+    }
+    context.depth = savedDepth;
 }
 
 inline void RendererMap::render(NodeRenderer* r, TreeNode* node) {

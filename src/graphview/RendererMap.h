@@ -126,6 +126,10 @@ public:
     /// `depth` is root's depth in its tree (a zoomed view draws a group as
     /// its root), so renderers chosen by level apply as in the whole tree.
     void draw(TreeNode* root, CanvasImage* image, int depth = 0);
+    /// Over a zoomed group (drawn at a depth above 0): the renderers of depth
+    /// 0 that explain the whole view (NodeRenderer::explainsTheView), given
+    /// the group's node.
+    void drawViewExplanations(TreeNode* shown);
 
     /// Handles one mouse event at model position (x, y): fills the hit path by
     /// picking (nothing when the pointer left the window), ignores left

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <map>
@@ -199,6 +200,36 @@ TEST(RendererMap, DrawWalkOrder) {
     };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(map->getContext().depth, 0);
+}
+
+TEST(RendererMap, AZoomedGroupKeepsTheRootsLegendButNotItsOtherRenderers) {
+    struct Explaining : Recorder {
+        using Recorder::Recorder;
+        bool explainsTheView() const override { return true; }
+    };
+    std::vector<std::string> log;
+    Ref<NodeRenderer> frame(new Recorder("frame", &log));
+    Ref<NodeRenderer> legend(new Explaining("legend", &log));
+    Ref<NodeRenderer> group(new Recorder("group", &log));
+    legend->setPostOrder(true);
+    Ref<RendererMap> map(new RendererMap);
+    map->addRenderer(frame.get(), 0, 1, 1);
+    map->addRenderer(legend.get(), 0, 1, 1);
+    map->addRenderer(group.get(), 1, 1, 1);
+
+    Ref<TreeNode> g = makeNode("g", {0, 100, 0, 100}, 2);
+    g->addChild(makeNode("t", {0, 100, 0, 100}).get());
+    map->draw(g.get(), nullptr, 1); // g zoomed into, one level below the root
+    const std::vector<std::string> zoomed = {"group:R:g@1", "group:F:g", "legend:R:g@0",
+                                             "legend:F:g"};
+    EXPECT_EQ(log, zoomed);
+
+    // The whole table: the legend is drawn once, as one of the root's own.
+    log.clear();
+    Ref<TreeNode> root = makeNode("root", {0, 100, 0, 100});
+    root->addChild(makeNode("t", {0, 100, 0, 100}).get());
+    map->draw(root.get(), nullptr);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "legend:R:root@0"), 1);
 }
 
 TEST(RendererMap, PixelExtentTest) {
