@@ -33,6 +33,7 @@
 
 #include <wx/dc.h>
 #include <wx/dynarray.h>
+#include <wx/image.h>
 #include <wx/object.h>
 #include <wx/scrolwin.h>
 
@@ -360,6 +361,23 @@ public:
     /// the grid origin (negated scroll offsets plus the device origin).
     void DrawCellWindow(int width, int height, int tx, int ty);
 
+    /// Draws the grid as a window of width x height would show it (column
+    /// labels above the cells) into an off-screen buffer of the cell
+    /// window's context and returns it as an RGB image, rows top-down. The
+    /// picture starts at the current top row and left column; a table whose
+    /// rows all show in the window (fitted) is fitted to the picture's
+    /// height instead. Sizes from 1 to maxPictureSide() on each side. The
+    /// window's own layout is untouched. False with a reason in *error when
+    /// the grid is not on screen, the size is refused or drawing failed.
+    bool RenderPicture(int width, int height, wxImage& image, std::string* error);
+    static int maxPictureSide() { return 8000; }
+
+    /// The size of the cell area being drawn (the cell window's client
+    /// size, or a picture's while one is drawn) and its scroll offset in
+    /// pixels (the window's, or the picture's).
+    void GetCellAreaSize(int* width, int* height) const;
+    void GetCellAreaScroll(int* x, int* y) const;
+
     /// Mouse handling of the sub-windows (they call these).
     void ProcessGridCellMouseEvent(wxMouseEvent& event);
     void ProcessColLabelMouseEvent(wxMouseEvent& event);
@@ -426,6 +444,10 @@ private:
 
     wxGLGridWindow* m_gridWin = nullptr;
     wxGLGridColLabelWindow* m_colLabelWin = nullptr;
+    // While a picture is drawn: its cell area and scroll offset (width 0
+    // otherwise).
+    wxSize m_pictureArea{0, 0};
+    wxPoint m_pictureScroll{0, 0};
     wxGLGridSelection* m_selection = nullptr;
     wxGLGridSelectionModes m_selectionMode = wxGLGridSelectCells;
     wxGLGridCellAttrPtr m_defaultCellAttr;

@@ -156,9 +156,9 @@ void wxGLGrid::DrawColumnCells(GLCellContext& context, int firstRow, int lastRow
     // row (so the rasteriser's snapping of sub-pixel edges cannot lose it):
     // one cell per pixel row, whatever the number of rows.
     int height = 0, width = 0;
-    m_gridWin->GetClientSize(&width, &height);
+    GetCellAreaSize(&width, &height);
     int scrollX = 0, scrollY = 0;
-    CalcUnscrolledPosition(0, 0, &scrollX, &scrollY);
+    GetCellAreaScroll(&scrollX, &scrollY);
     const double scale = m_rowScale;
     long long last = -1;
     for (int p = 0; p < height; ++p) {

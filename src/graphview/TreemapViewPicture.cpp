@@ -3,100 +3,16 @@
 // into a framebuffer object of the view's own context (so fonts and textures
 // are there), then read back. Nothing is scaled from the screen.
 
+#include "GLOffscreenBuffer.h"
 #include "GLProjection.h"
 #include "TreemapView.h"
 
 #include <wx/image.h>
 
-#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
-#include <GL/glext.h>
-#include <GL/glx.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
-
-namespace {
-
-// The framebuffer entry points, looked up once: they are not part of the
-// OpenGL 1.1 the program links against.
-struct FramebufferCalls {
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
-
-    bool ok() const {
-        return genFramebuffers && deleteFramebuffers && bindFramebuffer && genRenderbuffers &&
-               deleteRenderbuffers && bindRenderbuffer && renderbufferStorage &&
-               framebufferRenderbuffer && checkFramebufferStatus;
-    }
-};
-
-template <class F> void lookUp(F& f, const char* name) {
-    f = reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
-}
-
-const FramebufferCalls& framebufferCalls() {
-    static const FramebufferCalls calls = [] {
-        FramebufferCalls c;
-        lookUp(c.genFramebuffers, "glGenFramebuffers");
-        lookUp(c.deleteFramebuffers, "glDeleteFramebuffers");
-        lookUp(c.bindFramebuffer, "glBindFramebuffer");
-        lookUp(c.genRenderbuffers, "glGenRenderbuffers");
-        lookUp(c.deleteRenderbuffers, "glDeleteRenderbuffers");
-        lookUp(c.bindRenderbuffer, "glBindRenderbuffer");
-        lookUp(c.renderbufferStorage, "glRenderbufferStorage");
-        lookUp(c.framebufferRenderbuffer, "glFramebufferRenderbuffer");
-        lookUp(c.checkFramebufferStatus, "glCheckFramebufferStatus");
-        return c;
-    }();
-    return calls;
-}
-
-// An RGBA colour buffer of its own, bound for drawing while it lives.
-class OffscreenBuffer {
-public:
-    OffscreenBuffer(int width, int height) : gl(framebufferCalls()) {
-        if (!gl.ok()) return;
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        gl.genFramebuffers(1, &fbo);
-        gl.bindFramebuffer(GL_FRAMEBUFFER, fbo);
-        gl.genRenderbuffers(1, &colour);
-        gl.bindRenderbuffer(GL_RENDERBUFFER, colour);
-        gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        complete = glGetError() == GL_NO_ERROR &&
-                   gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    ~OffscreenBuffer() {
-        if (!gl.ok()) return;
-        gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl.bindRenderbuffer(GL_RENDERBUFFER, 0);
-        if (colour) gl.deleteRenderbuffers(1, &colour);
-        if (fbo) gl.deleteFramebuffers(1, &fbo);
-    }
-    OffscreenBuffer(const OffscreenBuffer&) = delete;
-    OffscreenBuffer& operator=(const OffscreenBuffer&) = delete;
-
-    bool available() const { return gl.ok(); }
-    bool usable() const { return complete; }
-
-private:
-    const FramebufferCalls& gl;
-    GLuint fbo = 0;
-    GLuint colour = 0;
-    bool complete = false;
-};
-
-} // namespace
 
 bool TreemapView::renderPicture(int width, int height, wxImage& picture, std::string* error) {
     auto fail = [error](const std::string& why) {
@@ -128,7 +44,7 @@ bool TreemapView::renderPicture(int width, int height, wxImage& picture, std::st
 
     bool drawn = false;
     {
-        OffscreenBuffer buffer(width, height);
+        GLOffscreenBuffer buffer(width, height);
         if (!buffer.available()) return fail("this OpenGL has no off-screen buffers");
         if (!buffer.usable())
             return fail("cannot make an off-screen buffer of " + std::to_string(width) + "x" +

@@ -86,14 +86,14 @@ void CTableGrid::DrawColumnCells(GLCellContext& context, int firstRow, int lastR
     context.col = col;
     context.width = GetColSize(col) - lineGap;
     int windowWidth = 0, windowHeight = 0;
-    GetGridWindow()->GetClientSize(&windowWidth, &windowHeight);
+    GetCellAreaSize(&windowWidth, &windowHeight);
 
     clusterBands(*entry.cushions, firstRow, lastRow, windowHeight, m_defaultRowHeight, m_bands);
     // A band shows only on the pixel rows whose centre it covers (the
     // rasteriser fills no other); the many small clusters that fall between
     // two pixel centres are skipped, so the cost follows the window's height.
     int scrollX = 0, scrollY = 0;
-    CalcUnscrolledPosition(0, 0, &scrollX, &scrollY);
+    GetCellAreaScroll(&scrollX, &scrollY);
     const double scale = m_rowScale;
     auto shows = [&](int y, int height) {
         const double top = y * scale - scrollY, bottom = (y + height) * scale - scrollY;

@@ -329,15 +329,15 @@ wxSize TableFrame::pictureSize() const {
 }
 
 bool TableFrame::renderPicture(int width, int height, wxImage& image, std::string* error) {
-    const wxSize shown = pictureSize();
-    if (width != shown.x || height != shown.y) {
-        if (error)
-            *error = wxString::Format("a table view is saved at its size on screen, %dx%d", shown.x,
-                                      shown.y)
-                         .ToStdString();
+    if (!m_grid) {
+        if (error) *error = "the table view shows no table";
         return false;
     }
-    return grabWindowImage(m_grid, image, error);
+    // At its size on screen the picture is what the window shows; at any
+    // other size the grid is drawn again off screen for that size.
+    const wxSize shown = pictureSize();
+    if (width == shown.x && height == shown.y) return grabWindowImage(m_grid, image, error);
+    return m_grid->RenderPicture(width, height, image, error);
 }
 
 bool TableFrame::viewRows(ViewRows& rows, bool pickedOnly) {

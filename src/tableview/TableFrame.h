@@ -88,8 +88,9 @@ public:
     void OnSelectionDropped(int x, int y, const ::Ref<TreeData>& tree,
                             DnDSelectionSource* source) override;
 
-    /// The grid as shown (labels and cells): its size on screen; saved at
-    /// that size only, read back from the screen.
+    /// The grid as shown (labels and cells): its size on screen. A picture
+    /// at that size is read back from the screen; at any other size the
+    /// grid is drawn off screen for it (wxGLGrid::RenderPicture).
     wxSize pictureSize() const override;
     bool renderPicture(int width, int height, wxImage& image, std::string* error) override;
     /// The rows in display order: with `pickedOnly` the picked rows (false

@@ -18,6 +18,7 @@
 #include "TestScenarios.h"
 #include "TreemapView.h"
 #include "ViewRows.h"
+#include "wxGLGridWindow.h"
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
@@ -322,6 +323,105 @@ TEST_F(ExportWindowTest, ZoomedGraphicalViewExportsItsGroupAndSavesItsPicture) {
     EXPECT_FLOAT_EQ(view->getShownRoot()->rect().x1, float(view->GetClientSize().x));
 
     EXPECT_FALSE(saveViewPicture(window, png, 9000, 100, &error));
+    EXPECT_NE(error.find("8000"), std::string::npos) << error;
+}
+
+// How many pixels of `a` and `b` differ by more than a little in the
+// rectangle (0, 0, width, height) both hold.
+int differingPixels(const wxImage& a, const wxImage& b, int width, int height) {
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (std::abs(a.GetRed(x, y) - b.GetRed(x, y)) > 8 ||
+                std::abs(a.GetGreen(x, y) - b.GetGreen(x, y)) > 8 ||
+                std::abs(a.GetBlue(x, y) - b.GetBlue(x, y)) > 8)
+                ++differing;
+    return differing;
+}
+
+// Pixels of one pixel row that are not the background white.
+int inkOnRow(const wxImage& image, int y, int fromX, int toX) {
+    int ink = 0;
+    for (int x = fromX; x < toX; ++x)
+        if (image.GetRed(x, y) < 240 || image.GetGreen(x, y) < 240 || image.GetBlue(x, y) < 240)
+            ++ink;
+    return ink;
+}
+
+TEST_F(ExportWindowTest, TableViewPictureAtAnotherSizeIsDrawnOffScreen) {
+    AppStartOptions options;
+    options.width = 900;
+    options.height = 700;
+    start(options);
+    const std::string sql =
+        "CREATE TABLE parts(kind TEXT, name TEXT, weight REAL, shelf INTEGER);"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+        "INSERT INTO parts SELECT CASE i % 3 WHEN 0 THEN 'Bolt' WHEN 1 THEN 'Nut' ELSE 'Washer' "
+        "END, 'part ' || i, (i * 37 % 1000) / 10.0, i % 17 FROM n;";
+    SqlDatabase* db = openDatabase(testfiles::writeDatabase(files.path("parts.db"), sql));
+    ASSERT_NE(db, nullptr);
+    auto* table = dynamic_cast<TableFrame*>(viewWith(false, db, "parts"));
+    ASSERT_NE(table, nullptr);
+    CTableGrid* grid = table->GetGrid();
+    wxGLGridWindow* cells = grid->GetGridWindow();
+    // Start a few hundred rows down, so "from the top row" is seen.
+    grid->Scroll(0, 300 * grid->GetDefaultRowSize() / 15);
+    cells->Refresh(false);
+    ASSERT_TRUE(guitest::waitUntil([&] { return cells->IsCacheValid(); }));
+    guitest::pumpEvents(100);
+
+    const std::string png = files.path("table.png");
+    std::string error;
+    wxImage shown, big;
+    ASSERT_TRUE(saveViewPicture(table, png, 0, 0, &error)) << error;
+    ASSERT_TRUE(shown.LoadFile(png, wxBITMAP_TYPE_PNG));
+    ASSERT_EQ(shown.GetSize(), table->pictureSize());
+    int width = 0, height = 0;
+    const std::vector<uint8_t> before = cells->GetPicture(&width, &height);
+    const float rowHeight = grid->GetFloatRowHeight();
+    int scrollX = 0, scrollY = 0;
+    grid->CalcUnscrolledPosition(0, 0, &scrollX, &scrollY);
+    ASSERT_GT(scrollY, 0);
+
+    ASSERT_TRUE(saveViewPicture(table, png, 1600, 1200, &error)) << error;
+    ASSERT_TRUE(big.LoadFile(png, wxBITMAP_TYPE_PNG));
+    ASSERT_EQ(big.GetSize(), wxSize(1600, 1200));
+    // The labels and the rows the window shows are the top left of the
+    // larger picture, pixel for pixel (scroll bars aside).
+    const int labels = grid->GetColLabelSize();
+    int cw = 0, ch = 0;
+    cells->GetClientSize(&cw, &ch);
+    EXPECT_LE(differingPixels(shown, big, cw, labels + ch), cw * (labels + ch) / 500);
+    // Below what the window shows, the rows go on: every band of the
+    // picture has text in its first columns, none is blank.
+    for (int y = labels + ch; y < 1200; y += 97)
+        EXPECT_GT(inkOnRow(big, y, 0, 1600) + inkOnRow(big, y + 5, 0, 1600), 0) << y;
+    // The window is as it was: same geometry, same drawing.
+    EXPECT_EQ(grid->GetFloatRowHeight(), rowHeight);
+    int x2 = 0, y2 = 0;
+    grid->CalcUnscrolledPosition(0, 0, &x2, &y2);
+    EXPECT_EQ(wxPoint(x2, y2), wxPoint(scrollX, scrollY));
+    cells->InvalidateCache();
+    ASSERT_TRUE(cells->Render());
+    int width2 = 0, height2 = 0;
+    EXPECT_TRUE(cells->GetPicture(&width2, &height2) == before);
+    EXPECT_EQ(wxSize(width2, height2), wxSize(width, height));
+
+    // A fitted table (rows below a pixel) is fitted to the picture: its
+    // last rows reach the picture's bottom, and so does the window's.
+    grid->SetFloatRowHeight(0.0f);
+    ASSERT_LT(grid->GetFloatRowHeight(), 1.0f);
+    cells->Refresh(false);
+    ASSERT_TRUE(guitest::waitUntil([&] { return cells->IsCacheValid(); }));
+    ASSERT_TRUE(saveViewPicture(table, png, 700, 1500, &error)) << error;
+    ASSERT_TRUE(big.LoadFile(png, wxBITMAP_TYPE_PNG));
+    ASSERT_EQ(big.GetSize(), wxSize(700, 1500));
+    // Every name is drawn as a bar from its column's left edge; drawn at
+    // the window's row height they would end a third of the way down.
+    for (int y : {labels + 2, 600, 1200, 1497})
+        EXPECT_GT(inkOnRow(big, y, grid->GetColLeft(1) + 1, grid->GetColRight(1) - 2), 0) << y;
+
+    EXPECT_FALSE(saveViewPicture(table, png, 8001, 600, &error));
     EXPECT_NE(error.find("8000"), std::string::npos) << error;
 }
 
