@@ -370,6 +370,21 @@ TEST(ProgramTest, ZoomAndSaveViewMakePicturesOrNameTheGroups) {
             white +=
                 image.GetRed(x, y) > 250 && image.GetGreen(x, y) > 250 && image.GetBlue(x, y) > 250;
     EXPECT_EQ(white, 0);
+
+    // A table view's picture at another size: its labels and rows drawn
+    // for that size.
+    std::remove(png.c_str());
+    ProgramRun table =
+        runProgram("--table quotes --save-view \"" + png + "\" --save-size 1200x900 " + script);
+    ASSERT_EQ(table.status, 0) << table.err;
+    ASSERT_TRUE(image.LoadFile(png, wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(image.GetSize(), wxSize(1200, 900));
+    int ink = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 300; ++x)
+            ink +=
+                image.GetRed(x, y) < 128 && image.GetGreen(x, y) < 128 && image.GetBlue(x, y) < 128;
+    EXPECT_GT(ink, 200) << "labels and the first rows' texts";
     std::remove(png.c_str());
     std::remove(script.c_str());
 }
