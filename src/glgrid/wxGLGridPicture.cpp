@@ -105,9 +105,8 @@ bool wxGLGrid::RenderPicture(int width, int height, wxImage& picture, std::strin
     m_gridWin->GetClientSize(&cw, &ch);
     const float fitOnScreen = gridgeom::fittedRowHeight(0.0f, ch, m_numRows, m_fitRowHeightLimit);
     const bool fitted = fitOnScreen > 0.0f && m_floatRowHeight <= fitOnScreen * 1.0001f;
-    const float pictureFloat = gridgeom::fittedRowHeight(fitted ? 0.0f : m_floatRowHeight,
-                                                         cellHeight, m_numRows,
-                                                         m_fitRowHeightLimit);
+    const float pictureFloat = gridgeom::fittedRowHeight(
+        fitted ? 0.0f : m_floatRowHeight, cellHeight, m_numRows, m_fitRowHeightLimit);
     if (pictureFloat > 0.0f) {
         m_floatRowHeight = pictureFloat;
         m_defaultRowHeight = gridgeom::integerRowHeight(pictureFloat, m_minAcceptableRowHeight);
@@ -115,8 +114,10 @@ bool wxGLGrid::RenderPicture(int width, int height, wxImage& picture, std::strin
     UpdateRowScale(width, cellHeight);
     const double oldPitch = static_cast<double>(savedInteger) * savedScale;
     const double newPitch = static_cast<double>(m_defaultRowHeight) * m_rowScale;
+    // A fitted table, or one whose rows were raised to fill the picture,
+    // shows whole from its first row.
     int top = scrollY;
-    if (fitted)
+    if (fitted || m_floatRowHeight != savedFloat)
         top = 0;
     else if (newPitch != oldPitch && oldPitch > 0.0)
         top = static_cast<int>(static_cast<long long>(scrollY / oldPitch) * newPitch);
