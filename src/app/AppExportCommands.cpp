@@ -290,19 +290,27 @@ void AppExportCommands::OnCopy(wxCommandEvent&) {
     statusLog("Copied %s", what.c_str());
 }
 
-void AppExportCommands::OnPrint(wxCommandEvent&) {
+bool AppExportCommands::activePicture(const char* failure, wxImage& picture,
+                                      std::string& caption) const {
     AppMDIChild* view = activeView();
-    if (!view) return;
-    wxImage picture;
+    if (!view) return false;
     std::string error;
     const wxSize size = view->pictureSize();
     if (!view->renderPicture(size.x, size.y, picture, &error)) {
-        report(m_frame, "Nothing printed", error);
-        return;
+        report(m_frame, failure, error);
+        return false;
     }
+    caption = view->pictureCaption();
+    return true;
+}
+
+void AppExportCommands::OnPrint(wxCommandEvent&) {
+    wxImage picture;
+    std::string caption;
+    if (!activePicture("Nothing printed", picture, caption)) return;
     wxPrintDialogData data(printData());
     wxPrinter printer(&data);
-    ViewPrintout printout(picture, view->pictureCaption());
+    ViewPrintout printout(picture, caption);
     if (printer.Print(m_frame, &printout, true))
         printData() = printer.GetPrintDialogData().GetPrintData();
     else if (wxPrinter::GetLastError() == wxPRINTER_ERROR)
@@ -310,18 +318,12 @@ void AppExportCommands::OnPrint(wxCommandEvent&) {
 }
 
 void AppExportCommands::OnPrintPreview(wxCommandEvent&) {
-    AppMDIChild* view = activeView();
-    if (!view) return;
     wxImage picture;
-    std::string error;
-    const wxSize size = view->pictureSize();
-    if (!view->renderPicture(size.x, size.y, picture, &error)) {
-        report(m_frame, "No preview", error);
-        return;
-    }
+    std::string caption;
+    if (!activePicture("No preview", picture, caption)) return;
     wxPrintDialogData data(printData());
-    auto* preview = new wxPrintPreview(new ViewPrintout(picture, view->pictureCaption()),
-                                       new ViewPrintout(picture, view->pictureCaption()), &data);
+    auto* preview = new wxPrintPreview(new ViewPrintout(picture, caption),
+                                       new ViewPrintout(picture, caption), &data);
     if (!preview->IsOk()) {
         delete preview;
         report(m_frame, "No preview", "printing is not set up on this computer");

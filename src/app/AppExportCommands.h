@@ -87,6 +87,11 @@ private:
     void OnPrintPreview(wxCommandEvent& event);
     void OnUpdate(wxUpdateUIEvent& event);
 
+    /// The active view's picture at its size on screen into `picture`, with
+    /// its caption; false (and a message titled `failure` to the user)
+    /// without one.
+    bool activePicture(const char* failure, wxImage& picture, std::string& caption) const;
+
     AppMainFrame* m_frame;
 
     wxDECLARE_EVENT_TABLE();
