@@ -60,8 +60,7 @@ protected:
     }
 
     void SetUp() override {
-        const std::string file =
-            testfiles::writeDatabase(testing::TempDir() + "batched_drawing.db", quotesSql());
+        const std::string file = testfiles::writeDatabase(tmp.path("quotes.db"), quotesSql());
         std::string error;
         db = openDatabase(file, &error);
         ASSERT_TRUE(db) << error;
@@ -135,6 +134,7 @@ protected:
         }
     }
 
+    testfiles::TempDir tmp; // the test's own folder: runs side by side share nothing
     SqlDatabase* db = nullptr;
     wxFrame* frame = nullptr;
     TreemapView* view = nullptr;

@@ -67,8 +67,7 @@ protected:
     }
 
     void SetUp() override {
-        const std::string file =
-            testfiles::writeDatabase(testing::TempDir() + "scenario_view_quotes.db", quotesSql());
+        const std::string file = testfiles::writeDatabase(tmp.path("quotes.db"), quotesSql());
         std::string error;
         db = openDatabase(file, &error);
         ASSERT_TRUE(db) << error;
@@ -101,6 +100,7 @@ protected:
             [&] { return view->GetPaintCount() > before && view->IsCacheValid(); });
     }
 
+    testfiles::TempDir tmp; // the test's own folder: runs side by side share nothing
     SqlDatabase* db = nullptr;
     wxFrame* frame = nullptr;
     TreemapView* view = nullptr;
@@ -136,7 +136,7 @@ TEST_F(ScenarioView, EveryCompleteScenarioDrawsItsOwnPicture) {
 // comes from the same scan.
 TEST_F(ScenarioView, MarketMapReadsALargeTableInOneScan) {
     const std::string file = testfiles::writeDatabase(
-        testing::TempDir() + "scenario_view_large.db",
+        tmp.path("large.db"),
         "CREATE TABLE quotes (category TEXT, name TEXT, date TEXT, time TEXT, open REAL,"
         " close REAL);\n"
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999)"
