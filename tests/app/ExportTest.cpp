@@ -12,6 +12,7 @@
 #include "CTableGrid.h"
 #include "CommandLineViews.h"
 #include "GuiTestHelpers.h"
+#include "ProgramWiring.h"
 #include "SqlDatabase.h"
 #include "TableFrame.h"
 #include "TestFiles.h"
@@ -141,17 +142,7 @@ protected:
     void SetUp() override {
         AppConfig::load("/nonexistent/Brandolin.cfg").setValue("UI.confirmClose", "0");
         delete wxConfigBase::Set(new wxFileConfig("BrandolinExportTest", "", "", "", 0));
-        static bool registered = false;
-        registerViews();
-        if (registered) { // the registries and scenarios exist once per process
-            AppViews& v = appViews();
-            v.createVisualizationSettingsRegistry = nullptr;
-            v.createTreemapViewRegistry = nullptr;
-            v.createScenarioRegistries = nullptr;
-            v.registerRendererKinds = nullptr;
-            v.createPredefinedScenarios = nullptr;
-        }
-        registered = true;
+        wireProgramViews();
         setAppMessageBox([](const wxString&, const wxString&, long, wxWindow*) { return wxOK; });
     }
     void TearDown() override {

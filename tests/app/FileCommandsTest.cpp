@@ -13,6 +13,7 @@
 #include "CsmSelection.h"
 #include "DatabaseUI.h"
 #include "GuiTestHelpers.h"
+#include "ProgramWiring.h"
 #include "SqlDatabase.h"
 #include "StatusLog.h"
 #include "TableFrame.h"
@@ -45,17 +46,7 @@ protected:
         AppConfig::load("/nonexistent/Brandolin.cfg").setValue("UI.confirmClose", "0");
         // Recent files live in a configuration of this test only (no file).
         delete wxConfigBase::Set(new wxFileConfig("BrandolinTest", "", "", "", 0));
-        static bool registered = false;
-        registerViews();
-        if (registered) { // the registries and scenarios exist once per process
-            AppViews& v = appViews();
-            v.createVisualizationSettingsRegistry = nullptr;
-            v.createTreemapViewRegistry = nullptr;
-            v.createScenarioRegistries = nullptr;
-            v.registerRendererKinds = nullptr;
-            v.createPredefinedScenarios = nullptr;
-        }
-        registered = true;
+        wireProgramViews();
         setAppMessageBox([this](const wxString& message, const wxString&, long, wxWindow*) {
             boxes.push_back(message.ToStdString());
             return wxOK;
