@@ -477,6 +477,51 @@ void shadeCushionSmall(CanvasImage& image, const PixelSpan& span, const CushionS
     }
 }
 
+void shadeCushionTiles(CanvasImage& image, const CushionTile* tiles, int count, float sx, float sy,
+                       const CushionShade& shade) {
+    if (!image.pixels || count <= 0) return;
+    if (!(sx > 0) || !(sy > 0) || !std::isfinite(sx) || !std::isfinite(sy)) return;
+    const int width = image.width, height = image.height;
+    if (width <= 0 || height <= 0) return;
+    const CushionLight& l = shade.light;
+    // At the scale 1 of a laid-out view the pixel centre needs no division.
+    const bool unitScale = sx == 1.0f && sy == 1.0f;
+    for (int t = 0; t < count; ++t) {
+        const CushionTile& tile = tiles[t];
+        const NodeRect& rect = tile.rect;
+        PixelSpan span;
+        span.x0 = truncClamped(double(sx) * rect.x0 + 0.5, 0, width);
+        span.x1 = truncClamped(double(sx) * rect.x1 - 0.5, -1, width - 1);
+        span.y0 = truncClamped(double(sy) * rect.y0 + 0.5, 0, height);
+        span.y1 = truncClamped(double(sy) * rect.y1 - 0.5, -1, height - 1);
+        if (span.empty()) continue;
+        const CushionSurface& s = tile.surface;
+        if (span.x0 == span.x1 && span.y0 == span.y1) {
+            // Most tuples of a big table: one pixel, shadeCushionSmall's
+            // arithmetic inline.
+            const double cy = unitScale ? span.y0 + 0.5 : pixelCentre(span.y0, sy);
+            const double cx = unitScale ? span.x0 + 0.5 : pixelCentre(span.x0, sx);
+            const float ny = normalY(s, cy);
+            const float nx = normalX(s, cx);
+            const float i = intensityOf(nx * l.x + (ny * l.y + l.z), nx * nx + (ny * ny + 1.0f),
+                                        shade);
+            uint8_t* p = image.pixels + static_cast<size_t>(span.y0) * image.stride + 3 * span.x0;
+            p[0] = static_cast<uint8_t>(static_cast<int>(i * clampColour(tile.red)));
+            p[1] = static_cast<uint8_t>(static_cast<int>(i * clampColour(tile.green)));
+            p[2] = static_cast<uint8_t>(static_cast<int>(i * clampColour(tile.blue)));
+            continue;
+        }
+        CushionShade own = shade;
+        own.red = tile.red;
+        own.green = tile.green;
+        own.blue = tile.blue;
+        if ((span.x1 - span.x0 + 1) * (span.y1 - span.y0 + 1) <= 2)
+            shadeCushionSmall(image, span, s, sx, sy, own);
+        else
+            shadeCushion(image, span, s, sx, sy, own);
+    }
+}
+
 void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,
                   float sx, float sy, const CushionShade& shade) {
     if (!image.pixels || span.empty()) return;

@@ -80,6 +80,26 @@ public:
     /// renderers out of OpenGL until a renderer that draws needs it.
     bool coloursThroughContext() const { return colourThroughContext; }
 
+    /// Runs of tuple nodes in a batched drawing. When every tuple node gets
+    /// the same renderers and those are colour renderers that can colour a
+    /// run (coloursTupleRuns) followed by one that can shade it
+    /// (shadesTupleRuns), the renderer map draws the visible tuple children
+    /// of a node a run at a time instead of calling Render and Finish for
+    /// each: the picture is the one the calls would give.
+    virtual bool coloursTupleRuns() const { return false; }
+    /// For a renderer that colours tuple runs: rgba[i] holds the colour that
+    /// tuple node nodes[i] inherits and receives the colour Render would make
+    /// current for it (left as it is where Render would leave it).
+    virtual void colourTuples(TreeNode* const* nodes, int count, RenderContext& context,
+                              float (*rgba)[4]);
+    virtual bool shadesTupleRuns() const { return false; }
+    /// For a renderer that shades tuple runs: draws tuple nodes nodes[0 ..
+    /// count - 1] (all visible, in drawing order) as Render would, each in
+    /// colour rgba[i], or all in the context's current colour when rgba is
+    /// null.
+    virtual void shadeTuples(TreeNode* const* nodes, int count, const float (*rgba)[4],
+                             RenderContext& context);
+
     /// True for renderers that explain the whole picture (a legend) rather
     /// than draw their node: given to the whole table's root, they are drawn
     /// over a zoomed group too.

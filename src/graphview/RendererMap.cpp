@@ -129,6 +129,7 @@ void RendererMap::draw(TreeNode* root, CanvasImage* image, int depth) {
             if (!entry.condition.attrsEmpty()) leavesUniform = false;
             if (entry.renderer->getEnabled()) leafRenderers.push_back(entry.renderer.get());
         }
+        planTupleRuns();
     }
     glPushMatrix();
     glScalef(context.scaleX, context.scaleY, 1.0f);
@@ -139,6 +140,65 @@ void RendererMap::draw(TreeNode* root, CanvasImage* image, int depth) {
     context.flushColour();
     context.batched = false;
     leavesUniform = false;
+    tupleColourers.clear();
+    tupleShader = nullptr;
+}
+
+void RendererMap::planTupleRuns() {
+    // Runs need the pattern "colours, then one shading": a renderer after
+    // the shading, or one drawn after the children, is drawn node by node.
+    tupleColourers.clear();
+    tupleShader = nullptr;
+    if (!leavesUniform || leafRenderers.empty()) return;
+    const size_t last = leafRenderers.size() - 1;
+    for (size_t i = 0; i < last; ++i) {
+        NodeRenderer* r = leafRenderers[i];
+        if (r->getPostOrder() || !r->coloursThroughContext() || !r->coloursTupleRuns()) {
+            tupleColourers.clear();
+            return;
+        }
+        tupleColourers.push_back(r);
+    }
+    NodeRenderer* shader = leafRenderers[last];
+    if (shader->getPostOrder() || !shader->coloursThroughContext() ||
+        !shader->shadesTupleRuns()) {
+        tupleColourers.clear();
+        return;
+    }
+    tupleShader = shader;
+}
+
+int RendererMap::drawTupleRun(const Ref<TreeNode>* nodes, int count) {
+    // A chunk at a time, so that the nodes gathered stay in the cache while
+    // they are coloured and shaded.
+    constexpr int kChunk = 256;
+    TreeNode* shown[kChunk];
+    float colours[kChunk][4];
+    int i = 0;
+    while (i < count) {
+        int n = 0;
+        for (; i < count && n < kChunk; ++i) {
+            TreeNode* node = nodes[i].get();
+            if (node->hasChildren()) break;
+            if (visible(node)) shown[n++] = node;
+        }
+        if (n > 0) {
+            if (tupleColourers.empty()) {
+                tupleShader->shadeTuples(shown, n, nullptr, context);
+            } else {
+                float inherited[4];
+                context.currentColour(inherited);
+                for (int k = 0; k < n; ++k)
+                    for (int c = 0; c < 4; ++c)
+                        colours[k][c] = inherited[c];
+                for (NodeRenderer* r : tupleColourers)
+                    r->colourTuples(shown, n, context, colours);
+                tupleShader->shadeTuples(shown, n, colours, context);
+            }
+        }
+        if (i < count && nodes[i]->hasChildren()) break;
+    }
+    return i;
 }
 
 void RendererMap::drawViewExplanations(TreeNode* shown) {
@@ -205,15 +265,24 @@ void RendererMap::drawNode(TreeNode* node) {
         if (r->getEnabled() && !r->getPostOrder()) render(r, node);
     }
 
-    const int count = node->childCount();
+    int count = 0;
+    const Ref<TreeNode>* children = node->getChildren(count);
     if (count > 0) {
         ++context.depth;
-        for (int i = 0; i < count; ++i) {
-            TreeNode* child = node->child(i);
-            if (leavesUniform && !child->hasChildren())
-                drawLeaf(child);
-            else
+        for (int i = 0; i < count;) {
+            TreeNode* child = children[i].get();
+            if (child->hasChildren()) {
                 drawNode(child);
+                ++i;
+            } else if (tupleShader) {
+                i += drawTupleRun(children + i, count - i);
+            } else {
+                if (leavesUniform)
+                    drawLeaf(child);
+                else
+                    drawNode(child);
+                ++i;
+            }
         }
         --context.depth;
     }

@@ -171,8 +171,14 @@ public:
 
 private:
     void drawNode(TreeNode* node);
+    /// Fills tupleColourers and tupleShader from leafRenderers.
+    void planTupleRuns();
     /// A tuple node when every tuple node gets the renderers in leafRenderers.
     void drawLeaf(TreeNode* node);
+    /// The tuple nodes among nodes[0 .. count - 1] up to the first node with
+    /// children, drawn a run at a time by the tuple run renderers (see
+    /// NodeRenderer::coloursTupleRuns); returns how many nodes it took.
+    int drawTupleRun(const Ref<TreeNode>* nodes, int count);
     /// Calls r's Render or Finish; in a batched drawing, a renderer that
     /// draws with OpenGL first gets the deferred colour and leaves its own
     /// colour in the context afterwards.
@@ -192,4 +198,9 @@ private:
     /// the enabled ones, in order (the same for every tuple node).
     bool leavesUniform = false;
     std::vector<NodeRenderer*> leafRenderers;
+    /// During a batched drawing whose leafRenderers are colour renderers
+    /// that colour tuple runs followed by one that shades them: those
+    /// renderers (tupleShader null otherwise).
+    std::vector<NodeRenderer*> tupleColourers;
+    NodeRenderer* tupleShader = nullptr;
 };

@@ -11,10 +11,6 @@
 
 namespace {
 
-Rgb scaledPlusHalf(const Rgb& c, float t) {
-    return Rgb{t * c.r + 0.5f, t * c.g + 0.5f, t * c.b + 0.5f};
-}
-
 bool beforeBound(const AttrValue& d, const AttrValue& bound) {
     return !bound.isEmpty() && d.less(bound);
 }
@@ -40,32 +36,6 @@ bool compareColour(const CompareSettings& s, const CompareInputs& in, Rgb& out) 
         return true;
     }
     return changeColour(s, in.first.toReal(), in.second.toReal(), out);
-}
-
-bool changeColour(const CompareSettings& s, float a, float b, Rgb& out) {
-    if (!(s.lowerPercent <= 0.0f && 0.0f <= s.upperPercent)) return false;
-    if (a == 0.0f) {
-        // No change can be measured against a zero base: only its direction.
-        out = b == 0.0f ? s.zeroColour : (b > 0.0f ? s.upColour : s.downColour);
-        return true;
-    }
-    const float f = (b - a) / a * 100.0f;
-    if (std::isnan(f)) return false;
-    if (f < s.lowerPercent) {
-        out = s.downColour;
-    } else if (f > s.upperPercent) {
-        out = s.upColour;
-    } else if (s.neutralGrey) {
-        out = Rgb{0.9f, 0.9f, 0.9f};
-    } else if (f < 0.0f) {
-        // lowerPercent <= f < 0 here, so the threshold is not 0.
-        out = scaledPlusHalf(s.downColour, f / (2.0f * s.lowerPercent));
-    } else if (f > 0.0f) {
-        out = scaledPlusHalf(s.upColour, f / (2.0f * s.upperPercent));
-    } else {
-        out = s.zeroColour;
-    }
-    return true;
 }
 
 // ---- level style and titles ----

@@ -69,7 +69,35 @@ bool compareColour(const CompareSettings& settings, const CompareInputs& inputs,
 /// that are both numbers and a date inside the window: the colour of the
 /// change from a to b. Returns false (out untouched) when the thresholds do
 /// not enclose 0 or the change is not a number.
-bool changeColour(const CompareSettings& settings, float a, float b, Rgb& out);
+/// Inline: a drawing computes it for every tuple of a table.
+inline bool changeColour(const CompareSettings& s, float a, float b, Rgb& out) {
+    if (!(s.lowerPercent <= 0.0f && 0.0f <= s.upperPercent)) return false;
+    if (a == 0.0f) {
+        // No change can be measured against a zero base: only its direction.
+        out = b == 0.0f ? s.zeroColour : (b > 0.0f ? s.upColour : s.downColour);
+        return true;
+    }
+    const float f = (b - a) / a * 100.0f;
+    if (f != f) return false; // not a number
+    if (s.neutralGrey && f >= s.lowerPercent && f <= s.upperPercent) {
+        out = Rgb{0.9f, 0.9f, 0.9f};
+        return true;
+    }
+    // Selections rather than branches: over a table the changes come in no
+    // order, and every mispredicted branch costs more than the arithmetic.
+    const bool down = f < 0.0f;
+    const Rgb& c = down ? s.downColour : s.upColour;
+    const float threshold = down ? s.lowerPercent : s.upperPercent;
+    const bool beyond = down ? f < s.lowerPercent : f > s.upperPercent;
+    // Within the thresholds and not 0, the threshold on f's side is not 0;
+    // the down or up colour scaled by f / (2 x threshold) plus 0.5.
+    const float t = f / (2.0f * threshold);
+    out.r = beyond ? c.r : t * c.r + 0.5f;
+    out.g = beyond ? c.g : t * c.g + 0.5f;
+    out.b = beyond ? c.b : t * c.b + 0.5f;
+    if (f == 0.0f) out = s.zeroColour;
+    return true;
+}
 
 // ---- level style and titles ----
 
