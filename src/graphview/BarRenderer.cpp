@@ -89,7 +89,7 @@ void BarRenderer::DrawValues(TreeNode* node, AttrValueColumn* values, AttrValidC
     const size_t k = attributeNames.size();
     if (!node || k == 0 || !values || !valid) return;
     GLfloat saved[4];
-    glGetFloatv(GL_CURRENT_COLOR, saved);
+    currentColourOf(context, saved);
 
     const AttrValueColumn& shown = values[0];
     const AttrValidColumn& shownValid = valid[0];

@@ -29,27 +29,27 @@ void RenderContext::captionOrigin(const TreeNode* node, float& x, float& y) {
 void RenderContext::setColour(float r, float g, float b) {
     if (!colourDeferred) {
         glColor3f(r, g, b);
-        return;
+        if (!colourTracked) return;
     }
     colour[0] = r;
     colour[1] = g;
     colour[2] = b;
     colour[3] = 1.0f;
-    colourPending = true;
+    colourPending = colourDeferred;
 }
 
 void RenderContext::setColour4(const float* rgba) {
     if (!colourDeferred) {
         glColor4fv(rgba);
-        return;
+        if (!colourTracked) return;
     }
     for (int i = 0; i < 4; ++i)
         colour[i] = rgba[i];
-    colourPending = true;
+    colourPending = colourDeferred;
 }
 
 void RenderContext::currentColour(float* rgba) const {
-    if (!colourDeferred) {
+    if (!colourDeferred && !colourTracked) {
         glGetFloatv(GL_CURRENT_COLOR, rgba);
         return;
     }
@@ -73,14 +73,21 @@ int RenderContext::placeCaption(const TreeNode* node, const std::string& text) {
     float x = 0, y = 0;
     captionOrigin(node, x, y);
 
-    GLfloat colour[4];
-    glGetFloatv(GL_CURRENT_COLOR, colour);
+    GLfloat textColour[4];
+    currentColour(textColour);
     glColor3f(0.0f, 0.0f, 0.0f);
     drawSizedText(x + scaleX, y - scaleY, text.c_str(), 12);
-    glColor4fv(colour);
+    glColor4fv(textColour);
     drawSizedText(x, y, text.c_str(), 12);
 
     const int w = sizedTextWidth(text.c_str(), 12);
     nextCaptionX = x + float(w) * scaleX;
     return w;
+}
+
+void currentColourOf(const RenderContext* context, float* rgba) {
+    if (context)
+        context->currentColour(rgba);
+    else
+        glGetFloatv(GL_CURRENT_COLOR, rgba);
 }

@@ -38,7 +38,13 @@ public:
     /// tuple nodes do not cost a million round trips through the driver).
     /// While clear they go straight to OpenGL, and `colour` is not used.
     bool colourDeferred = false;
-    /// The current colour (RGBA, 0..1) while colourDeferred is set.
+    /// Set by the renderer map for the whole of a drawing: `colour` follows
+    /// every colour set through the context, so the current colour is known
+    /// without reading it back from OpenGL. Renderers that set the OpenGL
+    /// colour themselves put back the colour they found before they return.
+    bool colourTracked = false;
+    /// The current colour (RGBA, 0..1) while colourDeferred or colourTracked
+    /// is set.
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     /// `colour` was changed since OpenGL last had it.
     bool colourPending = false;
@@ -47,7 +53,8 @@ public:
     void setColour(float r, float g, float b);
     /// Sets the current colour to rgba (four components), as glColor4fv does.
     void setColour4(const float* rgba);
-    /// The current colour (four components) into rgba.
+    /// The current colour (four components) into rgba; read back from OpenGL
+    /// only outside a drawing.
     void currentColour(float* rgba) const;
     /// Gives OpenGL the deferred colour when it changed; a no-op otherwise.
     void flushColour();
@@ -83,3 +90,7 @@ public:
     /// nextCaptionX just after the text.
     int placeCaption(const TreeNode* node, const std::string& text);
 };
+
+/// The current colour for a renderer called with `context` (null: read back
+/// from OpenGL), so that it can put the colour back after drawing.
+void currentColourOf(const RenderContext* context, float* rgba);

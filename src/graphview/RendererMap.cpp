@@ -117,11 +117,24 @@ void RendererMap::draw(TreeNode* root, CanvasImage* image, int depth) {
     static unsigned drawings = 0;
     context.drawSerial = ++drawings;
     if (!root) return;
+    // The state the renderers start from, set once for the whole drawing
+    // and put back afterwards: the current colour (read once), no blending
+    // (renderers that blend switch it on and off again, with this blend
+    // function), smooth shading for gradients, filled polygons and lines one
+    // pixel wide (renderers that outline switch to lines and back).
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_LINE_BIT |
+                 GL_POLYGON_BIT | GL_LIGHTING_BIT);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glShadeModel(GL_SMOOTH);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glLineWidth(1.0f);
+    glGetFloatv(GL_CURRENT_COLOR, context.colour);
+    context.colourPending = false;
+    context.colourTracked = true;
     context.batched = batched;
     leavesUniform = false;
     if (batched) {
-        glGetFloatv(GL_CURRENT_COLOR, context.colour);
-        context.colourPending = false;
         context.colourDeferred = true;
         leavesUniform = true;
         leafRenderers.clear();
@@ -137,7 +150,9 @@ void RendererMap::draw(TreeNode* root, CanvasImage* image, int depth) {
     if (depth > 0) drawViewExplanations(root);
     glPopMatrix();
     context.colourDeferred = false;
-    context.flushColour();
+    context.colourPending = false;
+    context.colourTracked = false;
+    glPopAttrib();
     context.batched = false;
     leavesUniform = false;
     tupleColourers.clear();
@@ -222,10 +237,12 @@ inline void RendererMap::render(NodeRenderer* r, TreeNode* node) {
         r->Render(node, &context);
         return;
     }
+    // The colour it leaves is in the context: a renderer that draws puts
+    // back the colour it found, and one that passes a colour on sets it
+    // through the context.
     context.flushColour();
     context.colourDeferred = false;
     r->Render(node, &context);
-    glGetFloatv(GL_CURRENT_COLOR, context.colour);
     context.colourDeferred = true;
 }
 
@@ -237,7 +254,6 @@ inline void RendererMap::finish(NodeRenderer* r, TreeNode* node) {
     context.flushColour();
     context.colourDeferred = false;
     r->Finish(node);
-    glGetFloatv(GL_CURRENT_COLOR, context.colour);
     context.colourDeferred = true;
 }
 
