@@ -58,6 +58,11 @@ void BlockRenderer::Render(TreeNode* node, RenderContext* context) {
         glVertex2f(r.x0, r.y1);
         glEnd();
     }
+    if (parts == Border && context && context->batched && context->colourDeferred) {
+        const float rgba[4] = {border.r, border.g, border.b, alpha};
+        context->queueOutline(r.x0, r.y0, r.x1, r.y1, rgba, width);
+        return;
+    }
     if (parts & Border) {
         glColor4f(border.r, border.g, border.b, alpha);
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);

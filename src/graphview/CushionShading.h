@@ -90,10 +90,11 @@ struct CushionTile {
 /// span (cushionPixelSpan, so nothing outside the image is touched) with the
 /// light and intensities of `shade` (its colour is not used). A tile of one
 /// or two pixels gets shadeCushionSmall's pixels and a larger one
-/// shadeCushion's, as if each were shaded on its own; the run saves the
-/// per-node calls and set-up, which dominate when a group holds thousands of
-/// one-pixel tuples. Does nothing without pixels; does not set
-/// image.written.
+/// shadeCushion's, as if each were shaded on its own; the tiles must not
+/// overlap (the pixels of one-pixel tiles are written a block later). The
+/// run saves the per-node calls and set-up, which dominate when a group
+/// holds thousands of one-pixel tuples. Does nothing without pixels; does
+/// not set image.written.
 void shadeCushionTiles(CanvasImage& image, const CushionTile* tiles, int count, float sx, float sy,
                        const CushionShade& shade);
 

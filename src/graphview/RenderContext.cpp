@@ -63,6 +63,41 @@ void RenderContext::flushColour() {
     colourPending = false;
 }
 
+void RenderContext::queueOutline(float x0, float y0, float x1, float y1, const float* rgba,
+                                 int width) {
+    if (!outlineCorners.empty() &&
+        (width != outlineWidth || rgba[0] != outlineColour[0] || rgba[1] != outlineColour[1] ||
+         rgba[2] != outlineColour[2] || rgba[3] != outlineColour[3]))
+        flushOutlines();
+    if (outlineCorners.empty()) {
+        for (int i = 0; i < 4; ++i)
+            outlineColour[i] = rgba[i];
+        outlineWidth = width;
+    }
+    // The corners in glRectf's order, so the outline is the same.
+    const float corners[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+    outlineCorners.insert(outlineCorners.end(), corners, corners + 8);
+}
+
+void RenderContext::flushOutlines() {
+    if (outlineCorners.empty()) return;
+    glColor4fv(outlineColour);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    if (outlineWidth != 1) glLineWidth(float(outlineWidth));
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, outlineCorners.data());
+    glDrawArrays(GL_QUADS, 0, GLsizei(outlineCorners.size() / 2));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (outlineWidth != 1) glLineWidth(1.0f);
+    outlineCorners.clear();
+    // OpenGL holds the outlines' colour now.
+    if (colourDeferred)
+        colourPending = true;
+    else
+        glColor4fv(colour);
+}
+
 void RenderContext::resetCaptions() {
     captionNode = nullptr;
     captionX = captionY = -1.0f;

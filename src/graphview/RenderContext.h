@@ -3,6 +3,7 @@
 // It lives inside the RendererMap, which fills it before walking the tree.
 
 #include <string>
+#include <vector>
 
 class TreeNode;
 struct CanvasImage;
@@ -58,6 +59,25 @@ public:
     void currentColour(float* rgba) const;
     /// Gives OpenGL the deferred colour when it changed; a no-op otherwise.
     void flushColour();
+
+    /// In a batched drawing, outlines of rectangles (model units) wait here
+    /// and are drawn together, as long as their colour and line width stay
+    /// the same: one draw call for thousands of borders instead of one each.
+    /// Outlines are drawn over the software image like everything OpenGL
+    /// draws, so only their order among OpenGL drawings matters: the
+    /// renderer map draws them before any renderer draws with OpenGL, and
+    /// at the end of the drawing. Queues one outline (drawing the queue first
+    /// when colour or width differ).
+    void queueOutline(float x0, float y0, float x1, float y1, const float* rgba, int width);
+    /// Draws the queued outlines (polygon mode lines, then filled polygons
+    /// and lines one pixel wide again) and empties the queue; the current
+    /// colour is the context's again afterwards. A no-op when none wait.
+    void flushOutlines();
+
+    /// The queued outlines: four corners each, their colour and line width.
+    std::vector<float> outlineCorners;
+    float outlineColour[4] = {0, 0, 0, 1};
+    int outlineWidth = 1;
 
     /// Caption placement state: model position of the last caption's corner,
     /// where a caption written side by side would start, and the node

@@ -148,6 +148,7 @@ void RendererMap::draw(TreeNode* root, CanvasImage* image, int depth) {
     glScalef(context.scaleX, context.scaleY, 1.0f);
     drawNode(root);
     if (depth > 0) drawViewExplanations(root);
+    context.flushOutlines();
     glPopMatrix();
     context.colourDeferred = false;
     context.colourPending = false;
@@ -237,9 +238,10 @@ inline void RendererMap::render(NodeRenderer* r, TreeNode* node) {
         r->Render(node, &context);
         return;
     }
-    // The colour it leaves is in the context: a renderer that draws puts
-    // back the colour it found, and one that passes a colour on sets it
-    // through the context.
+    // Queued outlines come before what the renderer draws. The colour it
+    // leaves is in the context: a renderer that draws puts back the colour
+    // it found, and one that passes a colour on sets it through the context.
+    if (!r->flushesOutlinesItself()) context.flushOutlines();
     context.flushColour();
     context.colourDeferred = false;
     r->Render(node, &context);
@@ -251,6 +253,7 @@ inline void RendererMap::finish(NodeRenderer* r, TreeNode* node) {
         r->Finish(node);
         return;
     }
+    if (!r->flushesOutlinesItself()) context.flushOutlines();
     context.flushColour();
     context.colourDeferred = false;
     r->Finish(node);

@@ -340,6 +340,49 @@ int barLabelTuple(int j, int m, int n) {
     return std::clamp(t, 0, n - 1);
 }
 
+std::vector<float> barGridLines(float extentPixels, float cellPixels) {
+    const int m = barGridCount(extentPixels, cellPixels);
+    std::vector<float> lines(size_t(m > 0 ? m : 0));
+    for (int j = 0; j < m; ++j)
+        lines[size_t(j)] = float(j) / float(m);
+    return lines;
+}
+
+std::vector<double> barLabelFractions(int m, bool flat) {
+    if (flat) return {0.5};
+    std::vector<double> at(size_t(m > 0 ? m : 0));
+    for (int j = 0; j < m; ++j)
+        at[size_t(j)] = double(j) / double(m);
+    return at;
+}
+
+AxisLabels barXLabels(const std::vector<double>& at, const std::vector<std::string>& texts,
+                      const std::vector<float>& widths, float width, bool besideYLabels) {
+    AxisLabels labels;
+    const size_t n = std::min({at.size(), texts.size(), widths.size()});
+    labels.start.resize(n);
+    for (size_t j = 0; j < n; ++j) {
+        labels.start[j] = float(at[j]) * width + 4.0f + (j == 0 && besideYLabels ? 8.0f : 0.0f);
+        if (j > 0 && texts[j] == texts[j - 1]) labels.start[j] = std::nanf("");
+    }
+    labels.shown = spacedLabels(labels.start, std::vector<float>(widths.begin(), widths.begin() + n),
+                                0.0f, width, kBarLabelGap);
+    return labels;
+}
+
+AxisLabels barYLabels(const std::vector<double>& at, float height, bool besideXLabels,
+                      bool belowCaption) {
+    AxisLabels labels;
+    labels.start.resize(at.size());
+    for (size_t j = 0; j < at.size(); ++j)
+        labels.start[j] = float(at[j]) * height + 2.0f +
+                          (j == 0 && besideXLabels ? kBarLabelHeight + 2.0f : 0.0f);
+    const float top = belowCaption ? height - kChartLegendBand : height;
+    labels.shown = spacedLabels(labels.start, std::vector<float>(at.size(), kBarLabelHeight), 0.0f,
+                                top, 0.0f);
+    return labels;
+}
+
 // ---- table grid ----
 
 TableGrid tableGrid(int n, int k, float width, float height, float cellAspect) {

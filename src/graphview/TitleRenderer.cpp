@@ -71,6 +71,7 @@ void TitleRenderer::Render(TreeNode* node, RenderContext* context) {
         });
     if (!fit.shown) return;
     const std::string text = fit.ellipsis ? label.substr(0, fit.length) + "\xE2\x80\xA6" : label;
+    if (context) context->flushOutlines();
     GLfloat saved[4];
     currentColourOf(context, saved);
     glColor4fv(rgba);
