@@ -503,7 +503,8 @@ void shadeCushionTiles(CanvasImage& image, const CushionTile* tiles, int count, 
         const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
         const __m128 ambient = _mm_set1_ps(shade.ambient), diffuse = _mm_set1_ps(shade.diffuse);
         for (; k + 4 <= pending; k += 4) {
-            const __m128 cosA = _mm_div_ps(_mm_loadu_ps(dot + k), _mm_sqrt_ps(_mm_loadu_ps(norm + k)));
+            const __m128 cosA =
+                _mm_div_ps(_mm_loadu_ps(dot + k), _mm_sqrt_ps(_mm_loadu_ps(norm + k)));
             const __m128 lit = _mm_add_ps(ambient, _mm_mul_ps(diffuse, cosA));
             const __m128 facing = _mm_cmpgt_ps(cosA, zero);
             const __m128 i = _mm_or_ps(_mm_and_ps(facing, lit), _mm_andnot_ps(facing, ambient));

@@ -176,8 +176,7 @@ void RendererMap::planTupleRuns() {
         tupleColourers.push_back(r);
     }
     NodeRenderer* shader = leafRenderers[last];
-    if (shader->getPostOrder() || !shader->coloursThroughContext() ||
-        !shader->shadesTupleRuns()) {
+    if (shader->getPostOrder() || !shader->coloursThroughContext() || !shader->shadesTupleRuns()) {
         tupleColourers.clear();
         return;
     }

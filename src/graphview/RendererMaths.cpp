@@ -365,8 +365,9 @@ AxisLabels barXLabels(const std::vector<double>& at, const std::vector<std::stri
         labels.start[j] = float(at[j]) * width + 4.0f + (j == 0 && besideYLabels ? 8.0f : 0.0f);
         if (j > 0 && texts[j] == texts[j - 1]) labels.start[j] = std::nanf("");
     }
-    labels.shown = spacedLabels(labels.start, std::vector<float>(widths.begin(), widths.begin() + n),
-                                0.0f, width, kBarLabelGap);
+    labels.shown =
+        spacedLabels(labels.start, std::vector<float>(widths.begin(), widths.begin() + n), 0.0f,
+                     width, kBarLabelGap);
     return labels;
 }
 
@@ -378,8 +379,8 @@ AxisLabels barYLabels(const std::vector<double>& at, float height, bool besideXL
         labels.start[j] = float(at[j]) * height + 2.0f +
                           (j == 0 && besideXLabels ? kBarLabelHeight + 2.0f : 0.0f);
     const float top = belowCaption ? height - kChartLegendBand : height;
-    labels.shown = spacedLabels(labels.start, std::vector<float>(at.size(), kBarLabelHeight), 0.0f,
-                                top, 0.0f);
+    labels.shown =
+        spacedLabels(labels.start, std::vector<float>(at.size(), kBarLabelHeight), 0.0f, top, 0.0f);
     return labels;
 }
 

@@ -85,8 +85,8 @@ uint8_t TwoValCompareRenderer::readTuple(const TreeNode* node, const RenderConte
     const int first = selection->tupleAt(0);
     const AttrValue* va = selection->cachedValue(first, firstColumn, &status);
     if (status != 0 || va->kind() != AttrValue::Real || std::isnan(va->realValue())) return 2;
-    const AttrValue* vb = selection->cachedValue(
-        count == 1 ? first : selection->tupleAt(count - 1), secondColumn, &status);
+    const AttrValue* vb = selection->cachedValue(count == 1 ? first : selection->tupleAt(count - 1),
+                                                 secondColumn, &status);
     if (status != 0 || vb->kind() != AttrValue::Real || std::isnan(vb->realValue())) return 2;
     if (dateColumn >= 0) {
         const AttrValue* d = selection->cachedValue(first, dateColumn, &status);
@@ -190,7 +190,8 @@ void TwoValCompareRenderer::colourTuples(TreeNode* const* nodes, int count, Rend
             const bool down = f < 0.0f;
             const float t = f / (2.0f * (down ? lo : hi));
             // Both comparisons made, so that nothing here is conditional.
-            const bool below = f < lo, above = f > hi;
+            const bool below = f < lo;
+            const bool above = f > hi;
             const bool beyond = (down & below) | (!down & above);
             const float cr = down ? dr : ur;
             const float cg = down ? dg : ug;
