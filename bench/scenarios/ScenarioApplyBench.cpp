@@ -14,7 +14,9 @@
 //   bench_scenario_apply [DATABASE [ROUNDS]]   (default demo/market_1m.db, 3 rounds)
 //
 // ROUNDS 0 applies the scenario once to the cold table, step by step, and
-// stops: a run to profile the first application alone.
+// stops: a run to profile the first application alone. A negative ROUNDS
+// applies it once and then only draws the view -ROUNDS times: a run to
+// profile the drawing.
 //
 // Times are processor times of the whole process (the rasterizer's threads
 // included), the best of the rounds, in which the floor and our work take
@@ -280,6 +282,17 @@ int run(const std::string& file, int rounds) {
         bench.breakdown();
         return 0;
     }
+    if (rounds < 0) {
+        // Applied once, then -ROUNDS full drawings and nothing else: a run to
+        // profile the drawing alone.
+        bench.dropTable();
+        if (!bench.apply()) return 1;
+        double full = 1e30;
+        for (int i = 0; i < -rounds; ++i)
+            full = std::min(full, seconds([&] { bench.fullDraw(); }));
+        std::printf("best of %d full drawings: %.1f ms\n", -rounds, full * 1e3);
+        return 0;
+    }
 
     // ---- rounds: the floor and ours take turns ----
     // Each round applies the scenario twice: first to a freshly opened
@@ -359,7 +372,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string file = argc > 1 ? argv[1] : "demo/market_1m.db";
-    const int rounds = argc > 2 ? std::max(0, std::atoi(argv[2])) : 3;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
     if (!bench::startWx(argv[0])) return 1;
     const int rc = run(file, rounds);
     unloadAllDatabases();

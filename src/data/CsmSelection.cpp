@@ -394,13 +394,10 @@ void CsmSelection::tupleValues(int rowid, const std::vector<std::string>& column
     }
 }
 
-const AttrValue* CsmSelection::cachedValue(int rowid, int column, int* status) const {
+const AttrValue* CsmSelection::noValue(int* status) {
     static const AttrValue empty;
-    if (!m_table) {
-        if (status) *status = ReadNoRow;
-        return &empty;
-    }
-    return m_table->cache().value(rowid, column, status);
+    if (status) *status = ReadNoRow;
+    return &empty;
 }
 
 const AttrValue* CsmSelection::cachedRow(int rowid) const {

@@ -126,7 +126,11 @@ public:
     /// The cached value of column (a columnIndex()) for the tuple rowid,
     /// without copying it: status and value as value(). Never null (a failed
     /// read gives an empty value). Owned by the table's cache.
-    const AttrValue* cachedValue(int rowid, int column, int* status = nullptr) const;
+    const AttrValue* cachedValue(int rowid, int column, int* status = nullptr) const {
+        // Inline: drawings read a few values of every one of a million tuples.
+        if (m_table) return m_table->cache().value(rowid, column, status);
+        return noValue(status);
+    }
     /// Several values of one tuple: values gets one entry per name (empty) and
     /// valid one flag per name (false); each known column is then filled and
     /// flagged. Without a database nothing is filled.
@@ -207,6 +211,8 @@ private:
     // a missing row); false when the column cannot be read.
     bool readColumn(const std::string& column, std::vector<const AttrValue*>& out,
                     std::vector<uint8_t>& valid, int* status = nullptr) const;
+    // cachedValue() without a table: status 1 and a shared empty value.
+    static const AttrValue* noValue(int* status);
     // value() for an unknown column, a failed column listing or no database.
     AttrValue readValue(int rowid, const std::string& column, int* status) const;
     // Loads column for the whole table when this selection is large.

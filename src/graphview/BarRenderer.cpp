@@ -52,12 +52,6 @@ int columnKind(const AttrValueColumn& values, const AttrValidColumn& valid) {
     return AttrValue::Real;
 }
 
-/// Pixel height of a small-text label (Helvetica 10 from baseline to the top
-/// of its capitals, with room for descenders).
-constexpr float kLabelHeight = 10.0f;
-/// Least free space between two labels of one axis, in pixels.
-constexpr float kLabelGap = 4.0f;
-
 } // namespace
 
 void BarRenderer::setLabelAttribute(const std::string& name) {
@@ -89,7 +83,7 @@ void BarRenderer::DrawValues(TreeNode* node, AttrValueColumn* values, AttrValidC
     const size_t k = attributeNames.size();
     if (!node || k == 0 || !values || !valid) return;
     GLfloat saved[4];
-    glGetFloatv(GL_CURRENT_COLOR, saved);
+    currentColourOf(context, saved);
 
     const AttrValueColumn& shown = values[0];
     const AttrValidColumn& shownValid = valid[0];
@@ -105,9 +99,6 @@ void BarRenderer::DrawValues(TreeNode* node, AttrValueColumn* values, AttrValidC
         glTranslatef(r.x0, r.y0, 0.0f);
         glScalef(W, H, 1.0f);
         const float px = 4.0f / W, py = 2.0f / H;
-        // The first label of each axis moves aside for the other axis's labels.
-        const float labelXShift = (decorations & LabelsAlongY) ? 8.0f / W : 0.0f;
-        const float labelYShift = (decorations & LabelsAlongX) ? (kLabelHeight + 2.0f) / H : 0.0f;
 
         // The polyline is drawn in runs between gaps (missing or non-finite
         // values); a run of one value (a single tuple, or one between two
@@ -153,13 +144,15 @@ void BarRenderer::DrawValues(TreeNode* node, AttrValueColumn* values, AttrValidC
 
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // Grid lines and labels are placed by the chart maths; here they are
+        // only drawn, in the unit square of the node.
         if (decorations & (VerticalGrid | LabelsAlongX)) {
-            const int m = barGridCount(W, 45.0f);
+            const std::vector<float> lines = barGridLines(W, 45.0f);
+            const int m = int(lines.size());
             if (decorations & VerticalGrid) {
                 glColor4fv(gridColour);
                 glBegin(GL_LINES);
-                for (int j = 0; j < m; ++j) {
-                    const float a = float(j) / float(m);
+                for (const float a : lines) {
                     glVertex2f(a, 0.0f);
                     glVertex2f(a, 1.0f);
                 }
@@ -168,36 +161,30 @@ void BarRenderer::DrawValues(TreeNode* node, AttrValueColumn* values, AttrValidC
             if ((decorations & LabelsAlongX) && m > 0) {
                 // Each line is labelled with what the x axis stands for
                 // there: the position attribute's value, or the tuple at it.
-                std::vector<double> at(size_t(m), 0.0);
+                const std::vector<double> at = barLabelFractions(m);
                 std::vector<int> tuples(size_t(m), 0);
-                for (int j = 0; j < m; ++j) {
-                    at[size_t(j)] = double(j) / double(m);
+                for (int j = 0; j < m; ++j)
                     tuples[size_t(j)] = barLabelTuple(j, m, n);
-                }
                 const std::vector<std::string> texts =
                     k == 1 ? tupleLabels(node, tuples)
                            : axisLabelTexts(posRange, columnKind(values[1], valid[1]), at);
-                std::vector<float> starts, widths;
-                for (int j = 0; j < m; ++j) {
-                    starts.push_back(float(at[size_t(j)]) * W + 4.0f +
-                                     (j == 0 ? labelXShift * W : 0.0f));
-                    widths.push_back(float(sizedTextWidth(texts[size_t(j)].c_str(), 10)));
-                    // Several lines on one tuple (or one date): labelled once.
-                    if (j > 0 && texts[size_t(j)] == texts[size_t(j - 1)])
-                        starts.back() = std::nanf("");
-                }
+                std::vector<float> widths;
+                for (const std::string& text : texts)
+                    widths.push_back(float(sizedTextWidth(text.c_str(), 10)));
+                const AxisLabels labels =
+                    barXLabels(at, texts, widths, W, (decorations & LabelsAlongY) != 0);
                 glColor4fv(labelColour);
-                for (int j : spacedLabels(starts, widths, 0.0f, W, kLabelGap))
-                    drawSmallText(starts[size_t(j)] / W, py, texts[size_t(j)].c_str());
+                for (int j : labels.shown)
+                    drawSmallText(labels.start[size_t(j)] / W, py, texts[size_t(j)].c_str());
             }
         }
         if (decorations & (HorizontalGrid | LabelsAlongY)) {
-            const int m = barGridCount(H, 30.0f);
+            const std::vector<float> lines = barGridLines(H, 30.0f);
+            const int m = int(lines.size());
             if (decorations & HorizontalGrid) {
                 glColor4fv(gridColour);
                 glBegin(GL_LINES);
-                for (int j = 0; j < m; ++j) {
-                    const float a = float(j) / float(m);
+                for (const float a : lines) {
                     glVertex2f(0.0f, a);
                     glVertex2f(1.0f, a);
                 }
@@ -206,23 +193,16 @@ void BarRenderer::DrawValues(TreeNode* node, AttrValueColumn* values, AttrValidC
             if ((decorations & LabelsAlongY) && m > 0) {
                 // Each line is labelled with the value of the axis at that
                 // line; flat data has one value, labelled where it is drawn.
-                std::vector<double> at;
-                if (range.flat)
-                    at.push_back(0.5);
-                else
-                    for (int j = 0; j < m; ++j)
-                        at.push_back(double(j) / double(m));
+                const std::vector<double> at = barLabelFractions(m, range.flat);
                 const std::vector<std::string> texts =
                     axisLabelTexts(range, columnKind(shown, shownValid), at);
-                std::vector<float> starts, heights(at.size(), kLabelHeight);
-                for (size_t j = 0; j < at.size(); ++j)
-                    starts.push_back(float(at[j]) * H + 2.0f + (j == 0 ? labelYShift * H : 0.0f));
                 // Labels keep clear of the legend at the top of a chart that
                 // writes one.
-                const float top = (decorations & Caption) ? H - kChartLegendBand : H;
+                const AxisLabels labels = barYLabels(at, H, (decorations & LabelsAlongX) != 0,
+                                                     (decorations & Caption) != 0);
                 glColor4fv(labelColour);
-                for (int j : spacedLabels(starts, heights, 0.0f, top, 0.0f))
-                    drawSmallText(px, starts[size_t(j)] / H, texts[size_t(j)].c_str());
+                for (int j : labels.shown)
+                    drawSmallText(px, labels.start[size_t(j)] / H, texts[size_t(j)].c_str());
             }
         }
         glDisable(GL_BLEND);

@@ -1,5 +1,6 @@
 #include "BlockRenderer.h"
 
+#include "RenderContext.h"
 #include "RendererMaths.h"
 #include "TreeNode.h"
 
@@ -27,10 +28,10 @@ const float* BlockRenderer::getColour(int index) const {
     return index == 0 ? borderColour : index == 1 ? colourAtY0 : index == 2 ? colourAtY1 : nullptr;
 }
 
-void BlockRenderer::Render(TreeNode* node, RenderContext*) {
+void BlockRenderer::Render(TreeNode* node, RenderContext* context) {
     if (!node || node->level() > maxLevel || parts == 0) return;
     GLfloat saved[4];
-    glGetFloatv(GL_CURRENT_COLOR, saved);
+    currentColourOf(context, saved);
 
     Rgb border{borderColour[0], borderColour[1], borderColour[2]};
     float alpha = fixedAlpha;
@@ -45,8 +46,9 @@ void BlockRenderer::Render(TreeNode* node, RenderContext*) {
     colourAtY1[3] = alpha;
 
     const NodeRect& r = node->rect();
+    // The renderer map draws with smooth shading, filled polygons and lines
+    // one pixel wide; an outline switches to lines and back.
     if (parts & Gradient) {
-        glShadeModel(GL_SMOOTH);
         glBegin(GL_QUADS);
         glColor4fv(colourAtY0);
         glVertex2f(r.x0, r.y0);
@@ -56,18 +58,18 @@ void BlockRenderer::Render(TreeNode* node, RenderContext*) {
         glVertex2f(r.x0, r.y1);
         glEnd();
     }
+    if (parts == Border && context && context->batched && context->colourDeferred) {
+        const float rgba[4] = {border.r, border.g, border.b, alpha};
+        context->queueOutline(r.x0, r.y0, r.x1, r.y1, rgba, width);
+        return;
+    }
     if (parts & Border) {
         glColor4f(border.r, border.g, border.b, alpha);
-        GLint polygonMode[2];
-        glGetIntegerv(GL_POLYGON_MODE, polygonMode);
-        GLfloat savedWidth = 1;
-        glGetFloatv(GL_LINE_WIDTH, &savedWidth);
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        glLineWidth(float(width));
+        if (width != 1) glLineWidth(float(width));
         glRectf(r.x0, r.y0, r.x1, r.y1);
-        glPolygonMode(GL_FRONT, GLenum(polygonMode[0]));
-        glPolygonMode(GL_BACK, GLenum(polygonMode[1]));
-        glLineWidth(savedWidth);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        if (width != 1) glLineWidth(1.0f);
     }
     glColor4fv(saved);
 }

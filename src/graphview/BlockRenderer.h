@@ -25,7 +25,12 @@ public:
     std::string KindName() const override;
 
     /// Flags of Part; -1 draws all parts, 0 nothing.
-    void setParts(int flags) { parts = flags; }
+    void setParts(int flags) {
+        parts = flags;
+        // Borders alone are queued in a batched drawing (RenderContext::
+        // queueOutline): such a renderer leaves OpenGL alone there.
+        colourThroughContext = parts == Border;
+    }
     int getParts() const { return parts; }
     /// Sets the RGB (0 to 1) of the border colour (index 0), the gradient's
     /// colour at the bottom edge y0 (1) or at the top edge y1 (2). Other

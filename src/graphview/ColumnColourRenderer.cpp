@@ -1,6 +1,7 @@
 #include "ColumnColourRenderer.h"
 
 #include "CsmSelection.h"
+#include "RenderContext.h"
 #include "RowidValues.h"
 #include "TreeNode.h"
 
@@ -9,7 +10,9 @@
 #include <cmath>
 
 ColumnColourRenderer::ColumnColourRenderer(RowidValues* values, const ColourScale& scale)
-    : values_(values), scale_(scale) {}
+    : values_(values), scale_(scale) {
+    colourThroughContext = true;
+}
 
 ColumnColourRenderer::~ColumnColourRenderer() = default;
 
@@ -66,16 +69,23 @@ Rgb ColumnColourRenderer::nodeColour(const TreeNode* node) const {
     return scale_.colourOf(nodeValue(node));
 }
 
-void ColumnColourRenderer::Render(TreeNode* node, RenderContext*) {
-    std::array<float, 4> saved;
-    glGetFloatv(GL_CURRENT_COLOR, saved.data());
+void ColumnColourRenderer::Render(TreeNode* node, RenderContext* context) {
+    Saved saved{{}, context};
+    currentColourOf(context, saved.colour.data());
     savedColours.push_back(saved);
     const Rgb c = nodeColour(node);
-    glColor3f(c.r, c.g, c.b);
+    if (context)
+        context->setColour(c.r, c.g, c.b);
+    else
+        glColor3f(c.r, c.g, c.b);
 }
 
 void ColumnColourRenderer::Finish(TreeNode*) {
     if (savedColours.empty()) return;
-    glColor4fv(savedColours.back().data());
+    const Saved& saved = savedColours.back();
+    if (saved.context)
+        saved.context->setColour4(saved.colour.data());
+    else
+        glColor4fv(saved.colour.data());
     savedColours.pop_back();
 }

@@ -21,7 +21,8 @@ public:
     ColumnColourRenderer(RowidValues* values, const ColourScale& scale);
     ~ColumnColourRenderer() override;
 
-    /// Saves the current colour and sets the node's colour (nodeColour).
+    /// Saves the current colour and sets the node's colour (nodeColour),
+    /// through the context when there is one.
     void Render(TreeNode* node, RenderContext* context) override;
     /// Puts back the colour saved by the matching Render.
     void Finish(TreeNode* node) override;
@@ -53,6 +54,10 @@ private:
         int category;
     };
     mutable std::unordered_map<const TreeNode*, Memo> memo;
-    std::vector<std::array<float, 4>> savedColours;
+    struct Saved {
+        std::array<float, 4> colour;
+        RenderContext* context; // where the colour is put back (null: OpenGL)
+    };
+    std::vector<Saved> savedColours;
     const Memo& groupSummary(const TreeNode* node) const;
 };

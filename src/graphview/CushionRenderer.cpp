@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 CushionRenderer::CushionRenderer() : scratchNode(new TreeNode(0)) {
     colourThroughContext = true;
 }
@@ -61,13 +63,10 @@ void CushionRenderer::Finish(TreeNode* node) {
     }
 }
 
-void CushionRenderer::shade(const TreeNode* node, RenderContext* context) {
-    if (!context || !context->image) return;
-    CanvasImage& image = *context->image;
-    const NodeRect& rect = node->rect();
-
+CushionSurface CushionRenderer::shadingSurface(const TreeNode* node) const {
     CushionSurface s;
     if (ridges) {
+        const NodeRect& rect = node->rect();
         s = surface;
         addRidgeTerms(s.linear_x, s.quadratic_x, rect.x0, rect.x1, height);
         addRidgeTerms(s.linear_y, s.quadratic_y, rect.y0, rect.y1, height);
@@ -78,6 +77,50 @@ void CushionRenderer::shade(const TreeNode* node, RenderContext* context) {
         s.linear_y *= initialHeight;
         s.quadratic_y *= initialHeight;
     }
+    return s;
+}
+
+void CushionRenderer::shadeTuples(TreeNode* const* nodes, int count, const float (*rgba)[4],
+                                  RenderContext& context) {
+    if (count <= 0) return;
+    // What Render does at the first tuple of a walk that has not started;
+    // starting again changes nothing, so once for the run is the same.
+    if (surfaceStack.empty()) startDrawing();
+    if (!context.image) return;
+    CanvasImage& image = *context.image;
+    image.written = true;
+    if (!image.pixels) return;
+
+    float base[4] = {1, 1, 1, 1};
+    if (!rgba) context.currentColour(base);
+    constexpr int kTiles = 256;
+    CushionTile tiles[kTiles];
+    CushionShade shading;
+    shading.light = light;
+    shading.ambient = ambient;
+    shading.diffuse = diffuse;
+    for (int done = 0; done < count;) {
+        const int n = std::min(kTiles, count - done);
+        for (int i = 0; i < n; ++i) {
+            const TreeNode* node = nodes[done + i];
+            CushionTile& tile = tiles[i];
+            tile.rect = node->rect();
+            tile.surface = shadingSurface(node);
+            const float* c = rgba ? rgba[done + i] : base;
+            tile.red = c[0] * 255;
+            tile.green = c[1] * 255;
+            tile.blue = c[2] * 255;
+        }
+        shadeCushionTiles(image, tiles, n, context.scaleX, context.scaleY, shading);
+        done += n;
+    }
+}
+
+void CushionRenderer::shade(const TreeNode* node, RenderContext* context) {
+    if (!context || !context->image) return;
+    CanvasImage& image = *context->image;
+    const NodeRect& rect = node->rect();
+    const CushionSurface s = shadingSurface(node);
 
     if (image.pixels) {
         GLfloat colour[4] = {1, 1, 1, 1};

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+class RenderContext;
+
 class CushionRenderer : public ShapeRenderer {
 public:
     CushionRenderer();
@@ -33,6 +35,12 @@ public:
     /// Inner node: restores the surface and height saved by Render. Tuple
     /// nodes saved nothing and restore nothing.
     void Finish(TreeNode* node) override;
+
+    /// Tuple runs: each tuple node shaded as Render shades it, the run's
+    /// pixels computed together.
+    bool shadesTupleRuns() const override { return true; }
+    void shadeTuples(TreeNode* const* nodes, int count, const float (*rgba)[4],
+                     RenderContext& context) override;
 
     /// Sets the ambient and the diffuse intensity (defaults 0.25 and 0.75).
     void setLighting(float ambient, float diffuse);
@@ -61,6 +69,9 @@ public:
 
 private:
     void startDrawing();
+    /// The surface a node is shaded with: the accumulated surface plus the
+    /// node's own ridge, or the node's stored cushion (see setRidges).
+    CushionSurface shadingSurface(const TreeNode* node) const;
     /// Shades `node`'s pixels into the context's image (see Render).
     void shade(const TreeNode* node, RenderContext* context);
 

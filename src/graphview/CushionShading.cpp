@@ -477,6 +477,92 @@ void shadeCushionSmall(CanvasImage& image, const PixelSpan& span, const CushionS
     }
 }
 
+void shadeCushionTiles(CanvasImage& image, const CushionTile* tiles, int count, float sx, float sy,
+                       const CushionShade& shade) {
+    if (!image.pixels || count <= 0) return;
+    if (!(sx > 0) || !(sy > 0) || !std::isfinite(sx) || !std::isfinite(sy)) return;
+    const int width = image.width, height = image.height;
+    if (width <= 0 || height <= 0) return;
+    const CushionLight& l = shade.light;
+    // At the scale 1 of a laid-out view the pixel centre needs no division.
+    const bool unitScale = sx == 1.0f && sy == 1.0f;
+    // Most tuples of a big table cover one or two pixels. Their normals are
+    // worked out here as shadeCushionSmall does, then their intensities a
+    // block at a time (below), four pixels per instruction where the
+    // processor has them: the square roots and divisions of neighbouring
+    // tuples overlap instead of waiting for each other. A larger tile draws
+    // the block first, so pixels are written in the tiles' order.
+    constexpr int kBlock = 64;
+    float dot[kBlock], norm[kBlock], level[kBlock];
+    uint8_t* pixel[kBlock];
+    float rgb[kBlock][3];
+    int pending = 0;
+    auto flush = [&]() {
+        int k = 0;
+#if defined(__SSE2__)
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+        const __m128 ambient = _mm_set1_ps(shade.ambient), diffuse = _mm_set1_ps(shade.diffuse);
+        for (; k + 4 <= pending; k += 4) {
+            const __m128 cosA =
+                _mm_div_ps(_mm_loadu_ps(dot + k), _mm_sqrt_ps(_mm_loadu_ps(norm + k)));
+            const __m128 lit = _mm_add_ps(ambient, _mm_mul_ps(diffuse, cosA));
+            const __m128 facing = _mm_cmpgt_ps(cosA, zero);
+            const __m128 i = _mm_or_ps(_mm_and_ps(facing, lit), _mm_andnot_ps(facing, ambient));
+            // Operands in the order that keeps std::min and std::max's
+            // answers, NaN included.
+            _mm_storeu_ps(level + k, _mm_max_ps(zero, _mm_min_ps(one, i)));
+        }
+#endif
+        for (; k < pending; ++k)
+            level[k] = intensityOf(dot[k], norm[k], shade);
+        for (k = 0; k < pending; ++k) {
+            uint8_t* p = pixel[k];
+            p[0] = static_cast<uint8_t>(static_cast<int>(level[k] * rgb[k][0]));
+            p[1] = static_cast<uint8_t>(static_cast<int>(level[k] * rgb[k][1]));
+            p[2] = static_cast<uint8_t>(static_cast<int>(level[k] * rgb[k][2]));
+        }
+        pending = 0;
+    };
+    for (int t = 0; t < count; ++t) {
+        const CushionTile& tile = tiles[t];
+        const NodeRect& rect = tile.rect;
+        PixelSpan span;
+        span.x0 = truncClamped(double(sx) * rect.x0 + 0.5, 0, width);
+        span.x1 = truncClamped(double(sx) * rect.x1 - 0.5, -1, width - 1);
+        span.y0 = truncClamped(double(sy) * rect.y0 + 0.5, 0, height);
+        span.y1 = truncClamped(double(sy) * rect.y1 - 0.5, -1, height - 1);
+        if (span.empty()) continue;
+        const CushionSurface& s = tile.surface;
+        if ((span.x1 - span.x0 + 1) * (span.y1 - span.y0 + 1) <= 2) {
+            const float red = clampColour(tile.red), green = clampColour(tile.green),
+                        blue = clampColour(tile.blue);
+            for (int iy = span.y0; iy <= span.y1; ++iy) {
+                const float ny = normalY(s, unitScale ? iy + 0.5 : pixelCentre(iy, sy));
+                const float rowDot = ny * l.y + l.z;
+                const float rowNorm = ny * ny + 1.0f;
+                for (int ix = span.x0; ix <= span.x1; ++ix) {
+                    const float nx = normalX(s, unitScale ? ix + 0.5 : pixelCentre(ix, sx));
+                    dot[pending] = nx * l.x + rowDot;
+                    norm[pending] = nx * nx + rowNorm;
+                    pixel[pending] = image.pixels + static_cast<size_t>(iy) * image.stride + 3 * ix;
+                    rgb[pending][0] = red;
+                    rgb[pending][1] = green;
+                    rgb[pending][2] = blue;
+                    if (++pending == kBlock) flush();
+                }
+            }
+            continue;
+        }
+        flush();
+        CushionShade own = shade;
+        own.red = tile.red;
+        own.green = tile.green;
+        own.blue = tile.blue;
+        shadeCushion(image, span, s, sx, sy, own);
+    }
+    flush();
+}
+
 void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,
                   float sx, float sy, const CushionShade& shade) {
     if (!image.pixels || span.empty()) return;

@@ -77,6 +77,27 @@ void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurfac
 void shadeCushionSmall(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,
                        float sx, float sy, const CushionShade& shade);
 
+/// One node of a run shaded together (the tuple nodes of a group): its
+/// rectangle in model units, its shading surface and its base colour in
+/// 0..255 (clamped when shading).
+struct CushionTile {
+    NodeRect rect;
+    CushionSurface surface;
+    float red = 255, green = 255, blue = 255;
+};
+
+/// Shades `count` tiles into `image` at scales sx, sy, each over its pixel
+/// span (cushionPixelSpan, so nothing outside the image is touched) with the
+/// light and intensities of `shade` (its colour is not used). A tile of one
+/// or two pixels gets shadeCushionSmall's pixels and a larger one
+/// shadeCushion's, as if each were shaded on its own; the tiles must not
+/// overlap (the pixels of one-pixel tiles are written a block later). The
+/// run saves the per-node calls and set-up, which dominate when a group
+/// holds thousands of one-pixel tuples. Does nothing without pixels; does
+/// not set image.written.
+void shadeCushionTiles(CanvasImage& image, const CushionTile* tiles, int count, float sx, float sy,
+                       const CushionShade& shade);
+
 /// The same pixels computed one by one with cushionIntensity; for tests and
 /// as the yardstick of the fast path.
 void shadeCushionReference(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,

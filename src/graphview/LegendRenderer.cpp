@@ -35,10 +35,10 @@ void LegendRenderer::Render(TreeNode* node, RenderContext* context) {
     if (width > viewWidth * 0.6f || height > viewHeight * 0.6f) return;
 
     GLfloat savedColour[4];
-    glGetFloatv(GL_CURRENT_COLOR, savedColour);
+    currentColourOf(context, savedColour);
     glPushMatrix();
     glLoadIdentity();
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
+    // Blending off before and after, as the renderer map draws.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const float left = x1 - 8 - width, bottom = y0 + 8;
@@ -98,7 +98,7 @@ void LegendRenderer::Render(TreeNode* node, RenderContext* context) {
         text(x, n);
         y -= kLine;
     }
-    glPopAttrib();
+    glDisable(GL_BLEND);
     glPopMatrix();
     glColor4fv(savedColour);
 }

@@ -31,6 +31,15 @@ void MaterialRenderer::Finish(TreeNode*) {
     savedColours.pop_back();
 }
 
+void MaterialRenderer::colourTuples(TreeNode* const*, int count, RenderContext&, float (*rgba)[4]) {
+    for (int i = 0; i < count; ++i) {
+        rgba[i][0] = colour[0];
+        rgba[i][1] = colour[1];
+        rgba[i][2] = colour[2];
+        rgba[i][3] = 1.0f;
+    }
+}
+
 std::string MaterialRenderer::KindName() const {
     return "Material";
 }

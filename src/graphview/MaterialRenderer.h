@@ -22,6 +22,10 @@ public:
     /// (a default renderer, a renderer of every level) restores each node's
     /// colour in turn. Without a matching Render it does nothing.
     void Finish(TreeNode* node) override;
+    /// Tuple runs take this renderer's colour.
+    bool coloursTupleRuns() const override { return true; }
+    void colourTuples(TreeNode* const* nodes, int count, RenderContext& context,
+                      float (*rgba)[4]) override;
     /// "Material".
     std::string KindName() const override;
 

@@ -15,6 +15,10 @@ void NodeRenderer::Render(TreeNode*, RenderContext*) {}
 
 void NodeRenderer::Finish(TreeNode*) {}
 
+void NodeRenderer::colourTuples(TreeNode* const*, int, RenderContext&, float (*)[4]) {}
+
+void NodeRenderer::shadeTuples(TreeNode* const*, int, const float (*)[4], RenderContext&) {}
+
 std::string NodeRenderer::KindName() const {
     return "Basic renderer";
 }

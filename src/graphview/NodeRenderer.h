@@ -73,12 +73,40 @@ public:
     /// Name given by the user; an empty name falls back to KindName().
     void setCustomName(const std::string& name) { customName = name; }
 
-    /// True for renderers whose only OpenGL state is the current colour, which
-    /// they set and read through the RenderContext (setColour,
-    /// currentColour) in Render and Finish alike, and which draw nothing with
-    /// OpenGL themselves. A batched drawing keeps the colour of such
-    /// renderers out of OpenGL until a renderer that draws needs it.
+    /// True for renderers that leave OpenGL alone in a batched drawing: their
+    /// only OpenGL state is the current colour, which they set and read
+    /// through the RenderContext (setColour, currentColour) in Render and
+    /// Finish alike, and what they draw goes into the context's queues
+    /// (outlines). A batched drawing keeps the colour of such renderers out
+    /// of OpenGL until a renderer that draws needs it.
     bool coloursThroughContext() const { return colourThroughContext; }
+
+    /// Runs of tuple nodes in a batched drawing. When every tuple node gets
+    /// the same renderers and those are colour renderers that can colour a
+    /// run (coloursTupleRuns) followed by one that can shade it
+    /// (shadesTupleRuns), the renderer map draws the visible tuple children
+    /// of a node a run at a time instead of calling Render and Finish for
+    /// each: the picture is the one the calls would give.
+    virtual bool coloursTupleRuns() const { return false; }
+    /// For a renderer that colours tuple runs: rgba[i] holds the colour that
+    /// tuple node nodes[i] inherits and receives the colour Render would make
+    /// current for it (left as it is where Render would leave it).
+    virtual void colourTuples(TreeNode* const* nodes, int count, RenderContext& context,
+                              float (*rgba)[4]);
+    virtual bool shadesTupleRuns() const { return false; }
+    /// For a renderer that shades tuple runs: draws tuple nodes nodes[0 ..
+    /// count - 1] (all visible, in drawing order) as Render would, each in
+    /// colour rgba[i], or all in the context's current colour when rgba is
+    /// null.
+    virtual void shadeTuples(TreeNode* const* nodes, int count, const float (*rgba)[4],
+                             RenderContext& context);
+
+    /// True for renderers that draw with OpenGL for few of their nodes (a
+    /// title skips nodes too small to read it) and call
+    /// RenderContext::flushOutlines themselves right before they draw: the
+    /// renderer map then leaves the queued outlines waiting across the nodes
+    /// they skip, instead of drawing the queue before each call.
+    virtual bool flushesOutlinesItself() const { return false; }
 
     /// True for renderers that explain the whole picture (a legend) rather
     /// than draw their node: given to the whole table's root, they are drawn

@@ -3,6 +3,7 @@
 // It lives inside the RendererMap, which fills it before walking the tree.
 
 #include <string>
+#include <vector>
 
 class TreeNode;
 struct CanvasImage;
@@ -38,7 +39,13 @@ public:
     /// tuple nodes do not cost a million round trips through the driver).
     /// While clear they go straight to OpenGL, and `colour` is not used.
     bool colourDeferred = false;
-    /// The current colour (RGBA, 0..1) while colourDeferred is set.
+    /// Set by the renderer map for the whole of a drawing: `colour` follows
+    /// every colour set through the context, so the current colour is known
+    /// without reading it back from OpenGL. Renderers that set the OpenGL
+    /// colour themselves put back the colour they found before they return.
+    bool colourTracked = false;
+    /// The current colour (RGBA, 0..1) while colourDeferred or colourTracked
+    /// is set.
     float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     /// `colour` was changed since OpenGL last had it.
     bool colourPending = false;
@@ -47,10 +54,30 @@ public:
     void setColour(float r, float g, float b);
     /// Sets the current colour to rgba (four components), as glColor4fv does.
     void setColour4(const float* rgba);
-    /// The current colour (four components) into rgba.
+    /// The current colour (four components) into rgba; read back from OpenGL
+    /// only outside a drawing.
     void currentColour(float* rgba) const;
     /// Gives OpenGL the deferred colour when it changed; a no-op otherwise.
     void flushColour();
+
+    /// In a batched drawing, outlines of rectangles (model units) wait here
+    /// and are drawn together, as long as their colour and line width stay
+    /// the same: one draw call for thousands of borders instead of one each.
+    /// Outlines are drawn over the software image like everything OpenGL
+    /// draws, so only their order among OpenGL drawings matters: the
+    /// renderer map draws them before any renderer draws with OpenGL, and
+    /// at the end of the drawing. Queues one outline (drawing the queue first
+    /// when colour or width differ).
+    void queueOutline(float x0, float y0, float x1, float y1, const float* rgba, int width);
+    /// Draws the queued outlines (polygon mode lines, then filled polygons
+    /// and lines one pixel wide again) and empties the queue; the current
+    /// colour is the context's again afterwards. A no-op when none wait.
+    void flushOutlines();
+
+    /// The queued outlines: four corners each, their colour and line width.
+    std::vector<float> outlineCorners;
+    float outlineColour[4] = {0, 0, 0, 1};
+    int outlineWidth = 1;
 
     /// Caption placement state: model position of the last caption's corner,
     /// where a caption written side by side would start, and the node
@@ -83,3 +110,7 @@ public:
     /// nextCaptionX just after the text.
     int placeCaption(const TreeNode* node, const std::string& text);
 };
+
+/// The current colour for a renderer called with `context` (null: read back
+/// from OpenGL), so that it can put the colour back after drawing.
+void currentColourOf(const RenderContext* context, float* rgba);

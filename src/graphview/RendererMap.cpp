@@ -117,11 +117,24 @@ void RendererMap::draw(TreeNode* root, CanvasImage* image, int depth) {
     static unsigned drawings = 0;
     context.drawSerial = ++drawings;
     if (!root) return;
+    // The state the renderers start from, set once for the whole drawing
+    // and put back afterwards: the current colour (read once), no blending
+    // (renderers that blend switch it on and off again, with this blend
+    // function), smooth shading for gradients, filled polygons and lines one
+    // pixel wide (renderers that outline switch to lines and back).
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_LINE_BIT |
+                 GL_POLYGON_BIT | GL_LIGHTING_BIT);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glShadeModel(GL_SMOOTH);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glLineWidth(1.0f);
+    glGetFloatv(GL_CURRENT_COLOR, context.colour);
+    context.colourPending = false;
+    context.colourTracked = true;
     context.batched = batched;
     leavesUniform = false;
     if (batched) {
-        glGetFloatv(GL_CURRENT_COLOR, context.colour);
-        context.colourPending = false;
         context.colourDeferred = true;
         leavesUniform = true;
         leafRenderers.clear();
@@ -129,16 +142,78 @@ void RendererMap::draw(TreeNode* root, CanvasImage* image, int depth) {
             if (!entry.condition.attrsEmpty()) leavesUniform = false;
             if (entry.renderer->getEnabled()) leafRenderers.push_back(entry.renderer.get());
         }
+        planTupleRuns();
     }
     glPushMatrix();
     glScalef(context.scaleX, context.scaleY, 1.0f);
     drawNode(root);
     if (depth > 0) drawViewExplanations(root);
+    context.flushOutlines();
     glPopMatrix();
     context.colourDeferred = false;
-    context.flushColour();
+    context.colourPending = false;
+    context.colourTracked = false;
+    glPopAttrib();
     context.batched = false;
     leavesUniform = false;
+    tupleColourers.clear();
+    tupleShader = nullptr;
+}
+
+void RendererMap::planTupleRuns() {
+    // Runs need the pattern "colours, then one shading": a renderer after
+    // the shading, or one drawn after the children, is drawn node by node.
+    tupleColourers.clear();
+    tupleShader = nullptr;
+    if (!leavesUniform || leafRenderers.empty()) return;
+    const size_t last = leafRenderers.size() - 1;
+    for (size_t i = 0; i < last; ++i) {
+        NodeRenderer* r = leafRenderers[i];
+        if (r->getPostOrder() || !r->coloursThroughContext() || !r->coloursTupleRuns()) {
+            tupleColourers.clear();
+            return;
+        }
+        tupleColourers.push_back(r);
+    }
+    NodeRenderer* shader = leafRenderers[last];
+    if (shader->getPostOrder() || !shader->coloursThroughContext() || !shader->shadesTupleRuns()) {
+        tupleColourers.clear();
+        return;
+    }
+    tupleShader = shader;
+}
+
+int RendererMap::drawTupleRun(const Ref<TreeNode>* nodes, int count) {
+    // A chunk at a time, so that the nodes gathered stay in the cache while
+    // they are coloured and shaded.
+    constexpr int kChunk = 256;
+    TreeNode* shown[kChunk];
+    float colours[kChunk][4];
+    int i = 0;
+    while (i < count) {
+        int n = 0;
+        for (; i < count && n < kChunk; ++i) {
+            TreeNode* node = nodes[i].get();
+            if (node->hasChildren()) break;
+            if (visible(node)) shown[n++] = node;
+        }
+        if (n > 0) {
+            if (tupleColourers.empty()) {
+                tupleShader->shadeTuples(shown, n, nullptr, context);
+            } else {
+                float inherited[4];
+                context.currentColour(inherited);
+                for (int k = 0; k < n; ++k)
+                    for (int c = 0; c < 4; ++c)
+                        colours[k][c] = inherited[c];
+                for (NodeRenderer* r : tupleColourers)
+                    r->colourTuples(shown, n, context, colours);
+                tupleShader->shadeTuples(shown, n, colours, context);
+            }
+        }
+        if (i < count && nodes[i]->hasChildren()) break;
+    }
+    return i;
 }
 
 void RendererMap::drawViewExplanations(TreeNode* shown) {
@@ -162,10 +237,13 @@ inline void RendererMap::render(NodeRenderer* r, TreeNode* node) {
         r->Render(node, &context);
         return;
     }
+    // Queued outlines come before what the renderer draws. The colour it
+    // leaves is in the context: a renderer that draws puts back the colour
+    // it found, and one that passes a colour on sets it through the context.
+    if (!r->flushesOutlinesItself()) context.flushOutlines();
     context.flushColour();
     context.colourDeferred = false;
     r->Render(node, &context);
-    glGetFloatv(GL_CURRENT_COLOR, context.colour);
     context.colourDeferred = true;
 }
 
@@ -174,10 +252,10 @@ inline void RendererMap::finish(NodeRenderer* r, TreeNode* node) {
         r->Finish(node);
         return;
     }
+    if (!r->flushesOutlinesItself()) context.flushOutlines();
     context.flushColour();
     context.colourDeferred = false;
     r->Finish(node);
-    glGetFloatv(GL_CURRENT_COLOR, context.colour);
     context.colourDeferred = true;
 }
 
@@ -205,15 +283,24 @@ void RendererMap::drawNode(TreeNode* node) {
         if (r->getEnabled() && !r->getPostOrder()) render(r, node);
     }
 
-    const int count = node->childCount();
+    int count = 0;
+    const Ref<TreeNode>* children = node->getChildren(count);
     if (count > 0) {
         ++context.depth;
-        for (int i = 0; i < count; ++i) {
-            TreeNode* child = node->child(i);
-            if (leavesUniform && !child->hasChildren())
-                drawLeaf(child);
-            else
+        for (int i = 0; i < count;) {
+            TreeNode* child = children[i].get();
+            if (child->hasChildren()) {
                 drawNode(child);
+                ++i;
+            } else if (tupleShader) {
+                i += drawTupleRun(children + i, count - i);
+            } else {
+                if (leavesUniform)
+                    drawLeaf(child);
+                else
+                    drawNode(child);
+                ++i;
+            }
         }
         --context.depth;
     }

@@ -107,11 +107,13 @@ public:
     /// Batched drawing (the default): the colour renderers keep the current
     /// colour in the context and OpenGL gets it only when a renderer that
     /// draws with OpenGL runs; tuple nodes that all get the same renderers
-    /// are drawn without looking their renderers up one by one; renderers
-    /// take their fast paths (RenderContext::batched). The picture is the
-    /// same either way, within a unit of a colour channel on a few pixels;
-    /// off, every renderer goes straight to OpenGL as it is called (tests
-    /// compare the two).
+    /// are drawn without looking their renderers up one by one, and a run of
+    /// them at a time where those renderers colour and shade
+    /// (NodeRenderer::coloursTupleRuns); block borders wait in the context
+    /// and are drawn together; renderers take their fast paths
+    /// (RenderContext::batched). The picture is the same either way, within
+    /// a unit of a colour channel on a few pixels; off, every renderer goes
+    /// straight to OpenGL as it is called (tests compare the two).
     void setBatched(bool on) { batched = on; }
     bool getBatched() const { return batched; }
 
@@ -122,7 +124,10 @@ public:
     /// Render before its children (after them for post-order renderers) and
     /// Finish after them. `image` is the canvas's software image for this
     /// drawing (may be null). Needs a current OpenGL context with a pixel
-    /// projection; the model-view matrix is scaled by the map's scales.
+    /// projection; the model-view matrix is scaled by the map's scales. The
+    /// OpenGL state the renderers draw with is set up here once (no
+    /// blending, smooth shading, filled polygons, lines one pixel wide) and
+    /// the caller's state, current colour included, is put back afterwards.
     /// `depth` is root's depth in its tree (a zoomed view draws a group as
     /// its root), so renderers chosen by level apply as in the whole tree.
     void draw(TreeNode* root, CanvasImage* image, int depth = 0);
@@ -171,8 +176,14 @@ public:
 
 private:
     void drawNode(TreeNode* node);
+    /// Fills tupleColourers and tupleShader from leafRenderers.
+    void planTupleRuns();
     /// A tuple node when every tuple node gets the renderers in leafRenderers.
     void drawLeaf(TreeNode* node);
+    /// The tuple nodes among nodes[0 .. count - 1] up to the first node with
+    /// children, drawn a run at a time by the tuple run renderers (see
+    /// NodeRenderer::coloursTupleRuns); returns how many nodes it took.
+    int drawTupleRun(const Ref<TreeNode>* nodes, int count);
     /// Calls r's Render or Finish; in a batched drawing, a renderer that
     /// draws with OpenGL first gets the deferred colour and leaves its own
     /// colour in the context afterwards.
@@ -192,4 +203,9 @@ private:
     /// the enabled ones, in order (the same for every tuple node).
     bool leavesUniform = false;
     std::vector<NodeRenderer*> leafRenderers;
+    /// During a batched drawing whose leafRenderers are colour renderers
+    /// that colour tuple runs followed by one that shades them: those
+    /// renderers (tupleShader null otherwise).
+    std::vector<NodeRenderer*> tupleColourers;
+    NodeRenderer* tupleShader = nullptr;
 };

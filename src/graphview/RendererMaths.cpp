@@ -11,10 +11,6 @@
 
 namespace {
 
-Rgb scaledPlusHalf(const Rgb& c, float t) {
-    return Rgb{t * c.r + 0.5f, t * c.g + 0.5f, t * c.b + 0.5f};
-}
-
 bool beforeBound(const AttrValue& d, const AttrValue& bound) {
     return !bound.isEmpty() && d.less(bound);
 }
@@ -40,32 +36,6 @@ bool compareColour(const CompareSettings& s, const CompareInputs& in, Rgb& out) 
         return true;
     }
     return changeColour(s, in.first.toReal(), in.second.toReal(), out);
-}
-
-bool changeColour(const CompareSettings& s, float a, float b, Rgb& out) {
-    if (!(s.lowerPercent <= 0.0f && 0.0f <= s.upperPercent)) return false;
-    if (a == 0.0f) {
-        // No change can be measured against a zero base: only its direction.
-        out = b == 0.0f ? s.zeroColour : (b > 0.0f ? s.upColour : s.downColour);
-        return true;
-    }
-    const float f = (b - a) / a * 100.0f;
-    if (std::isnan(f)) return false;
-    if (f < s.lowerPercent) {
-        out = s.downColour;
-    } else if (f > s.upperPercent) {
-        out = s.upColour;
-    } else if (s.neutralGrey) {
-        out = Rgb{0.9f, 0.9f, 0.9f};
-    } else if (f < 0.0f) {
-        // lowerPercent <= f < 0 here, so the threshold is not 0.
-        out = scaledPlusHalf(s.downColour, f / (2.0f * s.lowerPercent));
-    } else if (f > 0.0f) {
-        out = scaledPlusHalf(s.upColour, f / (2.0f * s.upperPercent));
-    } else {
-        out = s.zeroColour;
-    }
-    return true;
 }
 
 // ---- level style and titles ----
@@ -368,6 +338,50 @@ int barLabelTuple(int j, int m, int n) {
     if (n <= 0 || m <= 0) return -1;
     const int t = static_cast<int>(double(n) * double(j) / double(m));
     return std::clamp(t, 0, n - 1);
+}
+
+std::vector<float> barGridLines(float extentPixels, float cellPixels) {
+    const int m = barGridCount(extentPixels, cellPixels);
+    std::vector<float> lines(size_t(m > 0 ? m : 0));
+    for (int j = 0; j < m; ++j)
+        lines[size_t(j)] = float(j) / float(m);
+    return lines;
+}
+
+std::vector<double> barLabelFractions(int m, bool flat) {
+    if (flat) return {0.5};
+    std::vector<double> at(size_t(m > 0 ? m : 0));
+    for (int j = 0; j < m; ++j)
+        at[size_t(j)] = double(j) / double(m);
+    return at;
+}
+
+AxisLabels barXLabels(const std::vector<double>& at, const std::vector<std::string>& texts,
+                      const std::vector<float>& widths, float width, bool besideYLabels) {
+    AxisLabels labels;
+    const size_t n = std::min({at.size(), texts.size(), widths.size()});
+    labels.start.resize(n);
+    for (size_t j = 0; j < n; ++j) {
+        labels.start[j] = float(at[j]) * width + 4.0f + (j == 0 && besideYLabels ? 8.0f : 0.0f);
+        if (j > 0 && texts[j] == texts[j - 1]) labels.start[j] = std::nanf("");
+    }
+    labels.shown =
+        spacedLabels(labels.start, std::vector<float>(widths.begin(), widths.begin() + n), 0.0f,
+                     width, kBarLabelGap);
+    return labels;
+}
+
+AxisLabels barYLabels(const std::vector<double>& at, float height, bool besideXLabels,
+                      bool belowCaption) {
+    AxisLabels labels;
+    labels.start.resize(at.size());
+    for (size_t j = 0; j < at.size(); ++j)
+        labels.start[j] = float(at[j]) * height + 2.0f +
+                          (j == 0 && besideXLabels ? kBarLabelHeight + 2.0f : 0.0f);
+    const float top = belowCaption ? height - kChartLegendBand : height;
+    labels.shown =
+        spacedLabels(labels.start, std::vector<float>(at.size(), kBarLabelHeight), 0.0f, top, 0.0f);
+    return labels;
 }
 
 // ---- table grid ----

@@ -69,7 +69,35 @@ bool compareColour(const CompareSettings& settings, const CompareInputs& inputs,
 /// that are both numbers and a date inside the window: the colour of the
 /// change from a to b. Returns false (out untouched) when the thresholds do
 /// not enclose 0 or the change is not a number.
-bool changeColour(const CompareSettings& settings, float a, float b, Rgb& out);
+/// Inline: a drawing computes it for every tuple of a table.
+inline bool changeColour(const CompareSettings& s, float a, float b, Rgb& out) {
+    if (!(s.lowerPercent <= 0.0f && 0.0f <= s.upperPercent)) return false;
+    if (a == 0.0f) {
+        // No change can be measured against a zero base: only its direction.
+        out = b == 0.0f ? s.zeroColour : (b > 0.0f ? s.upColour : s.downColour);
+        return true;
+    }
+    const float f = (b - a) / a * 100.0f;
+    if (f != f) return false; // not a number
+    if (s.neutralGrey && f >= s.lowerPercent && f <= s.upperPercent) {
+        out = Rgb{0.9f, 0.9f, 0.9f};
+        return true;
+    }
+    // Selections rather than branches: over a table the changes come in no
+    // order, and every mispredicted branch costs more than the arithmetic.
+    const bool down = f < 0.0f;
+    const Rgb& c = down ? s.downColour : s.upColour;
+    const float threshold = down ? s.lowerPercent : s.upperPercent;
+    const bool beyond = down ? f < s.lowerPercent : f > s.upperPercent;
+    // Within the thresholds and not 0, the threshold on f's side is not 0;
+    // the down or up colour scaled by f / (2 x threshold) plus 0.5.
+    const float t = f / (2.0f * threshold);
+    out.r = beyond ? c.r : t * c.r + 0.5f;
+    out.g = beyond ? c.g : t * c.g + 0.5f;
+    out.b = beyond ? c.b : t * c.b + 0.5f;
+    if (f == 0.0f) out = s.zeroColour;
+    return true;
+}
 
 // ---- level style and titles ----
 
@@ -229,6 +257,48 @@ int barGridCount(float extentPixels, float cellPixels);
 /// trunc(n x j / m), clamped to n - 1 (and -1 when there are no tuples or no
 /// lines).
 int barLabelTuple(int j, int m, int n);
+
+/// The grid lines of a chart axis `extentPixels` long, one per `cellPixels`
+/// started (barGridCount of them): line j of m at the fraction j / m of the
+/// axis, the first at 0.
+std::vector<float> barGridLines(float extentPixels, float cellPixels);
+
+/// Where the labels of the m grid lines of an axis stand, as fractions of the
+/// axis: j / m for line j. Value labels of a flat range (one value, drawn at
+/// mid height) have the single fraction 0.5.
+std::vector<double> barLabelFractions(int m, bool flat = false);
+
+/// Height in pixels of a chart label (small text from its baseline to the top
+/// of its capitals, with room for descenders).
+constexpr float kBarLabelHeight = 10.0f;
+/// Least free space in pixels between two labels along the x axis.
+constexpr float kBarLabelGap = 4.0f;
+
+/// The labels of one chart axis: where each one starts along the axis, in
+/// pixels from the chart's left (x axis) or bottom edge (y axis), NaN for a
+/// label not to be written; and which of them are written, ascending.
+struct AxisLabels {
+    std::vector<float> start;
+    std::vector<int> shown;
+};
+
+/// Labels along the x axis of a chart `width` pixels wide, label j (text
+/// texts[j], widths[j] pixels wide) for the line at fraction at[j]: it starts
+/// 4 pixels right of its line, the first 8 more when the y axis has labels
+/// in the corner too (`besideYLabels`). A text equal to the one before (two
+/// lines on one date) is written once. Written are those inside the chart
+/// and kBarLabelGap apart (spacedLabels).
+AxisLabels barXLabels(const std::vector<double>& at, const std::vector<std::string>& texts,
+                      const std::vector<float>& widths, float width, bool besideYLabels);
+
+/// Labels along the y axis of a chart `height` pixels high, label j for the
+/// fraction at[j]: it starts 2 pixels above its line, the first another
+/// kBarLabelHeight + 2 higher when the x axis has labels in the corner
+/// (`besideXLabels`); each is kBarLabelHeight high. Written are those that
+/// do not overlap and end below the top, or below the legend band
+/// (kChartLegendBand) of a chart that writes a caption.
+AxisLabels barYLabels(const std::vector<double>& at, float height, bool besideXLabels,
+                      bool belowCaption);
 
 // ---- table grid ----
 

@@ -1,6 +1,7 @@
 #include "TableRenderer.h"
 
 #include "CsmSelection.h"
+#include "RenderContext.h"
 #include "TreeNode.h"
 
 #include <GL/gl.h>
@@ -12,7 +13,7 @@ std::string TableRenderer::KindName() const {
     return "Table";
 }
 
-void TableRenderer::Render(TreeNode* node, RenderContext*) {
+void TableRenderer::Render(TreeNode* node, RenderContext* context) {
     const CsmSelection* selection = node ? node->selection() : nullptr;
     if (!selection) return;
     const NodeRect& r = node->rect();
@@ -22,9 +23,8 @@ void TableRenderer::Render(TreeNode* node, RenderContext*) {
     if (grid.empty()) return;
 
     GLfloat saved[4];
-    glGetFloatv(GL_CURRENT_COLOR, saved);
-    glShadeModel(GL_SMOOTH);
-    glBegin(GL_QUADS);
+    currentColourOf(context, saved);
+    glBegin(GL_QUADS); // smooth shading, as the renderer map draws
     std::vector<AttrValue> values;
     std::vector<bool> valid;
     for (int t = 0; t < n; ++t) {

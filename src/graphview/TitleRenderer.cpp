@@ -71,8 +71,9 @@ void TitleRenderer::Render(TreeNode* node, RenderContext* context) {
         });
     if (!fit.shown) return;
     const std::string text = fit.ellipsis ? label.substr(0, fit.length) + "\xE2\x80\xA6" : label;
+    if (context) context->flushOutlines();
     GLfloat saved[4];
-    glGetFloatv(GL_CURRENT_COLOR, saved);
+    currentColourOf(context, saved);
     glColor4fv(rgba);
     GLFont& font = sharedFont(fit.size);
     font.hAlign = h;

@@ -15,6 +15,9 @@ public:
     explicit TitleRenderer(bool fixedStyle = false);
     ~TitleRenderer() override;
 
+    /// Most tiles of a big tree are too small for a title: the outlines
+    /// queued by other renderers wait until a title is really written.
+    bool flushesOutlinesItself() const override { return true; }
     /// Writes the title of a node of depth up to maxLevel (deeper nodes and
     /// nodes without selection or label get none), fitted into the node's
     /// tile (fitTitle in RendererMaths.h: smaller, or shortened with an

@@ -6,7 +6,13 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 TwoValCompareRenderer::TwoValCompareRenderer() {
     colourThroughContext = true;
@@ -42,10 +48,8 @@ bool TwoValCompareRenderer::nodeColour(const TreeNode* node, Rgb& out) const {
     return compareColour(settings, in, out);
 }
 
-bool TwoValCompareRenderer::quickColour(const TreeNode* node, const RenderContext& context,
-                                        Rgb& out, bool& set) {
-    const CsmSelection* selection = node ? node->selection() : nullptr;
-    if (!selection || !selection->database() || selection->size() <= 0) return false;
+bool TwoValCompareRenderer::findColumns(const CsmSelection* selection,
+                                        const RenderContext& context) {
     // The table's name is a member of the table object: its address tells
     // the tables of one drawing apart.
     const void* table = &selection->tableName();
@@ -59,36 +63,61 @@ bool TwoValCompareRenderer::quickColour(const TreeNode* node, const RenderContex
                          ? -1
                          : selection->columnIndex(dateAttribute, &status);
         if (status != 0) firstColumn = -1;
+        // Date bounds that are dates or none are compared as instants.
+        const AttrValue& lo = settings.minDate;
+        const AttrValue& hi = settings.maxDate;
+        datesPlain = (lo.isEmpty() || lo.kind() == AttrValue::Date) &&
+                     (hi.isEmpty() || hi.kind() == AttrValue::Date);
     }
-    if (firstColumn < 0 || secondColumn < 0 || (dateColumn < 0 && !dateAttribute.empty()))
-        return false;
+    return firstColumn >= 0 && secondColumn >= 0 &&
+           (dateColumn >= 0 ? datesPlain : dateAttribute.empty());
+}
+
+uint8_t TwoValCompareRenderer::readTuple(const TreeNode* node, const RenderContext& context,
+                                         float& a, float& b) {
+    const CsmSelection* selection = node ? node->selection() : nullptr;
+    // Without a database no column is found below.
+    if (!selection || selection->size() <= 0) return 2;
+    if (!findColumns(selection, context)) return 2;
 
     const int count = selection->size();
     int status = 0;
-    const AttrValue* a = selection->cachedValue(selection->tupleAt(0), firstColumn, &status);
-    if (status != 0 || a->kind() != AttrValue::Real || std::isnan(a->realValue())) return false;
-    const AttrValue* b =
-        selection->cachedValue(selection->tupleAt(count - 1), secondColumn, &status);
-    if (status != 0 || b->kind() != AttrValue::Real || std::isnan(b->realValue())) return false;
+    const int first = selection->tupleAt(0);
+    const AttrValue* va = selection->cachedValue(first, firstColumn, &status);
+    if (status != 0 || va->kind() != AttrValue::Real || std::isnan(va->realValue())) return 2;
+    const AttrValue* vb = selection->cachedValue(count == 1 ? first : selection->tupleAt(count - 1),
+                                                 secondColumn, &status);
+    if (status != 0 || vb->kind() != AttrValue::Real || std::isnan(vb->realValue())) return 2;
     if (dateColumn >= 0) {
-        const AttrValue* d = selection->cachedValue(selection->tupleAt(0), dateColumn, &status);
+        const AttrValue* d = selection->cachedValue(first, dateColumn, &status);
         if (status == 0 && !d->isEmpty()) {
+            if (d->kind() != AttrValue::Date) return 2;
             const AttrValue& lo = settings.minDate;
             const AttrValue& hi = settings.maxDate;
-            if (d->kind() != AttrValue::Date || !(lo.isEmpty() || lo.kind() == AttrValue::Date) ||
-                !(hi.isEmpty() || hi.kind() == AttrValue::Date))
-                return false;
             if ((!lo.isEmpty() && d->instant() < lo.instant()) ||
-                (!hi.isEmpty() && hi.instant() < d->instant())) {
-                out = Rgb{0.4f, 0.4f, 0.4f};
-                set = true;
-                return true;
-            }
+                (!hi.isEmpty() && hi.instant() < d->instant()))
+                return 1;
         }
     }
-    set = changeColour(settings, static_cast<float>(a->toReal()), static_cast<float>(b->toReal()),
-                       out);
-    return true;
+    a = static_cast<float>(va->realValue());
+    b = static_cast<float>(vb->realValue());
+    return 0;
+}
+
+bool TwoValCompareRenderer::quickColour(const TreeNode* node, const RenderContext& context,
+                                        Rgb& out, bool& set) {
+    float a = 0, b = 0;
+    switch (readTuple(node, context, a, b)) {
+    case 0:
+        set = changeColour(settings, a, b, out);
+        return true;
+    case 1:
+        out = Rgb{0.4f, 0.4f, 0.4f};
+        set = true;
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TwoValCompareRenderer::Render(TreeNode* node, RenderContext* context) {
@@ -105,6 +134,98 @@ void TwoValCompareRenderer::Render(TreeNode* node, RenderContext* context) {
         if (nodeColour(node, colour)) glColor3f(colour.r, colour.g, colour.b);
     }
     savedColours.push_back(saved);
+}
+
+void TwoValCompareRenderer::colourTuples(TreeNode* const* nodes, int count, RenderContext& context,
+                                         float (*rgba)[4]) {
+    // Passes over a block of tuples: reading the values (bound by memory),
+    // the colours of plain changes (arithmetic without branches, which the
+    // compiler runs several tuples at a time), then the few tuples that are
+    // not plain one by one.
+    constexpr int kBlock = 256;
+    float first[kBlock], second[kBlock], change[kBlock];
+    float red[kBlock], green[kBlock], blue[kBlock];
+    uint8_t how[kBlock]; // what readTuple found
+    const CompareSettings& s = settings;
+    const float lo = s.lowerPercent, hi = s.upperPercent;
+    const bool enclosing = lo <= 0.0f && 0.0f <= hi;
+    const float dr = s.downColour.r, dg = s.downColour.g, db = s.downColour.b;
+    const float ur = s.upColour.r, ug = s.upColour.g, ub = s.upColour.b;
+    for (int done = 0; done < count; done += kBlock) {
+        const int n = std::min(kBlock, count - done);
+        TreeNode* const* block = nodes + done;
+        for (int i = 0; i < n; ++i)
+            how[i] = readTuple(block[i], context, first[i], second[i]);
+        // changeColour's arithmetic for a change f within or beyond the
+        // thresholds; the cases it treats apart are redone below.
+        int i = 0;
+#if defined(__SSE2__)
+        // Four tuples at a time; the same operations in the same order as
+        // below, so the same colours.
+        const __m128 vlo = _mm_set1_ps(lo), vhi = _mm_set1_ps(hi), zero = _mm_setzero_ps();
+        const __m128 hundred = _mm_set1_ps(100.0f), two = _mm_set1_ps(2.0f),
+                     half = _mm_set1_ps(0.5f);
+        auto pick = [](__m128 mask, __m128 yes, __m128 no) {
+            return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128 a = _mm_loadu_ps(first + i);
+            const __m128 f =
+                _mm_mul_ps(_mm_div_ps(_mm_sub_ps(_mm_loadu_ps(second + i), a), a), hundred);
+            const __m128 down = _mm_cmplt_ps(f, zero);
+            const __m128 t = _mm_div_ps(f, _mm_mul_ps(two, pick(down, vlo, vhi)));
+            const __m128 beyond = pick(down, _mm_cmplt_ps(f, vlo), _mm_cmpgt_ps(f, vhi));
+            const __m128 cr = pick(down, _mm_set1_ps(dr), _mm_set1_ps(ur));
+            const __m128 cg = pick(down, _mm_set1_ps(dg), _mm_set1_ps(ug));
+            const __m128 cb = pick(down, _mm_set1_ps(db), _mm_set1_ps(ub));
+            _mm_storeu_ps(change + i, f);
+            _mm_storeu_ps(red + i, pick(beyond, cr, _mm_add_ps(_mm_mul_ps(t, cr), half)));
+            _mm_storeu_ps(green + i, pick(beyond, cg, _mm_add_ps(_mm_mul_ps(t, cg), half)));
+            _mm_storeu_ps(blue + i, pick(beyond, cb, _mm_add_ps(_mm_mul_ps(t, cb), half)));
+        }
+#endif
+        for (; i < n; ++i) {
+            const float a = first[i];
+            const float f = (second[i] - a) / a * 100.0f;
+            const bool down = f < 0.0f;
+            const float t = f / (2.0f * (down ? lo : hi));
+            // Both comparisons made, so that nothing here is conditional.
+            const bool below = f < lo;
+            const bool above = f > hi;
+            const bool beyond = (down & below) | (!down & above);
+            const float cr = down ? dr : ur;
+            const float cg = down ? dg : ug;
+            const float cb = down ? db : ub;
+            change[i] = f;
+            red[i] = beyond ? cr : t * cr + 0.5f;
+            green[i] = beyond ? cg : t * cg + 0.5f;
+            blue[i] = beyond ? cb : t * cb + 0.5f;
+        }
+        for (i = 0; i < n; ++i) {
+            Rgb colour;
+            bool set = false;
+            if (how[i] == 0) {
+                const float f = change[i];
+                if (enclosing && first[i] != 0.0f && f == f && f != 0.0f && !s.neutralGrey) {
+                    colour = Rgb{red[i], green[i], blue[i]};
+                    set = true;
+                } else {
+                    set = changeColour(s, first[i], second[i], colour);
+                }
+            } else if (how[i] == 1) {
+                colour = Rgb{0.4f, 0.4f, 0.4f};
+                set = true;
+            } else {
+                set = nodeColour(block[i], colour);
+            }
+            if (!set) continue;
+            float* out = rgba[done + i];
+            out[0] = colour.r;
+            out[1] = colour.g;
+            out[2] = colour.b;
+            out[3] = 1.0f;
+        }
+    }
 }
 
 void TwoValCompareRenderer::Finish(TreeNode*) {

@@ -11,8 +11,11 @@
 #include "RendererMaths.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+class CsmSelection;
 
 class TwoValCompareRenderer : public NodeRenderer {
 public:
@@ -31,6 +34,10 @@ public:
     /// no column for is a value that is not a number: light blue. Reads the
     /// database.
     bool nodeColour(const TreeNode* node, Rgb& out) const;
+    /// Tuple runs get each tuple's compare colour, as Render gives it.
+    bool coloursTupleRuns() const override { return true; }
+    void colourTuples(TreeNode* const* nodes, int count, RenderContext& context,
+                      float (*rgba)[4]) override;
     /// Puts back the colour saved by the matching Render (saved per nesting
     /// depth, as MaterialRenderer does).
     void Finish(TreeNode* node) override;
@@ -87,6 +94,13 @@ private:
     /// is not the plain case (two real numbers, a date or none, date bounds
     /// that are dates or none, every column known); nodeColour then decides.
     bool quickColour(const TreeNode* node, const RenderContext& context, Rgb& out, bool& set);
+    /// What quickColour reads of one node: 0 values a and b that are
+    /// numbers (the colour is changeColour's), 1 a date outside the window
+    /// (grey), 2 anything else (nodeColour decides).
+    uint8_t readTuple(const TreeNode* node, const RenderContext& context, float& a, float& b);
+    /// Finds the columns of selection's table once per drawing; false when
+    /// quickColour cannot serve that table.
+    bool findColumns(const CsmSelection* selection, const RenderContext& context);
 
     std::string firstAttribute;
     std::string secondAttribute;
@@ -102,4 +116,5 @@ private:
     const void* columnsTable = nullptr;
     unsigned columnsSerial = 0;
     int firstColumn = -1, secondColumn = -1, dateColumn = -1;
+    bool datesPlain = false;
 };

@@ -272,6 +272,64 @@ TEST(CushionShadingTest, FastPathStaysWithinOneOfTheReference) {
     setCushionVectorWidth(0);
 }
 
+TEST(CushionShadingTest, ARunOfTilesShadesAsEachTileOnItsOwn) {
+    // Rows of tuples of a few pixels down to less than one, some reaching
+    // past the image: shaded as one run, every byte is the one the tiles
+    // give shaded alone in turn (shadeCushionSmall for one or two pixels,
+    // shadeCushion above), at the scale 1 of a laid-out view and at others.
+    // Tiles of less than a pixel at the image's edge share its first pixel,
+    // as in a drawing: the later tile's colour stays there.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (const float scale : {1.0f, 0.75f, 2.5f}) {
+        SCOPED_TRACE(scale);
+        std::vector<CushionTile> tiles;
+        // Rows of tiles side by side: tiles of a run never overlap.
+        for (float y = 0, h = 1; y < 60 / scale; y += h) {
+            h = (0.3f + 4 * unit(rng)) / scale;
+            for (float x = 0; x < 80 / scale;) {
+                const float w = ((tiles.size() % 7 == 0 ? 6 : 0.2f) + 2 * unit(rng)) / scale;
+                CushionTile tile;
+                tile.rect = NodeRect{y, y + h, x, x + w};
+                tile.surface = flatTupleSurface(tile.rect);
+                addRidgeTerms(tile.surface.linear_x, tile.surface.quadratic_x, -3, 80, 0.5f);
+                tile.red = 300 * unit(rng) - 20; // clamped to 0..255
+                tile.green = 255 * unit(rng);
+                tile.blue = 255;
+                tiles.push_back(tile);
+                x += w;
+            }
+        }
+        CushionShade shade = shadeOf(0, 0, 0);
+        shade.ambient = 0.2f;
+        shade.diffuse = 0.7f;
+        const int w = 61, h = 43;
+        TestImage run(w, h), alone(w, h);
+        shadeCushionTiles(run.image, tiles.data(), int(tiles.size()), scale, scale, shade);
+        int small = 0, large = 0;
+        for (const CushionTile& tile : tiles) {
+            const PixelSpan span = cushionPixelSpan(tile.rect, scale, scale, w, h);
+            if (span.empty()) continue;
+            CushionShade own = shade;
+            own.red = tile.red;
+            own.green = tile.green;
+            own.blue = tile.blue;
+            const int pixels = (span.x1 - span.x0 + 1) * (span.y1 - span.y0 + 1);
+            if (pixels <= 2) {
+                shadeCushionSmall(alone.image, span, tile.surface, scale, scale, own);
+                ++small;
+            } else {
+                shadeCushion(alone.image, span, tile.surface, scale, scale, own);
+                ++large;
+            }
+        }
+        EXPECT_GT(small, 20);
+        EXPECT_GT(large, 5);
+        EXPECT_TRUE(run.guardsIntact());
+        EXPECT_EQ(run.bytes, alone.bytes);
+    }
+}
+
 TEST(CushionShadingTest, ExtremeSlopesShadeAsTheReferenceDoes) {
     // Slopes so steep that the squared normal overflows: the reference's
     // cosine is 0 or NaN there (ambient light), and so must the fast path's

@@ -1,7 +1,9 @@
 // A full drawing of a grouped stock table through every kind of renderer and
 // interactor leaves OpenGL as the caller set it up: no OpenGL error, the same
-// current colour, the same matrices and matrix mode, the same line width and
-// blending. Renderers that change state must restore it in Finish.
+// current colour, the same matrices and matrix mode, the same line width,
+// blending and blend function, shade model and polygon mode. The caller's
+// state is deliberately not the one the renderers draw with (blending on,
+// flat shading, outlined polygons), and the picture must not depend on it.
 
 #include "BarRenderer.h"
 #include "BlockRenderer.h"
@@ -48,6 +50,9 @@ struct GLState {
     int matrixMode = 0;
     float lineWidth = 0;
     bool blend = false;
+    int blendSource = 0, blendDestination = 0;
+    int shadeModel = 0;
+    std::array<int, 2> polygonMode{};
 
     static GLState read() {
         GLState s;
@@ -57,12 +62,18 @@ struct GLState {
         glGetIntegerv(GL_MATRIX_MODE, &s.matrixMode);
         glGetFloatv(GL_LINE_WIDTH, &s.lineWidth);
         s.blend = glIsEnabled(GL_BLEND);
+        glGetIntegerv(GL_BLEND_SRC, &s.blendSource);
+        glGetIntegerv(GL_BLEND_DST, &s.blendDestination);
+        glGetIntegerv(GL_SHADE_MODEL, &s.shadeModel);
+        glGetIntegerv(GL_POLYGON_MODE, s.polygonMode.data());
         return s;
     }
 };
 
 // Sets a distinctive state, draws through the view, and records what the
-// renderers left behind.
+// renderers left behind. With `hostile` the state is the opposite of what
+// the renderers draw with: blending on with an unusual function, flat
+// shading, polygons outlined, wide lines.
 class CheckedView : public TreemapView {
 public:
     using TreemapView::TreemapView;
@@ -71,8 +82,20 @@ public:
         glMatrixMode(GL_MODELVIEW);
         glPushMatrix();
         glTranslatef(0.5f, 0.25f, 0.0f);
-        glLineWidth(1.0f);
-        glDisable(GL_BLEND);
+        if (hostile) {
+            glLineWidth(2.0f);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+            glShadeModel(GL_FLAT);
+            glPolygonMode(GL_FRONT, GL_LINE);
+            glPolygonMode(GL_BACK, GL_POINT);
+        } else {
+            glLineWidth(1.0f);
+            glDisable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ZERO);
+            glShadeModel(GL_SMOOTH);
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        }
         while (glGetError() != GL_NO_ERROR) {
         }
         before = GLState::read();
@@ -82,8 +105,15 @@ public:
         after = GLState::read();
         glMatrixMode(GL_MODELVIEW);
         glPopMatrix();
+        // Back to OpenGL's defaults for the canvas's own compositing.
+        glLineWidth(1.0f);
+        glDisable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ZERO);
+        glShadeModel(GL_SMOOTH);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         ++draws;
     }
+    bool hostile = false;
     GLState before, after;
     unsigned error = 0;
     long errorsBefore = 0;
@@ -200,17 +230,44 @@ TEST(GLStateTest, AFullDrawLeavesTheCallersStateAndNoError) {
         view->setLayoutScenario(layout.get());
         view->setRenderScenario(render.get());
         ASSERT_NE(view->getRendererMap(), nullptr);
-        ASSERT_TRUE(viewtest::paint(view));
-        ASSERT_GT(view->draws, 0);
+        ASSERT_TRUE(viewtest::paint(view)); // the first drawing is not compared
+        glreadback::Picture plain;
+        for (const bool hostile : {false, true}) {
+            SCOPED_TRACE(hostile ? "caller's state unlike the renderers'" : "OpenGL's defaults");
+            view->hostile = hostile;
+            const int draws = view->draws;
+            ASSERT_TRUE(viewtest::paint(view));
+            ASSERT_GT(view->draws, draws);
 
-        EXPECT_EQ(view->error, 0u) << "OpenGL error 0x" << std::hex << view->error;
-        EXPECT_EQ(glErrorsReported(), view->errorsBefore);
-        EXPECT_EQ(view->after.colour, view->before.colour);
-        EXPECT_EQ(view->after.modelview, view->before.modelview);
-        EXPECT_EQ(view->after.projection, view->before.projection);
-        EXPECT_EQ(view->after.matrixMode, view->before.matrixMode);
-        EXPECT_EQ(view->after.lineWidth, view->before.lineWidth);
-        EXPECT_EQ(view->after.blend, view->before.blend);
+            EXPECT_EQ(view->error, 0u) << "OpenGL error 0x" << std::hex << view->error;
+            EXPECT_EQ(glErrorsReported(), view->errorsBefore);
+            EXPECT_EQ(view->after.colour, view->before.colour);
+            EXPECT_EQ(view->after.modelview, view->before.modelview);
+            EXPECT_EQ(view->after.projection, view->before.projection);
+            EXPECT_EQ(view->after.matrixMode, view->before.matrixMode);
+            EXPECT_EQ(view->after.lineWidth, view->before.lineWidth);
+            EXPECT_EQ(view->after.blend, view->before.blend);
+            EXPECT_EQ(view->after.blendSource, view->before.blendSource);
+            EXPECT_EQ(view->after.blendDestination, view->before.blendDestination);
+            EXPECT_EQ(view->after.shadeModel, view->before.shadeModel);
+            EXPECT_EQ(view->after.polygonMode, view->before.polygonMode);
+
+            // The renderers set up what they draw with: the caller's state
+            // changes nothing in the picture.
+            const glreadback::Picture picture = glreadback::cachedPicture(*view);
+            ASSERT_FALSE(picture.empty());
+            if (!hostile) {
+                plain = picture;
+                continue;
+            }
+            int differing = 0;
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x) {
+                    const auto a = plain.at(x, y), b = picture.at(x, y);
+                    if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+                }
+            EXPECT_EQ(differing, 0);
+        }
         frame->Destroy();
         guitest::processPendingDeletes();
     }

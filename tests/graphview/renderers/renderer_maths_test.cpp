@@ -444,6 +444,144 @@ TEST(AxisLabels, OverlappingLabelsAreLeftOut) {
         EXPECT_EQ(spacedLabels(c.start, c.extent, c.lo, c.hi, c.gap), c.kept);
 }
 
+TEST(BarGeometry, GridLinesAndLabelFractions) {
+    struct Case {
+        float extent, cell;
+        std::vector<float> lines;
+    } cases[] = {
+        {90, 45, {0, 0.5f}},
+        {200, 45, {0, 0.25f, 0.5f, 0.75f}},
+        {135, 45, {0, 1 / 3.0f, 2 / 3.0f}},
+        {134, 45, {0, 0.5f}}, // a line per cell started
+        {44, 45, {}},         // narrower than one cell
+        {0, 45, {}},
+        {100, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.extent << " / " << c.cell);
+        EXPECT_EQ(barGridLines(c.extent, c.cell), c.lines);
+        // Labels stand at the lines.
+        const std::vector<double> at = barLabelFractions(int(c.lines.size()));
+        ASSERT_EQ(at.size(), c.lines.size());
+        for (size_t j = 0; j < at.size(); ++j)
+            EXPECT_FLOAT_EQ(float(at[j]), c.lines[j]);
+    }
+    EXPECT_EQ(barLabelFractions(4, true), std::vector<double>{0.5})
+        << "flat: one value, mid height";
+    EXPECT_TRUE(barLabelFractions(0).empty());
+}
+
+TEST(BarGeometry, LabelPositionsAlongBothAxes) {
+    const float nan = std::nanf("");
+    const std::vector<double> quarters{0, 0.25, 0.5, 0.75};
+    const std::vector<std::string> distinct{"a", "b", "c", "d"};
+    struct XCase {
+        const char* what;
+        std::vector<std::string> texts;
+        std::vector<float> widths;
+        float width;
+        bool besideY;
+        std::vector<float> start;
+        std::vector<int> shown;
+    } xCases[] = {
+        {"4 pixels right of each line",
+         distinct,
+         {30, 30, 30, 30},
+         200,
+         false,
+         {4, 54, 104, 154},
+         {0, 1, 2, 3}},
+        {"the first moves aside for the y labels",
+         distinct,
+         {30, 30, 30, 30},
+         200,
+         true,
+         {12, 54, 104, 154},
+         {0, 1, 2, 3}},
+        {"wide labels: every other one, kBarLabelGap apart",
+         distinct,
+         {50, 50, 50, 50},
+         200,
+         false,
+         {4, 54, 104, 154},
+         {0, 2}},
+        {"the last one would run past the right edge",
+         distinct,
+         {30, 30, 30, 60},
+         200,
+         false,
+         {4, 54, 104, 154},
+         {0, 1, 2}},
+        {"a repeated text is written once",
+         {"d1", "d1", "d2", "d2"},
+         {20, 20, 20, 20},
+         200,
+         false,
+         {4, nan, 104, nan},
+         {0, 2}},
+    };
+    for (const XCase& c : xCases) {
+        SCOPED_TRACE(c.what);
+        const AxisLabels labels = barXLabels(quarters, c.texts, c.widths, c.width, c.besideY);
+        ASSERT_EQ(labels.start.size(), c.start.size());
+        for (size_t j = 0; j < c.start.size(); ++j) {
+            if (std::isnan(c.start[j]))
+                EXPECT_TRUE(std::isnan(labels.start[j])) << j;
+            else
+                EXPECT_FLOAT_EQ(labels.start[j], c.start[j]) << j;
+        }
+        EXPECT_EQ(labels.shown, c.shown);
+    }
+
+    struct YCase {
+        const char* what;
+        std::vector<double> at;
+        float height;
+        bool besideX, caption;
+        std::vector<float> start;
+        std::vector<int> shown;
+    } yCases[] = {
+        {"2 pixels above each line", quarters, 120, false, false, {2, 32, 62, 92}, {0, 1, 2, 3}},
+        {"the first moves up for the x labels",
+         quarters,
+         120,
+         true,
+         false,
+         {14, 32, 62, 92},
+         {0, 1, 2, 3}},
+        {"kept below the legend band of a caption",
+         quarters,
+         120,
+         false,
+         true,
+         {2, 32, 62, 92},
+         {0, 1, 2}},
+        {"overlapping labels are left out",
+         quarters,
+         30,
+         false,
+         false,
+         {2, 9.5f, 17, 24.5f},
+         {0, 2}},
+        {"a flat range: one label at mid height", {0.5}, 120, false, false, {62}, {0}},
+        {"a chart lower than the legend band writes none",
+         quarters,
+         28,
+         false,
+         true,
+         {2, 9, 16, 23},
+         {}},
+    };
+    for (const YCase& c : yCases) {
+        SCOPED_TRACE(c.what);
+        const AxisLabels labels = barYLabels(c.at, c.height, c.besideX, c.caption);
+        ASSERT_EQ(labels.start.size(), c.start.size());
+        for (size_t j = 0; j < c.start.size(); ++j)
+            EXPECT_FLOAT_EQ(labels.start[j], c.start[j]) << j;
+        EXPECT_EQ(labels.shown, c.shown);
+    }
+}
+
 TEST(TableGrid, ColumnsRowsAndCells) {
     TableGrid g = tableGrid(10, 2, 100, 100, 8);
     EXPECT_EQ(g.cols, 2);
