@@ -1,12 +1,12 @@
 #include "CushionTree.h"
 
+#include "ColumnCodes.h"
 #include "CsmSelection.h"
 #include "RowCache.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
 #include "TreeLevelIterator.h"
 #include "TreeNode.h"
-#include "ValueDifference.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -77,13 +77,8 @@ float CushionTree::ClusterDistance(const CushionCluster& cluster, float v, bool 
 
 void CushionTree::buildUnits(const AttrValue* const* values, const int* sizes, size_t count,
                              const AttrValue& minimum, const AttrValue& maximum) {
-    // A column whose values are all equal has range 0: every value then
-    // normalises to 0. The penalty of a missing value is the range in the
-    // column's own units, kept positive so that missing values never join
-    // defined ones as equal.
-    double range = ValueDifference(maximum, minimum);
-    bool normalised = std::isfinite(range) && range > 0;
-    m_missingPenalty = normalised ? static_cast<float>(std::min(range, double(FLT_MAX))) : 1.0f;
+    const ValueScale scale(minimum, maximum);
+    m_missingPenalty = scale.missingPenalty();
 
     // First the units' values, normalised, and the number of leaves they
     // make: the cluster array is then reserved once for the leaves and the
@@ -105,13 +100,7 @@ void CushionTree::buildUnits(const AttrValue* const* values, const int* sizes, s
         if (sizes && sizes[i] <= 0) continue;
         const AttrValue* value = values[i];
         const bool defined = hasValue(value);
-        float v = 0;
-        if (defined && normalised) {
-            const double x = ValueDifference(*value, minimum) / range;
-            v = std::isfinite(x) ? static_cast<float>(std::clamp<double>(x, -FLT_MAX, FLT_MAX))
-                                 : 0.0f;
-        }
-        normalisedValues[i] = defined ? v : NAN;
+        normalisedValues[i] = defined ? scale(*value) : NAN;
         const bool same = any && (defined ? leafValue && leafValue->equals(*value) : !leafValue);
         if (!same) {
             ++leaves;
@@ -183,6 +172,42 @@ bool CushionTree::BuildFromRows(CsmSelection* selection, const std::vector<int>&
     }
     buildUnits(values.data(), nullptr, values.size(), minimum, maximum);
     return true;
+}
+
+void CushionTree::BuildFromCodes(const ColumnCodes& codes, const std::vector<int>& rows) {
+    reset();
+    m_missingPenalty = codes.missingPenalty;
+    // The rows' codes in display order, then the runs of equal codes: each
+    // is a leaf, and the cluster array is reserved once for the whole tree.
+    std::vector<uint32_t> code(rows.size());
+    const size_t known = codes.byRowid.size();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const size_t rowid = static_cast<size_t>(rows[i]);
+        code[i] = rowid < known ? codes.byRowid[rowid] : 0;
+    }
+    size_t leaves = 0;
+    for (size_t i = 0; i < code.size(); ++i)
+        leaves += i == 0 || code[i] != code[i - 1];
+    clusters.reserve(leaves > 0 ? 2 * leaves - 1 : 0);
+    adviseHugePages(clusters.data(), clusters.capacity() * sizeof(CushionCluster));
+    for (size_t i = 0; i < code.size(); ++i) {
+        if (i > 0 && code[i] == code[i - 1]) {
+            clusters.back().last = static_cast<int32_t>(i);
+            continue;
+        }
+        CushionCluster leaf;
+        leaf.first = leaf.last = static_cast<int32_t>(i);
+        leaf.valid = code[i] != 0;
+        leaf.mean = leaf.valid ? codes.normalised[code[i]] : 0.0f;
+        clusters.push_back(leaf);
+    }
+    leafCount = static_cast<int>(clusters.size());
+    root.first = 0;
+    root.last = static_cast<int32_t>(rows.size()) - 1;
+    root.children.resize(clusters.size());
+    for (int i = 0; i < leafCount; ++i)
+        root.children[static_cast<size_t>(i)] = i;
+    setRootFromChildren();
 }
 
 bool CushionTree::BuildFromNodes(TreeNode* node, int level, const std::string& column) {

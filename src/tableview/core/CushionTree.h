@@ -30,6 +30,7 @@
 
 class AttrValue;
 class CsmSelection;
+struct ColumnCodes;
 class TreeNode;
 
 class CushionTree {
@@ -73,6 +74,11 @@ public:
     /// nodes without tuples cover no rows and are skipped. Returns false,
     /// leaving a tree without rows, when node is null.
     bool BuildFromNodes(TreeNode* node, int level, const std::string& column);
+    /// The same tree as BuildFromRows over the selection and column codes
+    /// was built for, from the codes: rows are rowids in display order (a
+    /// rowid codes does not know counts as missing). Reads no value, so a
+    /// new row order costs one pass over the rows.
+    void BuildFromCodes(const ColumnCodes& codes, const std::vector<int>& rows);
     /// Builds the leaves from values already read: values[i] is row i's value
     /// (null or empty for a missing one), normalised by minimum and maximum.
     /// The two builds above end here; tests and benchmarks use it directly.
