@@ -130,7 +130,7 @@ private:
     // (one cache line at most): a merge of a million clusters mostly waits for
     // memory, and the cluster array is then only ever appended to.
     //
-    // The queue is a 4-ary min-heap of the live entries only, one per
+    // The queue is an 8-ary min-heap of the live entries only, one per
     // top-level cluster with a right-hand neighbour: its distance to that
     // neighbour and a sequence number, packed into one integer key. The heap
     // knows where each slot's entry sits (m_heapPos), so a merge changes or
@@ -157,7 +157,7 @@ private:
     int m_topCount = 0;
     uint32_t m_nextSeq = 0;
     // The heap's storage; the heap starts m_heapOffset entries into it, placed
-    // so that each group of four children fills one cache line.
+    // so that each group of eight children fills two cache lines.
     std::vector<HeapEntry> m_heapStore;
     size_t m_heapOffset = 0;
     size_t m_heapSize = 0;
