@@ -285,11 +285,11 @@ void CushionTree::siftUp(size_t i) {
         const size_t parent = (i - 1) / HeapArity;
         if (h[parent].key <= e.key) break;
         h[i] = h[parent];
-        m_heapPos[static_cast<size_t>(h[i].slot)] = static_cast<uint32_t>(i);
+        m_top[static_cast<size_t>(h[i].slot)].heapPos = static_cast<uint32_t>(i);
         i = parent;
     }
     h[i] = e;
-    m_heapPos[static_cast<size_t>(e.slot)] = static_cast<uint32_t>(i);
+    m_top[static_cast<size_t>(e.slot)].heapPos = static_cast<uint32_t>(i);
 }
 
 void CushionTree::siftDown(size_t i) {
@@ -305,32 +305,46 @@ void CushionTree::siftDown(size_t i) {
             if (h[c].key < h[best].key) best = c;
         if (e.key <= h[best].key) break;
         h[i] = h[best];
-        m_heapPos[static_cast<size_t>(h[i].slot)] = static_cast<uint32_t>(i);
+        m_top[static_cast<size_t>(h[i].slot)].heapPos = static_cast<uint32_t>(i);
         i = best;
     }
     h[i] = e;
-    m_heapPos[static_cast<size_t>(e.slot)] = static_cast<uint32_t>(i);
+    m_top[static_cast<size_t>(e.slot)].heapPos = static_cast<uint32_t>(i);
 }
 
-void CushionTree::setEntry(int32_t left, uint64_t key) {
-    const size_t i = m_heapPos[static_cast<size_t>(left)];
-    HeapEntry& e = heap()[i];
-    const uint64_t old = e.key;
-    e.key = key;
-    if (key < old)
-        siftUp(i);
-    else
-        siftDown(i);
-}
-
-void CushionTree::removeEntry(int32_t left) {
-    const size_t i = m_heapPos[static_cast<size_t>(left)];
+void CushionTree::removeAt(size_t i) {
     HeapEntry* h = heap();
     const size_t last = --m_heapSize;
     if (i == last) return;
     const uint64_t old = h[i].key;
     h[i] = h[last];
     if (h[i].key < old)
+        siftUp(i);
+    else
+        siftDown(i);
+}
+
+void CushionTree::requeue(int32_t slot) {
+    TopCluster& t = m_top[static_cast<size_t>(slot)];
+    const bool wanted = t.next >= 0 && t.belowLeft && t.belowRight;
+    if (!t.queued) {
+        if (!wanted) return;
+        heap()[m_heapSize] = {t.key, slot, 0};
+        t.queued = true;
+        siftUp(m_heapSize++);
+        return;
+    }
+    const size_t i = t.heapPos;
+    if (!wanted) {
+        t.queued = false;
+        removeAt(i);
+        return;
+    }
+    HeapEntry& e = heap()[i];
+    if (e.key == t.key) return;
+    const uint64_t old = e.key;
+    e.key = t.key;
+    if (t.key < old)
         siftUp(i);
     else
         siftDown(i);
@@ -353,6 +367,9 @@ void CushionTree::startMerge() {
         t.spread = c.spread;
         t.last = c.last;
         t.valid = c.valid;
+        t.key = 0;
+        t.heapPos = 0;
+        t.belowLeft = t.belowRight = t.queued = false;
     }
     m_firstRow = top > 0 ? cluster(root.children[0]).first : 0;
     m_topCount = static_cast<int>(top);
@@ -364,15 +381,22 @@ void CushionTree::startMerge() {
     // 64-byte boundary.
     const uintptr_t address = reinterpret_cast<uintptr_t>(m_heapStore.data() + 1);
     m_heapOffset = ((64 - address % 64) % 64) / sizeof(HeapEntry);
-    m_heapPos.resize(top);
-    // The pairs of adjacent clusters in row order, queued oldest first.
+    // The pairs of adjacent clusters in row order, keyed oldest first; the
+    // local minima among them queued.
+    for (size_t i = 0; i < pairs; ++i)
+        m_top[i].key = entryKey(static_cast<int32_t>(i));
     HeapEntry* h = heap();
-    m_heapSize = pairs;
-    for (size_t i = 0; i < pairs; ++i)
-        h[i] = {entryKey(static_cast<int32_t>(i)), static_cast<int32_t>(i), 0};
-    for (size_t i = 0; i < pairs; ++i)
-        m_heapPos[i] = static_cast<uint32_t>(i);
-    for (size_t i = pairs / HeapArity + 1; i-- > 0;)
+    m_heapSize = 0;
+    for (size_t i = 0; i < pairs; ++i) {
+        TopCluster& t = m_top[i];
+        t.belowLeft = i == 0 || t.key < m_top[i - 1].key;
+        t.belowRight = i + 1 == pairs || t.key < m_top[i + 1].key;
+        t.queued = t.belowLeft && t.belowRight;
+        if (!t.queued) continue;
+        t.heapPos = static_cast<uint32_t>(m_heapSize);
+        h[m_heapSize++] = {t.key, static_cast<int32_t>(i), 0};
+    }
+    for (size_t i = m_heapSize / HeapArity + 1; i-- > 0;)
         if (i < m_heapSize) siftDown(i);
 }
 
@@ -405,23 +429,40 @@ void CushionTree::MergeTo(int n) {
         const int32_t gi = static_cast<int32_t>(clusters.size());
         clusters.push_back(g);
 
-        // G takes L's slot between P and N. The entry R-N goes with R; P-L
-        // becomes P-G and L-R (the top) becomes G-N, queued in that order.
-        if (ns >= 0) removeEntry(rs);
+        // G takes L's slot between P and N; R's slot is left. Neither P-L nor
+        // R-N is queued (each lies above L-R, the smallest of all), so no
+        // entry goes with them. The pairs P-G and G-N get new keys, in that
+        // order; a pair's place among the local minima changes only beside
+        // them: PP-P, P-G, G-N and N-R's old right neighbour N-NN.
+        R.queued = false;
         L.next = ns;
         L.index = gi;
         L.mean = g.mean;
         L.spread = g.spread;
         L.last = g.last;
         L.valid = g.valid;
-        if (ns >= 0) m_top[static_cast<size_t>(ns)].prev = ls;
         --m_topCount;
-        if (ps >= 0) setEntry(ps, entryKey(ps));
-        if (ns >= 0) {
-            setEntry(ls, entryKey(ls));
-        } else {
-            removeEntry(ls);
+        TopCluster* P = ps >= 0 ? &m_top[static_cast<size_t>(ps)] : nullptr;
+        TopCluster* N = ns >= 0 ? &m_top[static_cast<size_t>(ns)] : nullptr;
+        if (N) N->prev = ls;
+        if (P) P->key = entryKey(ps);
+        if (N) L.key = entryKey(ls);
+        const int32_t pps = P ? P->prev : -1;
+        if (P) {
+            P->belowLeft = pps < 0 || P->key < m_top[static_cast<size_t>(pps)].key;
+            P->belowRight = !N || P->key < L.key;
+            if (pps >= 0) m_top[static_cast<size_t>(pps)].belowRight =
+                m_top[static_cast<size_t>(pps)].key < P->key;
         }
+        if (N) {
+            L.belowLeft = !P || L.key < P->key;
+            L.belowRight = N->next < 0 || L.key < N->key;
+            if (N->next >= 0) N->belowLeft = N->key < L.key;
+        }
+        if (pps >= 0) requeue(pps);
+        if (P) requeue(ps);
+        requeue(ls);
+        if (N) requeue(ns);
         if (g.valid) maxSpread = std::max(maxSpread, g.spread);
     }
 
@@ -439,7 +480,6 @@ void CushionTree::releaseMergeState() {
     m_merging = false;
     std::vector<TopCluster>().swap(m_top);
     std::vector<HeapEntry>().swap(m_heapStore);
-    std::vector<uint32_t>().swap(m_heapPos);
     m_heapOffset = 0;
     m_heapSize = 0;
     m_topCount = 0;
@@ -452,5 +492,5 @@ void CushionTree::releaseMergeState() {
 size_t CushionTree::memoryBytes() const {
     return clusters.capacity() * sizeof(CushionCluster) +
            root.children.capacity() * sizeof(int32_t) + m_top.capacity() * sizeof(TopCluster) +
-           m_heapStore.capacity() * sizeof(HeapEntry) + m_heapPos.capacity() * sizeof(uint32_t);
+           m_heapStore.capacity() * sizeof(HeapEntry);
 }

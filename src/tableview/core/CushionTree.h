@@ -113,8 +113,8 @@ private:
     uint64_t entryKey(int32_t left);
     void siftUp(size_t i);
     void siftDown(size_t i);
-    void setEntry(int32_t left, uint64_t key);
-    void removeEntry(int32_t left);
+    void removeAt(size_t i);
+    void requeue(int32_t slot);
     void releaseMergeState();
     void setRootFromChildren();
 
@@ -137,14 +137,19 @@ private:
     // removes the entries it ends in place instead of leaving dead entries
     // behind for later pops: each merge walks the full height of the heap
     // once, and the heap shrinks as the clusters do.
-    struct alignas(32) TopCluster {
+    struct TopCluster {
+        uint64_t key;  // of its pair with the right neighbour (when there is one)
         int32_t prev;  // slot of the left neighbour, -1 for the first
         int32_t next;  // slot of the right neighbour, -1 for the last
         int32_t index; // the cluster's index in `clusters`
         float mean;
         float spread;
-        int32_t last; // its first row is the left neighbour's last + 1
+        int32_t last;     // its first row is the left neighbour's last + 1
+        uint32_t heapPos; // its pair's place in the heap, while queued
         bool valid;
+        bool belowLeft;  // its pair's key is below the pair on its left, or none is there
+        bool belowRight; // ... below the pair on its right, or none is there
+        bool queued;     // its pair is a local minimum, in the heap
     };
     struct HeapEntry {
         uint64_t key; // distance bits above the sequence number
@@ -161,6 +166,5 @@ private:
     std::vector<HeapEntry> m_heapStore;
     size_t m_heapOffset = 0;
     size_t m_heapSize = 0;
-    std::vector<uint32_t> m_heapPos; // by slot: its entry's place in the heap
     HeapEntry* heap() { return m_heapStore.data() + m_heapOffset; }
 };
