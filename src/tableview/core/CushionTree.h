@@ -11,11 +11,12 @@
 // are array indices. The root is a separate group listing the top-level
 // clusters. Building is linear in the rows and reserves the array for the
 // whole tree (2n - 1 clusters for n leaves) at once; the merge keeps the
-// distances of adjacent clusters in a heap, so merging all the way costs
+// closest of the adjacent pairs in a heap, so merging all the way costs
 // O(n log n). After a full merge the tree holds those 2n - 1 clusters and
 // nothing else.
 //
-// Usage: build (BuildFromRows or BuildFromNodes), then MergeTo(1). Each tree
+// Usage: build (BuildFromRows, BuildFromCodes or BuildFromNodes), then
+// MergeTo(1). Each tree
 // keeps its own merge state, so trees can be built independently (and on
 // different threads).
 
@@ -126,17 +127,21 @@ private:
     // clusters' positions when the merge starts (row order), and a merged
     // group takes the slot of its left part, so the first slot stays the
     // first cluster and a left neighbour's link to its right neighbour never
-    // changes. A slot holds what a merge reads about its cluster in 32 bytes
-    // (one cache line at most): a merge of a million clusters mostly waits for
-    // memory, and the cluster array is then only ever appended to.
+    // changes. A slot holds all a merge reads and writes about its cluster
+    // and about the pair it makes with its right neighbour in 40 bytes: a
+    // merge of a million clusters mostly waits for memory, and the cluster
+    // array is then only ever appended to.
     //
-    // The queue is an 8-ary min-heap of the live entries only, one per
-    // top-level cluster with a right-hand neighbour: its distance to that
-    // neighbour and a sequence number, packed into one integer key. The heap
-    // knows where each slot's entry sits (m_heapPos), so a merge changes or
-    // removes the entries it ends in place instead of leaving dead entries
-    // behind for later pops: each merge walks the full height of the heap
-    // once, and the heap shrinks as the clusters do.
+    // A pair's key is its distance and a sequence number (the order pairs
+    // got their distance in), packed into one integer. The pair merged next
+    // is the one of smallest key; that pair is always closer than both pairs
+    // beside it, so only such local minima are queued: an 8-ary min-heap of
+    // about a third of the pairs. Each slot knows whether its pair lies below
+    // its left and its right neighbour pair and where its entry sits in the
+    // heap, so a merge, which changes the keys of the two pairs around the
+    // new group only, rechecks the four pairs beside it and queues, moves or
+    // drops their entries in place: nothing is searched for and no dead entry
+    // is left behind.
     struct TopCluster {
         uint64_t key;  // of its pair with the right neighbour (when there is one)
         int32_t prev;  // slot of the left neighbour, -1 for the first
