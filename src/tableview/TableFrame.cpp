@@ -329,7 +329,9 @@ void TableFrame::OnLabelLeftClick(wxGLGridEvent& event) {
     }
     m_clickDraws = m_grid->GetGridWindow()->GetDrawCount();
     m_clickTime = wxGetUTCTimeMillis();
-    m_grid->GetGridWindow()->Update(); // the sorted rows before the pass
+    // The sorted rows are drawn now, before the pass: the paint that follows
+    // finds the picture kept and only shows it.
+    m_grid->GetGridWindow()->Render();
 }
 
 void TableFrame::OnIdle(wxIdleEvent& event) {

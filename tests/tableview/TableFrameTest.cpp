@@ -815,8 +815,7 @@ TEST_F(TableFrameTest, LabelClickDrawsTheSortedRowsFirstAndThePassAfterwards) {
     EXPECT_TRUE(data->IsOptimizePending());
     EXPECT_EQ(data->GetSortEntry(close).order, 1);
     EXPECT_EQ(data->GetClusterEntry(open).level, -1);
-    ASSERT_TRUE(guitest::waitUntil("the sorted rows drawn",
-                                   [&] { return win->GetDrawCount() > draws; }));
+    ASSERT_EQ(win->GetDrawCount(), draws + 1) << "the sorted rows are drawn by the click";
     const long sortedDraws = win->GetDrawCount();
     int width = 0, height = 0;
     const std::vector<uint8_t> sortedPicture = win->GetPicture(&width, &height);
