@@ -217,9 +217,13 @@ TEST_F(CushionTreeTest, CodesBuildTheTreeTheValuesBuild) {
         bool coded;
     };
     const Case cases[] = {
-        {"integers with runs and NULLs", {"3", "3", "NULL", "1", "NULL", "NULL", "7", "3", "1"}, true},
+        {"integers with runs and NULLs",
+         {"3", "3", "NULL", "1", "NULL", "NULL", "7", "3", "1"},
+         true},
         {"texts normalising alike", {"'a'", "'ab'", "'b'", "'ab'", "'B'", "'a'", "NULL"}, true},
-        {"reals, zero of both signs", {"0.5", "-0.0", "0.0", "2.25", "0.5", "-1e300", "1e300"}, true},
+        {"reals, zero of both signs",
+         {"0.5", "-0.0", "0.0", "2.25", "0.5", "-1e300", "1e300"},
+         true},
         {"all equal", {"4", "4", "4"}, true},
         {"only NULLs", {"NULL", "NULL"}, true},
         {"one row", {"9"}, true},
@@ -461,8 +465,7 @@ void expectPlainMerge(const std::vector<const AttrValue*>& values, const AttrVal
                         c.right == r.right)
                 << label << " stop " << stop << " merge " << i;
         }
-        EXPECT_EQ(t.root.children, std::vector<int32_t>(full.top.begin(), full.top.end()))
-            << label;
+        EXPECT_EQ(t.root.children, std::vector<int32_t>(full.top.begin(), full.top.end())) << label;
         EXPECT_EQ(t.maxSpread, full.maxSpread) << label;
     }
 }

@@ -820,7 +820,8 @@ TEST_F(TableFrameTest, LabelClickDrawsTheSortedRowsFirstAndThePassAfterwards) {
     int width = 0, height = 0;
     const std::vector<uint8_t> sortedPicture = win->GetPicture(&width, &height);
     for (int row = 1; row < data->GetNumberRows(); ++row)
-        ASSERT_FALSE(data->GetAttrValuePtr(row, close)->less(*data->GetAttrValuePtr(row - 1, close)))
+        ASSERT_FALSE(
+            data->GetAttrValuePtr(row, close)->less(*data->GetAttrValuePtr(row - 1, close)))
             << "row " << row;
 
     // After the pass: every other column clustered again, and drawn.

@@ -451,8 +451,9 @@ void CushionTree::MergeTo(int n) {
         if (P) {
             P->belowLeft = pps < 0 || P->key < m_top[static_cast<size_t>(pps)].key;
             P->belowRight = !N || P->key < L.key;
-            if (pps >= 0) m_top[static_cast<size_t>(pps)].belowRight =
-                m_top[static_cast<size_t>(pps)].key < P->key;
+            if (pps >= 0)
+                m_top[static_cast<size_t>(pps)].belowRight =
+                    m_top[static_cast<size_t>(pps)].key < P->key;
         }
         if (N) {
             L.belowLeft = !P || L.key < P->key;
