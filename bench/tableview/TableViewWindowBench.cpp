@@ -22,6 +22,7 @@
 #include "SqlDatabase.h"
 #include "TableFrame.h"
 #include "TreeData.h"
+#include "wxGLGridEvent.h"
 #include "wxGLGridWindow.h"
 
 #include <sqlite3.h>
@@ -67,6 +68,38 @@ double orderBy(sqlite3* db, const std::string& column, std::vector<int>& rows) {
             rows.push_back(sqlite3_column_int(stmt, 0));
         sqlite3_finalize(stmt);
     });
+}
+
+struct ClickTimes {
+    double firstPicture = 0; // processor seconds from the click to the first drawing after it
+    double lastDrawing = 0;  // ... to the drawing that follows the end of the pass
+};
+
+// A label click on col sent as the grid sends it, then the event loop run
+// flat out (no sleeps) until the pass the click left is over and drawn.
+ClickTimes clickLabel(TableFrame* view, int col) {
+    CTableGrid* grid = view->GetGrid();
+    wxGLGridWindow* win = grid->GetGridWindow();
+    CTableData* data = view->GetTableData();
+    ClickTimes out;
+    const long before = win->GetDrawCount();
+    long passDone = -1; // the draw count when the pass ended
+    const double start = bench::cpuNow();
+    wxGLGridEvent event(grid->GetId(), wxEVT_GLGRID_LABEL_LEFT_CLICK, grid, -1, col, 10, 5, true,
+                        false, false);
+    grid->GetEventHandler()->ProcessEvent(event);
+    for (;;) {
+        const long draws = win->GetDrawCount();
+        if (out.firstPicture == 0 && draws > before) out.firstPicture = bench::cpuNow() - start;
+        if (passDone < 0 && !data->IsOptimizePending()) passDone = draws;
+        if (passDone >= 0 && draws > passDone && draws > before) break;
+        if (bench::cpuNow() - start > 60) break; // never hang the run
+        wxYield();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+    out.lastDrawing = bench::cpuNow() - start;
+    return out;
 }
 
 double render(TableFrame* view) {
@@ -200,6 +233,38 @@ int main(int argc, char** argv) {
         const double a = median(again), fp = median(first);
         figure("Table view repaint with nothing changed vs first paint", a * 1e3, fp * 1e3, "ms",
                "<= 0.1", true, a <= 0.1 * fp);
+
+        // A label click on close as the user makes it, the pass on, the table
+        // fitted: from the click to the first picture (the sorted rows) and
+        // to the last drawing (the pass's clusters), through the event loop;
+        // SQLite's ORDER BY of close in the same round. Two more clicks
+        // (descending, then unsorted) bring the view back between rounds.
+        const std::vector<std::string>& names = largeView->GetTableData()->GetColumnNames();
+        const int close =
+            static_cast<int>(std::find(names.begin(), names.end(), "close") - names.begin());
+        std::vector<double> firstPicture, lastDrawing, sqlFloor;
+        std::vector<int> sqlRows;
+        for (int round = 0; round < 3; ++round) {
+            largeView->Activate();
+            pump();
+            const ClickTimes t = clickLabel(largeView, close);
+            firstPicture.push_back(t.firstPicture);
+            lastDrawing.push_back(t.lastDrawing);
+            sqlFloor.push_back(orderBy(db->connection(), "close", sqlRows));
+            clickLabel(largeView, close);
+            clickLabel(largeView, close);
+        }
+        const double last = median(lastDrawing), firstPic = median(firstPicture),
+                     sql = median(sqlFloor);
+        std::printf("  label click rounds (ms):");
+        for (size_t i = 0; i < lastDrawing.size(); ++i)
+            std::printf(" %.0f/%.0f/%.0f", firstPicture[i] * 1e3, lastDrawing[i] * 1e3,
+                        sqlFloor[i] * 1e3);
+        std::printf("  (first picture / last drawing / ORDER BY)\n");
+        figure("table view label click with the optimizing pass vs ORDER BY", last * 1e3, sql * 1e3,
+               "ms", "<= 2", true, last <= 2 * sql);
+        figure("table view label click, first picture (sorted rows, before the pass) vs ORDER BY",
+               firstPic * 1e3, sql * 1e3, "ms", "<= 1", true, firstPic <= sql);
         frame->Close(true);
         pump();
     }

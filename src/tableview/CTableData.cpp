@@ -123,6 +123,9 @@ void CTableData::pictureChanged() {
 void CTableData::dropEntries() {
     sortLevels.clear();
     valueClusters.clear();
+    m_codes.clear();
+    m_codesTried.clear();
+    m_pendingColumn = -1;
 }
 
 void CTableData::SetTreeData(TreeData* tree) {
@@ -173,7 +176,7 @@ ColumnClusterEntry CTableData::GetClusterEntry(int col) const {
     return vt == valueClusters.end() ? ColumnClusterEntry() : vt->second;
 }
 
-void CTableData::ToggleSortColumn(int col, bool add) {
+void CTableData::ToggleSortColumn(int col, bool add, bool deferPass) {
     pictureChanged();
     if (!m_tree || col < 0 || col >= static_cast<int>(columnNames.size())) return;
     const std::string& column = columnNames[static_cast<size_t>(col)];
@@ -227,11 +230,26 @@ void CTableData::ToggleSortColumn(int col, bool add) {
     // The tuple nodes are made only for a tree handed to another view (see
     // TableFrame::GetDragData): the grid draws from rowTuples, and a node per
     // tuple would cost far more than the rows themselves.
-    runOptimizeAgain(!rowsMoved);
+    if (!deferPass) {
+        runOptimizeAgain(!rowsMoved);
+        return;
+    }
+    // The sorted rows are shown first; the pass follows column by column.
+    pictureChanged();
+    if (rowsMoved) valueClusters.clear();
+    for (const auto& kv : sortLevels) // a sorted column is drawn from its sort tree
+        valueClusters.erase(kv.first);
+    m_pendingColumn = -1;
+    if (!optimizeWanted) {
+        valueClusters.clear();
+        return;
+    }
+    m_pendingColumn = 0;
 }
 
 void CTableData::runOptimizeAgain(bool rowsInPlace) {
     pictureChanged();
+    m_pendingColumn = -1; // the pass below does every column
     // A value clustering depends on the rows' order only (the values and the
     // tuples do not change here): while no row moved, it still holds.
     if (!rowsInPlace) valueClusters.clear();
@@ -242,11 +260,37 @@ void CTableData::runOptimizeAgain(bool rowsInPlace) {
     optimizeColumns();
 }
 
+bool CTableData::OptimizeNextColumn() {
+    if (m_pendingColumn < 0) return false;
+    const int count = static_cast<int>(columnNames.size());
+    if (!optimizeWanted || !m_selection) m_pendingColumn = count;
+    // Columns with nothing to do (sorted, or still clustered for this order)
+    // cost no call of their own.
+    while (m_pendingColumn < count &&
+           (sortLevels.count(m_pendingColumn) || valueClusters.count(m_pendingColumn)))
+        ++m_pendingColumn;
+    if (m_pendingColumn < count) {
+        const int c = m_pendingColumn++;
+        statusLog("Optimizing column %d of %d...", c, count);
+        clusterColumn(c);
+        pictureChanged();
+    }
+    while (m_pendingColumn < count &&
+           (sortLevels.count(m_pendingColumn) || valueClusters.count(m_pendingColumn)))
+        ++m_pendingColumn;
+    if (m_pendingColumn < count) return true;
+    m_pendingColumn = -1;
+    statusLog("%s", "");
+    pictureChanged();
+    return false;
+}
+
 void CTableData::SetOptimized(bool on) {
     pictureChanged();
     if (on == optimizeWanted) return;
     optimizeWanted = on;
     valueClusters.clear();
+    m_pendingColumn = -1;
     if (!on || !m_selection) return;
     optimizeColumns();
 }
@@ -268,18 +312,34 @@ void CTableData::optimizeColumns() {
             valueClusters.erase(c);
             continue;
         }
-        if (valueClusters.count(c)) continue; // made for this very row order
-        ColumnClusterEntry entry;
-        entry.level = 0;
-        entry.order = 0;
-        entry.cushions = std::make_shared<CushionTree>();
-        entry.cushions->BuildFromRows(m_selection, rowTuples, columnNames[static_cast<size_t>(c)]);
-        entry.cushions->MergeTo(1);
-        valueClusters[c] = entry;
+        clusterColumn(c);
     }
     if (m_progress) m_progress(count, count);
     statusLog("%s", "");
     pictureChanged();
+}
+
+void CTableData::clusterColumn(int c) {
+    if (sortLevels.count(c) || valueClusters.count(c)) return; // none, or made for this order
+    const size_t k = static_cast<size_t>(c);
+    if (m_codes.size() != columnNames.size()) {
+        m_codes.assign(columnNames.size(), ColumnCodes());
+        m_codesTried.assign(columnNames.size(), 0);
+    }
+    if (!m_codesTried[k]) {
+        m_codesTried[k] = 1;
+        m_codes[k].Build(m_selection, rowTuples, columnNames[k]);
+    }
+    ColumnClusterEntry entry;
+    entry.level = 0;
+    entry.order = 0;
+    entry.cushions = std::make_shared<CushionTree>();
+    if (m_codes[k].IsValid())
+        entry.cushions->BuildFromCodes(m_codes[k], rowTuples);
+    else
+        entry.cushions->BuildFromRows(m_selection, rowTuples, columnNames[k]);
+    entry.cushions->MergeTo(1);
+    valueClusters[c] = entry;
 }
 
 size_t CTableData::memoryBytes() const {
@@ -291,5 +351,7 @@ size_t CTableData::memoryBytes() const {
         if (kv.second.cushions) bytes += sizeof(CushionTree) + kv.second.cushions->memoryBytes();
     for (const auto& kv : valueClusters)
         if (kv.second.cushions) bytes += sizeof(CushionTree) + kv.second.cushions->memoryBytes();
+    for (const ColumnCodes& codes : m_codes)
+        bytes += sizeof(ColumnCodes) + codes.memoryBytes();
     return bytes;
 }

@@ -8,12 +8,21 @@
 // tree, so the pass leaves it out; a click that moves no row keeps the
 // clusterings made for that order.
 //
+// A label click can leave the pass pending (ToggleSortColumn's deferPass):
+// the sorted rows are then shown at once, drawn row by row in the columns not
+// yet clustered, and OptimizeNextColumn clusters one column a call (the table
+// view calls it from its idle events). The clusterings are made from column
+// codes kept per table (ColumnCodes): the values, their equality and their
+// place in the column's range do not depend on the rows' order, so a new
+// order only walks the rows once per column before merging.
+//
 // The table keeps its own tree: a dropped hierarchy is shown through a
 // private tree built from a copy of its root selection's tuples, so sorting
 // here never reorders the database's full-table selection, nor truncates or
 // re-clusters a tree another view shows.
 
 #include "AttrValue.h"
+#include "ColumnCodes.h"
 #include "CushionTree.h"
 #include "RefCount.h"
 #include "TreeData.h"
@@ -90,8 +99,19 @@ public:
     /// none. add (Shift held) keeps the other sort levels as outer groups
     /// (clicking a column already in the stack drops it and every level
     /// under it first); a plain click drops every other level. Columns
-    /// outside the table are ignored.
-    void ToggleSortColumn(int col, bool add);
+    /// outside the table are ignored. With deferPass the optimizing pass
+    /// that follows is only made pending (IsOptimizePending): the value
+    /// clusterings a row move outdates are dropped at once, and
+    /// OptimizeNextColumn makes them again.
+    void ToggleSortColumn(int col, bool add, bool deferPass = false);
+    /// True while a deferred optimizing pass has columns left to cluster.
+    bool IsOptimizePending() const { return m_pendingColumn >= 0; }
+    /// Clusters the next column the pending pass has left (posting "Optimizing
+    /// column %d of %d..." on the status line, without the progress callback,
+    /// which may open a modal dialog); returns whether columns remain. At the
+    /// end the status line is cleared and the grid told that the picture
+    /// changed. Does nothing and returns false when no pass is pending.
+    bool OptimizeNextColumn();
     /// Switches the optimizing pass on (computing it now for every column
     /// that is not sorted) or off (dropping the value clusterings). Switching
     /// to the current state does nothing.
@@ -128,6 +148,9 @@ private:
     /// Makes the value clustering of every column that has none and is not
     /// sorted, with progress, until cancelled.
     void optimizeColumns();
+    /// Makes column c's value clustering unless it is sorted (then it has
+    /// none) or already has one.
+    void clusterColumn(int c);
     void dropEntries();
     void pictureChanged();
 
@@ -142,4 +165,11 @@ private:
     std::map<int, ColumnClusterEntry> valueClusters;
     bool optimizeWanted = true;
     OptimizeProgress m_progress;
+    // Per grid column: its values coded once per table (empty until the
+    // first clustering of the column, or when the column cannot be coded;
+    // m_codesTried then says it was tried).
+    std::vector<ColumnCodes> m_codes;
+    std::vector<char> m_codesTried;
+    // The next column of a deferred pass, -1 when none is pending.
+    int m_pendingColumn = -1;
 };

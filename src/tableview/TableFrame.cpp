@@ -110,6 +110,7 @@ void TableFrameStatusBar::OnSlider(wxScrollEvent& event) {
 
 wxBEGIN_EVENT_TABLE(TableFrame, AppMDIChild)
     EVT_GLGRID_LABEL_LEFT_CLICK(TableFrame::OnLabelLeftClick)
+    EVT_IDLE(TableFrame::OnIdle)
 wxEND_EVENT_TABLE()
 
 TableFrame::TableFrame(AppMainFrame* parent, const wxPoint& pos, const wxSize& size)
@@ -313,15 +314,43 @@ void TableFrame::OnLabelLeftClick(wxGLGridEvent& event) {
     }
     const int col = event.GetCol();
     if (col < 0 || col >= m_data->GetNumberCols()) return; // right of the last column
-    wxBusyCursor busy;
-    // Every pick points into the tree and clusterings a sort replaces.
-    m_grid->ClearPick();
-    m_grid->ClearSelection();
-    m_data->ToggleSortColumn(col, event.ShiftDown());
-    m_grid->WidenSortedColumns();
-    m_grid->SetDividerColumn(m_grid->GetDividerColumn());
-    m_grid->ForceRefresh();
-    Refresh();
+    {
+        wxBusyCursor busy;
+        // Every pick points into the tree and clusterings a sort replaces.
+        m_grid->ClearPick();
+        m_grid->ClearSelection();
+        // The sorted rows are shown at once; the optimizing pass follows from
+        // the idle events, a column at a time, so the window keeps answering.
+        m_data->ToggleSortColumn(col, event.ShiftDown(), true);
+        m_grid->WidenSortedColumns();
+        m_grid->SetDividerColumn(m_grid->GetDividerColumn());
+        m_grid->ForceRefresh();
+        Refresh();
+    }
+    m_clickDraws = m_grid->GetGridWindow()->GetDrawCount();
+    m_clickTime = wxGetUTCTimeMillis();
+    // The sorted rows are drawn now, before the pass: the paint that follows
+    // finds the picture kept and only shows it.
+    m_grid->GetGridWindow()->Render();
+}
+
+void TableFrame::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (IsBeingDeleted() || !m_data || !m_data->IsOptimizePending()) return;
+    wxGLGridWindow* cells = m_grid->GetGridWindow();
+    // The sorted rows are drawn first; a window that cannot draw (hidden,
+    // another tab, or no paint within a quarter of a second) does not hold
+    // the pass up.
+    if (cells->IsShownOnScreen() && cells->GetDrawCount() == m_clickDraws &&
+        wxGetUTCTimeMillis() - m_clickTime < 250) {
+        event.RequestMore();
+        return;
+    }
+    if (m_data->OptimizeNextColumn()) {
+        event.RequestMore();
+        return;
+    }
+    m_grid->ForceRefresh(); // the pass's clusters
 }
 
 wxSize TableFrame::pictureSize() const {

@@ -116,6 +116,9 @@ public:
 
 private:
     void OnLabelLeftClick(wxGLGridEvent& event);
+    // Runs the optimizing pass a label click left pending, one column per
+    // idle event, once the sorted rows are on screen; repaints at its end.
+    void OnIdle(wxIdleEvent& event);
     void OnGridSize(wxSizeEvent& event);
     void applyStartFit();
     bool OptimizeProgress(int column, int count);
@@ -132,6 +135,11 @@ private:
     // A table shown while start-fitting is on is fitted again on every size
     // change until the user changes the rows or columns.
     bool m_fitPending = false;
+    // The cell window's draw count when a label click left the pass pending:
+    // the pass waits until the sorted rows were drawn once (or the window
+    // cannot draw).
+    long m_clickDraws = -1;
+    wxLongLong m_clickTime;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,6 +1,7 @@
 // Building and merging cushion trees, and the two cuts through them.
 
 #include "CushionTree.h"
+#include "ColumnCodes.h"
 #include "SizeCutIterator.h"
 #include "SpreadCutIterator.h"
 #include "TableFixture.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <random>
 #include <utility>
@@ -205,6 +207,66 @@ TEST_F(CushionTreeTest, BuildFromNodesCoversEachNodesRows) {
     EXPECT_FALSE(t.BuildFromNodes(nullptr, 1, "v"));
 }
 
+// A label click builds the trees from column codes made once per table: in
+// any row order they must give the very tree the values give, and a column
+// whose equality is no equivalence (numbers beside texts) is not coded.
+TEST_F(CushionTreeTest, CodesBuildTheTreeTheValuesBuild) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> literals;
+        bool coded;
+    };
+    const Case cases[] = {
+        {"integers with runs and NULLs",
+         {"3", "3", "NULL", "1", "NULL", "NULL", "7", "3", "1"},
+         true},
+        {"texts normalising alike", {"'a'", "'ab'", "'b'", "'ab'", "'B'", "'a'", "NULL"}, true},
+        {"reals, zero of both signs",
+         {"0.5", "-0.0", "0.0", "2.25", "0.5", "-1e300", "1e300"},
+         true},
+        {"all equal", {"4", "4", "4"}, true},
+        {"only NULLs", {"NULL", "NULL"}, true},
+        {"one row", {"9"}, true},
+        {"dates", {"'2024-01-02'", "'2023-12-31'", "'2024-01-02'", "'2024-02-29'"}, true},
+        {"numbers beside texts", {"1", "'1'", "2", "'x'"}, false},
+    };
+    for (const Case& k : cases) {
+        CsmSelection* s = column(k.literals);
+        const int n = static_cast<int>(k.literals.size());
+        std::vector<int> rows = rowids(n);
+        ColumnCodes codes;
+        ASSERT_EQ(codes.Build(s, rows, "v"), k.coded) << k.name;
+        if (!k.coded) {
+            EXPECT_FALSE(codes.IsValid()) << k.name;
+            continue;
+        }
+        std::vector<int> reversed(rows.rbegin(), rows.rend());
+        std::vector<int> shuffled = rows;
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+        for (const std::vector<int>& order : {rows, reversed, shuffled}) {
+            CushionTree fromValues, fromCodes;
+            ASSERT_TRUE(fromValues.BuildFromRows(s, order, "v"));
+            fromCodes.BuildFromCodes(codes, order);
+            EXPECT_EQ(leaves(fromCodes), leaves(fromValues)) << k.name;
+            EXPECT_EQ(fromCodes.missingPenalty(), fromValues.missingPenalty()) << k.name;
+            fromValues.MergeTo(1);
+            fromCodes.MergeTo(1);
+            ASSERT_EQ(fromCodes.clusters.size(), fromValues.clusters.size()) << k.name;
+            for (size_t i = 0; i < fromValues.clusters.size(); ++i) {
+                const CushionCluster &a = fromCodes.clusters[i], &b = fromValues.clusters[i];
+                EXPECT_TRUE(a.first == b.first && a.last == b.last && a.mean == b.mean &&
+                            a.spread == b.spread && a.valid == b.valid && a.left == b.left)
+                    << k.name << " cluster " << i;
+            }
+            EXPECT_EQ(fromCodes.maxSpread, fromValues.maxSpread) << k.name;
+            EXPECT_EQ(fromCodes.root.mean, fromValues.root.mean) << k.name;
+        }
+    }
+    ColumnCodes none;
+    EXPECT_FALSE(none.Build(column({"1"}), rowids(1), "nope")); // unknown column
+    EXPECT_FALSE(none.Build(nullptr, rowids(1), "v"));
+}
+
 // The merge as plainly stated: an ordered multimap of distances and a list of
 // top-level clusters, searched and erased entry by entry. The tree's heap must
 // merge the same pairs in the same order.
@@ -378,6 +440,36 @@ RefMerge referenceMerge(const CushionTree& t, size_t stop) {
     return out;
 }
 
+// The tree built from values, merged part of the way (to stop top-level
+// clusters) and then all the way, against the plain merge: every group, its
+// children, the top level and the largest spread.
+void expectPlainMerge(const std::vector<const AttrValue*>& values, const AttrValue& lo,
+                      const AttrValue& hi, const std::string& label) {
+    const size_t rows = values.size();
+    for (size_t stop : {size_t(1), rows / 3 + 1}) {
+        CushionTree t;
+        t.BuildFromValues(values.data(), values.size(), lo, hi);
+        const RefMerge partial = referenceMerge(t, stop);
+        const RefMerge full = referenceMerge(t, 1);
+        t.MergeTo(static_cast<int>(stop));
+        EXPECT_EQ(t.root.children, std::vector<int32_t>(partial.top.begin(), partial.top.end()))
+            << label << " stop " << stop;
+        t.MergeTo(1); // resumes where it stopped
+        ASSERT_EQ(t.clusters.size(), static_cast<size_t>(t.leafCount) + full.merged.size())
+            << label;
+        for (size_t i = 0; i < full.merged.size(); ++i) {
+            const RefCluster& r = full.merged[i];
+            const CushionCluster& c = t.cluster(r.index);
+            ASSERT_TRUE(c.first == r.first && c.last == r.last && c.mean == r.mean &&
+                        c.spread == r.spread && c.valid == r.valid && c.left == r.left &&
+                        c.right == r.right)
+                << label << " stop " << stop << " merge " << i;
+        }
+        EXPECT_EQ(t.root.children, std::vector<int32_t>(full.top.begin(), full.top.end())) << label;
+        EXPECT_EQ(t.maxSpread, full.maxSpread) << label;
+    }
+}
+
 } // namespace
 
 // Random columns of reals drawn from a few values (many equal distances) with
@@ -401,30 +493,49 @@ TEST(CushionTreeMerge, MatchesAPlainMergeOnRandomColumnsWithTiesAndGaps) {
         std::vector<const AttrValue*> values;
         for (const AttrValue& v : store)
             values.push_back(&v);
-        const AttrValue lo = AttrValue::makeReal(0.25),
-                        hi = AttrValue::makeReal(0.25 * k.kinds * k.kinds);
+        expectPlainMerge(values, AttrValue::makeReal(0.25),
+                         AttrValue::makeReal(0.25 * k.kinds * k.kinds),
+                         "seed " + std::to_string(k.seed));
+    }
+}
 
-        for (size_t stop : {size_t(1), size_t(k.rows / 3 + 1)}) {
-            CushionTree t;
-            t.BuildFromValues(values.data(), values.size(), lo, hi);
-            const RefMerge partial = referenceMerge(t, stop);
-            const RefMerge full = referenceMerge(t, 1);
-            t.MergeTo(static_cast<int>(stop));
-            EXPECT_EQ(t.root.children, std::vector<int32_t>(partial.top.begin(), partial.top.end()))
-                << "seed " << k.seed << " stop " << stop;
-            t.MergeTo(1); // resumes where it stopped
-            ASSERT_EQ(t.clusters.size(), static_cast<size_t>(t.leafCount) + full.merged.size())
-                << "seed " << k.seed;
-            for (size_t i = 0; i < full.merged.size(); ++i) {
-                const RefCluster& r = full.merged[i];
-                const CushionCluster& c = t.cluster(r.index);
-                EXPECT_TRUE(c.first == r.first && c.last == r.last && c.mean == r.mean &&
-                            c.spread == r.spread && c.valid == r.valid && c.left == r.left &&
-                            c.right == r.right)
-                    << "seed " << k.seed << " stop " << stop << " merge " << i;
+// Only the pairs closer than both neighbouring pairs wait in the merge's
+// queue: columns shaped so that those local minima are few, many, all tied,
+// or keep appearing as merged groups come closer to their neighbours than the
+// pair just merged (long runs beside single rows), must merge as the plain
+// merge does.
+TEST(CushionTreeMerge, MatchesAPlainMergeOnShapedColumns) {
+    struct Case {
+        const char* name;
+        std::function<double(int)> value; // of row i; NaN for a missing value
+        int rows;
+    };
+    const Case cases[] = {
+        {"gaps growing", [](int i) { return double(i) * i; }, 120},
+        {"gaps shrinking", [](int i) { return -double(120 - i) * (120 - i); }, 120},
+        {"zigzag", [](int i) { return i % 2 ? 100.0 + i : double(i); }, 151},
+        {"equal gaps", [](int i) { return double(i); }, 200},
+        {"two values alternating", [](int i) { return double(i % 2); }, 99},
+        {"runs beside single rows",
+         [](int i) { return i % 40 < 35 ? double(i / 40) : 0.5 + (i % 7) * 0.1; }, 400},
+        {"missing every third row",
+         [](int i) { return i % 3 == 0 ? std::nan("") : std::sin(i * 0.7); }, 240},
+        {"one row", [](int) { return 1.0; }, 1},
+    };
+    for (const Case& k : cases) {
+        std::vector<AttrValue> store;
+        double lo = 1e300, hi = -1e300;
+        for (int i = 0; i < k.rows; ++i) {
+            const double v = k.value(i);
+            store.push_back(std::isnan(v) ? AttrValue() : AttrValue::makeReal(v));
+            if (!std::isnan(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
             }
-            EXPECT_EQ(t.root.children, std::vector<int32_t>(full.top.begin(), full.top.end()));
-            EXPECT_EQ(t.maxSpread, full.maxSpread) << "seed " << k.seed;
         }
+        std::vector<const AttrValue*> values;
+        for (const AttrValue& v : store)
+            values.push_back(&v);
+        expectPlainMerge(values, AttrValue::makeReal(lo), AttrValue::makeReal(hi), k.name);
     }
 }

@@ -775,4 +775,100 @@ TEST_F(TableFrameTest, EveryChangeOfTheViewDrawsAnewAndAPlainRepaintDoesNot) {
     }
 }
 
+// The value clusterings of two tables, column by column: the same kind of
+// entry and, where there is a tree, the same clusters.
+void expectSameClusters(const CTableData& shown, const CTableData& reference) {
+    const int columns = static_cast<int>(reference.GetColumnNames().size());
+    ASSERT_EQ(shown.GetColumnNames().size(), reference.GetColumnNames().size());
+    for (int c = 0; c < columns; ++c) {
+        const ColumnClusterEntry a = shown.GetClusterEntry(c), b = reference.GetClusterEntry(c);
+        ASSERT_EQ(a.level, b.level) << "column " << c;
+        ASSERT_EQ(a.cushions != nullptr, b.cushions != nullptr) << "column " << c;
+        if (!a.cushions) continue;
+        const std::vector<CushionCluster>& x = a.cushions->clusters;
+        const std::vector<CushionCluster>& y = b.cushions->clusters;
+        ASSERT_EQ(x.size(), y.size()) << "column " << c;
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_TRUE(x[i].first == y[i].first && x[i].last == y[i].last &&
+                        x[i].mean == y[i].mean && x[i].spread == y[i].spread &&
+                        x[i].left == y[i].left && x[i].right == y[i].right)
+                << "column " << c << " cluster " << i;
+    }
+}
+
+// A label click shows the sorted rows at once, then clusters the other
+// columns from the idle events and draws again: the same clusters and the
+// same picture as a click that does the whole pass before drawing.
+TEST_F(TableFrameTest, LabelClickDrawsTheSortedRowsFirstAndThePassAfterwards) {
+    ::Ref<TreeData> tree = dropQuotes(view);
+    view->FitRows();
+    CTableGrid* grid = view->GetGrid();
+    CTableData* data = view->GetTableData();
+    wxGLGridWindow* win = grid->GetGridWindow();
+    const int close = col("close"), open = col("open");
+    ASSERT_EQ(data->GetClusterEntry(open).level, 0);
+    render(grid);
+    const long draws = win->GetDrawCount();
+
+    labelClick(close);
+    // Before the pass: sorted, the other columns drawn row by row.
+    EXPECT_TRUE(data->IsOptimizePending());
+    EXPECT_EQ(data->GetSortEntry(close).order, 1);
+    EXPECT_EQ(data->GetClusterEntry(open).level, -1);
+    ASSERT_EQ(win->GetDrawCount(), draws + 1) << "the sorted rows are drawn by the click";
+    const long sortedDraws = win->GetDrawCount();
+    int width = 0, height = 0;
+    const std::vector<uint8_t> sortedPicture = win->GetPicture(&width, &height);
+    for (int row = 1; row < data->GetNumberRows(); ++row)
+        ASSERT_FALSE(
+            data->GetAttrValuePtr(row, close)->less(*data->GetAttrValuePtr(row - 1, close)))
+            << "row " << row;
+
+    // After the pass: every other column clustered again, and drawn.
+    ASSERT_TRUE(guitest::waitUntil("the pass", [&] { return !data->IsOptimizePending(); }));
+    ASSERT_TRUE(guitest::waitUntil("the pass's clusters drawn",
+                                   [&] { return win->GetDrawCount() > sortedDraws; }));
+    EXPECT_EQ(data->GetClusterEntry(open).level, 0);
+    EXPECT_EQ(view->GetStatusBar()->GetStatusText(0), "");
+    CTableData reference;
+    reference.SetTreeData(tree.get());
+    reference.ToggleSortColumn(close, false);
+    expectSameClusters(*data, reference);
+    const std::vector<uint8_t> passPicture = win->GetPicture(&width, &height);
+    EXPECT_FALSE(passPicture == sortedPicture) << "the unsorted columns' bars";
+    grid->PictureChanged();
+    EXPECT_TRUE(render(grid).rgb == passPicture) << "the last drawing shows the finished pass";
+}
+
+// A click while the pass is pending starts it over for the new order; a view
+// closed while it is pending takes it along.
+TEST_F(TableFrameTest, AClickOrACloseWhileThePassIsPendingIsSafe) {
+    ::Ref<TreeData> tree = dropQuotes(view);
+    CTableData* data = view->GetTableData();
+    const int close = col("close"), name = col("name");
+    labelClick(close);
+    ASSERT_TRUE(data->IsOptimizePending());
+    ASSERT_TRUE(data->OptimizeNextColumn()); // part of the way
+    labelClick(name, true);
+    labelClick(close); // descending, alone again
+    EXPECT_TRUE(data->IsOptimizePending());
+    ASSERT_TRUE(guitest::waitUntil("the pass", [&] { return !data->IsOptimizePending(); }));
+    CTableData reference;
+    reference.SetTreeData(tree.get());
+    reference.ToggleSortColumn(close, false);
+    reference.ToggleSortColumn(name, true);
+    reference.ToggleSortColumn(close, false);
+    EXPECT_EQ(data->GetRowTuples(), reference.GetRowTuples());
+    expectSameClusters(*data, reference);
+
+    labelClick(name);
+    ASSERT_TRUE(data->IsOptimizePending());
+    view->Destroy();
+    guitest::processPendingDeletes();
+    guitest::pumpEvents(100); // idle events with the view gone
+    view = openView();
+    dropQuotes(view);
+    EXPECT_FALSE(view->GetTableData()->IsOptimizePending());
+}
+
 } // namespace

@@ -11,11 +11,12 @@
 // are array indices. The root is a separate group listing the top-level
 // clusters. Building is linear in the rows and reserves the array for the
 // whole tree (2n - 1 clusters for n leaves) at once; the merge keeps the
-// distances of adjacent clusters in a heap, so merging all the way costs
+// closest of the adjacent pairs in a heap, so merging all the way costs
 // O(n log n). After a full merge the tree holds those 2n - 1 clusters and
 // nothing else.
 //
-// Usage: build (BuildFromRows or BuildFromNodes), then MergeTo(1). Each tree
+// Usage: build (BuildFromRows, BuildFromCodes or BuildFromNodes), then
+// MergeTo(1). Each tree
 // keeps its own merge state, so trees can be built independently (and on
 // different threads).
 
@@ -30,6 +31,7 @@
 
 class AttrValue;
 class CsmSelection;
+struct ColumnCodes;
 class TreeNode;
 
 class CushionTree {
@@ -73,6 +75,11 @@ public:
     /// nodes without tuples cover no rows and are skipped. Returns false,
     /// leaving a tree without rows, when node is null.
     bool BuildFromNodes(TreeNode* node, int level, const std::string& column);
+    /// The same tree as BuildFromRows over the selection and column codes
+    /// was built for, from the codes: rows are rowids in display order (a
+    /// rowid codes does not know counts as missing). Reads no value, so a
+    /// new row order costs one pass over the rows.
+    void BuildFromCodes(const ColumnCodes& codes, const std::vector<int>& rows);
     /// Builds the leaves from values already read: values[i] is row i's value
     /// (null or empty for a missing one), normalised by minimum and maximum.
     /// The two builds above end here; tests and benchmarks use it directly.
@@ -107,8 +114,8 @@ private:
     uint64_t entryKey(int32_t left);
     void siftUp(size_t i);
     void siftDown(size_t i);
-    void setEntry(int32_t left, uint64_t key);
-    void removeEntry(int32_t left);
+    void removeAt(size_t i);
+    void requeue(int32_t slot);
     void releaseMergeState();
     void setRootFromChildren();
 
@@ -120,25 +127,34 @@ private:
     // clusters' positions when the merge starts (row order), and a merged
     // group takes the slot of its left part, so the first slot stays the
     // first cluster and a left neighbour's link to its right neighbour never
-    // changes. A slot holds what a merge reads about its cluster in 32 bytes
-    // (one cache line at most): a merge of a million clusters mostly waits for
-    // memory, and the cluster array is then only ever appended to.
+    // changes. A slot holds all a merge reads and writes about its cluster
+    // and about the pair it makes with its right neighbour in 40 bytes: a
+    // merge of a million clusters mostly waits for memory, and the cluster
+    // array is then only ever appended to.
     //
-    // The queue is a 4-ary min-heap of the live entries only, one per
-    // top-level cluster with a right-hand neighbour: its distance to that
-    // neighbour and a sequence number, packed into one integer key. The heap
-    // knows where each slot's entry sits (m_heapPos), so a merge changes or
-    // removes the entries it ends in place instead of leaving dead entries
-    // behind for later pops: each merge walks the full height of the heap
-    // once, and the heap shrinks as the clusters do.
-    struct alignas(32) TopCluster {
+    // A pair's key is its distance and a sequence number (the order pairs
+    // got their distance in), packed into one integer. The pair merged next
+    // is the one of smallest key; that pair is always closer than both pairs
+    // beside it, so only such local minima are queued: an 8-ary min-heap of
+    // about a third of the pairs. Each slot knows whether its pair lies below
+    // its left and its right neighbour pair and where its entry sits in the
+    // heap, so a merge, which changes the keys of the two pairs around the
+    // new group only, rechecks the four pairs beside it and queues, moves or
+    // drops their entries in place: nothing is searched for and no dead entry
+    // is left behind.
+    struct TopCluster {
+        uint64_t key;  // of its pair with the right neighbour (when there is one)
         int32_t prev;  // slot of the left neighbour, -1 for the first
         int32_t next;  // slot of the right neighbour, -1 for the last
         int32_t index; // the cluster's index in `clusters`
         float mean;
         float spread;
-        int32_t last; // its first row is the left neighbour's last + 1
+        int32_t last;     // its first row is the left neighbour's last + 1
+        uint32_t heapPos; // its pair's place in the heap, while queued
         bool valid;
+        bool belowLeft;  // its pair's key is below the pair on its left, or none is there
+        bool belowRight; // ... below the pair on its right, or none is there
+        bool queued;     // its pair is a local minimum, in the heap
     };
     struct HeapEntry {
         uint64_t key; // distance bits above the sequence number
@@ -151,10 +167,9 @@ private:
     int m_topCount = 0;
     uint32_t m_nextSeq = 0;
     // The heap's storage; the heap starts m_heapOffset entries into it, placed
-    // so that each group of four children fills one cache line.
+    // so that each group of eight children fills two cache lines.
     std::vector<HeapEntry> m_heapStore;
     size_t m_heapOffset = 0;
     size_t m_heapSize = 0;
-    std::vector<uint32_t> m_heapPos; // by slot: its entry's place in the heap
     HeapEntry* heap() { return m_heapStore.data() + m_heapOffset; }
 };
