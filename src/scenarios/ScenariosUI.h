@@ -4,14 +4,15 @@
 // render, layout or quick-settings scenario alone. One instance, owned by the
 // main frame, is pointed at the active view by the graphical view windows.
 
+#include "TreemapView.h"
 #include "ViewDefinition.h"
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 
 #include <string>
 #include <vector>
 
-class TreemapView;
 class wxListBox;
 class wxButton;
 class wxTextCtrl;
@@ -53,8 +54,9 @@ public:
     /// "Complete scenarios" button is enabled only with a view and non-empty
     /// cluster, render and layout lists.
     void setView(TreemapView* view);
-    /// The view scenarios are applied to, or null.
-    TreemapView* getView() const { return m_view; }
+    /// The view scenarios are applied to, or null (also once that view is
+    /// destroyed: the dialog holds it through a weak reference).
+    TreemapView* getView() const { return m_view.get(); }
 
     /// Applies the selected parts named by `parts` (ScenarioPart flags) to
     /// the view as the buttons do. Nothing happens without a view, when the
@@ -90,7 +92,7 @@ private:
     /// The saved view of complete-list entry `index`, or null.
     const ViewDefinition* savedViewAt(int index) const;
 
-    TreemapView* m_view = nullptr;
+    wxWeakRef<TreemapView> m_view;
     wxSize m_minimumSize;
 
     wxDECLARE_EVENT_TABLE();
