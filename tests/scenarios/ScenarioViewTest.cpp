@@ -264,12 +264,17 @@ TEST_F(ScenarioView, ChooserSelectsTheCompleteScenariosParts) {
     chooser->applySelection(ApplyAll);
     EXPECT_EQ(view->getQuickSettings(), nullptr);
 
-    // A closed view is never touched, even when the chooser was not told.
+    // A closed view is never touched, even when the chooser was not told,
+    // nor is a new view that may have been given the closed one's address.
     auto* other = new TreemapView(frame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
     chooser->setView(other);
     delete other;
+    auto* next = new TreemapView(frame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
+    EXPECT_EQ(chooser->getView(), nullptr);
     chooser->applySelection(ApplyAll);
     EXPECT_EQ(chooser->getView(), nullptr);
+    EXPECT_EQ(next->getClusterScenario(), nullptr);
+    next->Destroy();
     chooser->Destroy();
 }
 

@@ -594,6 +594,35 @@ TEST_F(TableFrameTest, ClosingAViewDeletesItsCushionTextureFromTheSharedContext)
     EXPECT_FALSE(glIsTexture(name));
 }
 
+// A context is known by its serial number, never by its address: once the
+// last grid is gone with its context, a texture uploaded there is made again
+// in the next context, even one that got the dead one's address.
+TEST_F(TableFrameTest, ATextureIsMadeAgainInTheContextAfterADeadOne) {
+    GLTexture texture;
+    texture.SetPixels(2, 2, std::vector<uint8_t>(16, 200));
+    wxGLGridWindow* win = view->GetGrid()->GetGridWindow();
+    ASSERT_TRUE(win->SetCurrent(*win->GetContext()));
+    const uint64_t first = win->GetContext()->serial();
+    EXPECT_EQ(SerialGLContext::currentSerial(), first);
+    texture.Upload();
+    ASSERT_TRUE(texture.IsUploaded());
+    EXPECT_EQ(texture.GetContextSerial(), first);
+
+    view->Destroy(); // the only grid: its context goes with it
+    guitest::processPendingDeletes();
+    EXPECT_EQ(SerialGLContext::currentSerial(), 0u) << "a dead context has no serial";
+    view = openView();
+    win = view->GetGrid()->GetGridWindow();
+    ASSERT_TRUE(win->SetCurrent(*win->GetContext()));
+    const uint64_t second = SerialGLContext::currentSerial();
+    EXPECT_EQ(second, win->GetContext()->serial());
+    EXPECT_GT(second, first);
+    texture.Upload();
+    EXPECT_EQ(texture.GetContextSerial(), second);
+    EXPECT_TRUE(glIsTexture(texture.GetName()));
+    texture.Release();
+}
+
 TEST_F(TableFrameTest, OptimizingFromTheSettingsDialogShowsTheBusyCursorAndProgress) {
     dropQuotes(view);
     TableFrame::SetProgressDialogRows(1000);
