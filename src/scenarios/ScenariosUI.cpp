@@ -314,6 +314,10 @@ void ScenariosUI::OnCloseButton(wxCommandEvent&) {
     Hide();
 }
 
+void ScenariosUI::buildView(wxWindow* parent, TreemapView* view) {
+    showViewBuilder(parent, view);
+}
+
 void ScenariosUI::OnBuildView(wxCommandEvent&) {
     if (!m_view) return;
     showViewBuilder(this, m_view);

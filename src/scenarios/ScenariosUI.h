@@ -4,6 +4,7 @@
 // render, layout or quick-settings scenario alone. One instance, owned by the
 // main frame, is pointed at the active view by the graphical view windows.
 
+#include "AppMDIVisualization.h"
 #include "TreemapView.h"
 #include "ViewDefinition.h"
 
@@ -22,7 +23,7 @@ class wxTextCtrl;
 /// names can be told apart.
 std::vector<std::string> listEntryNames(const std::vector<std::string>& names);
 
-class ScenariosUI : public wxDialog {
+class ScenariosUI : public wxDialog, public SharedViewDialog {
 public:
     /// The smallest size of the dialog, where every list and button shows
     /// whole (at least 500 x 400; more where the buttons' labels need it).
@@ -53,10 +54,14 @@ public:
     /// the process-wide lists, the first complete scenario chosen. The
     /// "Complete scenarios" button is enabled only with a view and non-empty
     /// cluster, render and layout lists.
-    void setView(TreemapView* view);
+    void setView(TreemapView* view) override;
     /// The view scenarios are applied to, or null (also once that view is
     /// destroyed: the dialog holds it through a weak reference).
-    TreemapView* getView() const { return m_view.get(); }
+    TreemapView* getView() const override { return m_view.get(); }
+    /// "Build a view…" for `view` (showViewBuilder), as the chooser's own
+    /// button does for its view; the graphical view windows' status bars ask
+    /// for it here.
+    void buildView(wxWindow* parent, TreemapView* view) override;
 
     /// Applies the selected parts named by `parts` (ScenarioPart flags) to
     /// the view as the buttons do. Nothing happens without a view, when the

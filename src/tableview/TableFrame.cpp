@@ -31,11 +31,6 @@ namespace {
 bool s_startFitted = false;
 int s_progressDialogRows = 100000;
 
-std::function<bool(wxProgressDialog&)>& progressObserver() {
-    static std::function<bool(wxProgressDialog&)> observer;
-    return observer;
-}
-
 wxBitmap loadPng(const char* path) {
     wxBitmap bmp = loadAppBitmap(path);
     return bmp.IsOk() ? bmp : wxBitmap(16, 16); // a missing file gets a blank picture
@@ -165,10 +160,6 @@ void TableFrame::SetProgressDialogRows(int rows) {
     s_progressDialogRows = rows;
 }
 
-void TableFrame::SetProgressObserver(std::function<bool(wxProgressDialog&)> observer) {
-    progressObserver() = std::move(observer);
-}
-
 bool TableFrame::OptimizeProgress(int column, int count) {
     // The busy cursor covers the whole pass, whoever started it (a drop, a
     // label click, the settings dialog).
@@ -188,7 +179,7 @@ bool TableFrame::OptimizeProgress(int column, int count) {
                                           wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME);
     }
     bool go = m_progress->Update(column, message);
-    if (go && progressObserver()) go = progressObserver()(*m_progress);
+    if (go && m_progressObserver) go = m_progressObserver(*m_progress);
     if (!go) {
         delete m_progress;
         m_progress = nullptr;

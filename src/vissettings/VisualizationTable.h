@@ -10,6 +10,7 @@
 // deactivated or closed. The dialog holds its view through a weak reference,
 // so a view closed without telling it is simply forgotten.
 
+#include "AppMDIVisualization.h"
 #include "RefCount.h"
 #include "TreemapView.h"
 
@@ -24,7 +25,7 @@ class wxButton;
 class wxPanel;
 class wxStatusBar;
 
-class VisualizationTable : public wxDialog {
+class VisualizationTable : public wxDialog, public SharedViewDialog {
 public:
     /// Id of the "Apply predefined scenarios..." button.
     static constexpr int ID_APPLY = 100;
@@ -38,10 +39,10 @@ public:
     /// scenario (none without a view), sets the title to "View: " and the
     /// view's name or "<none>", refreshes the grid's rows and values (the grid
     /// itself stays) and enables the apply button only with a view.
-    void setView(TreemapView* view);
+    void setView(TreemapView* view) override;
 
     /// The view the dialog shows, null without one or once it was destroyed.
-    TreemapView* getView() const { return m_view.get(); }
+    TreemapView* getView() const override { return m_view.get(); }
     /// The cluster scenario whose levels are shown, or null.
     ClusterAlgorithmStack* getClusterScenario() const { return m_clusterScenario.get(); }
 

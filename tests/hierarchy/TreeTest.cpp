@@ -100,9 +100,7 @@ TEST_F(HierarchyTest, AStoppedStackDoesNoFurtherStep) {
         std::vector<int> reports;
     };
     const Case cases[] = {
-        {0, 0, {0}},
-        {1, 1, {0, 1}},
-        {2, 2, {0, 1, 2}}, // clustered, but without tuple nodes
+        {0, 0, {0}}, {1, 1, {0, 1}}, {2, 2, {0, 1, 2}}, // clustered, but without tuple nodes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stopAt);

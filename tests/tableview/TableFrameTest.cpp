@@ -16,6 +16,7 @@
 #include "CsmSelection.h"
 #include "GLTexture.h"
 #include "GuiTestHelpers.h"
+#include "ScopedOverride.h"
 #include "SqlDatabase.h"
 #include "StatusLog.h"
 #include "TableCellRender.h"
@@ -103,17 +104,14 @@ protected:
         delete dbDir;
     }
     void SetUp() override {
-        appViews() = AppViews();
         frame = new AppMainFrame("test", wxPoint(0, 0), wxSize(800, 600));
         frame->Show();
         view = openView();
     }
     void TearDown() override {
         TableFrame::SetProgressDialogRows(100000);
-        TableFrame::SetProgressObserver(nullptr);
         frame->Close(true);
         guitest::processPendingDeletes();
-        appViews() = AppViews();
     }
     TableFrame* openView() {
         auto* v = new TableFrame(frame, wxDefaultPosition, wxSize(600, 400));
@@ -148,6 +146,7 @@ protected:
 
     static testfiles::TempDir* dbDir;
     static CsmSelection* s_quotes;
+    ScopedOverride<AppViews> wiring{appViews(), AppViews()}; // no other kind of view
     AppMainFrame* frame = nullptr;
     TableFrame* view = nullptr;
 };
@@ -412,7 +411,7 @@ TEST_F(TableFrameTest, SettingsDialogApplyReplacesTheColumnDisplay) {
 TEST_F(TableFrameTest, OptimizingPassShowsAProgressDialogThatCanBeCancelled) {
     TableFrame::SetProgressDialogRows(1000);
     std::vector<wxString> messages;
-    TableFrame::SetProgressObserver([&](wxProgressDialog& dialog) {
+    view->SetProgressObserver([&](wxProgressDialog& dialog) {
         messages.push_back(dialog.GetMessage());
         return messages.size() < 2; // cancel at the second column
     });
@@ -627,7 +626,7 @@ TEST_F(TableFrameTest, OptimizingFromTheSettingsDialogShowsTheBusyCursorAndProgr
     dropQuotes(view);
     TableFrame::SetProgressDialogRows(1000);
     std::vector<bool> busy;
-    TableFrame::SetProgressObserver([&](wxProgressDialog&) {
+    view->SetProgressObserver([&](wxProgressDialog&) {
         busy.push_back(wxIsBusy());
         return true;
     });

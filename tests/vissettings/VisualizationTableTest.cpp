@@ -16,6 +16,7 @@
 #include "RendererKinds.h"
 #include "RendererMap.h"
 #include "ScenariosUI.h"
+#include "ScopedOverride.h"
 #include "SqlDatabase.h"
 #include "TestFiles.h"
 #include "TreeData.h"
@@ -391,19 +392,13 @@ TEST_F(VisualizationTableTest, PointingAtAnotherViewRefreshesTheGridItKeeps) {
 // Wired as the application wires it: a real main frame owning the dialog and
 // the chooser, a graphical view window pointing them at its view.
 TEST(VisualizationTableInApp, ApplyShowsTheChooserAndClosingTheViewLeavesNoView) {
-    appViews() = AppViews();
+    ScopedOverride<AppViews> wiring(appViews(), AppViews());
     appViews().makeVisualizationSettings = [](AppMainFrame* f) {
         return AppOwnedWindow<VisualizationTable>(new VisualizationTable(f));
     };
     appViews().makeScenarioChooser = [](AppMainFrame* f) {
         return AppOwnedWindow<ScenariosUI>(new ScenariosUI(f));
     };
-    appViews().clearVisualizationSettingsView = [](VisualizationTable* d) { d->setView(nullptr); };
-    VisualizationDialogHooks& hooks = visualizationDialogHooks();
-    hooks.setSettingsView = [](VisualizationTable* d, TreemapView* v) { d->setView(v); };
-    hooks.settingsView = [](VisualizationTable* d) { return d->getView(); };
-    hooks.setChooserView = [](ScenariosUI* c, TreemapView* v) { c->setView(v); };
-    hooks.chooserView = [](ScenariosUI* c) { return c->getView(); };
 
     auto* frame = new AppMainFrame("test", wxPoint(0, 0), wxSize(600, 500));
     frame->createOwnedWindows();
@@ -432,8 +427,6 @@ TEST(VisualizationTableInApp, ApplyShowsTheChooserAndClosingTheViewLeavesNoView)
     EXPECT_EQ(dialog->GetTitle(), "View: <none>");
     EXPECT_FALSE(dialog->getApplyButton()->IsEnabled());
 
-    visualizationDialogHooks() = VisualizationDialogHooks();
     frame->Close(true);
     guitest::processPendingDeletes();
-    appViews() = AppViews();
 }
