@@ -7,9 +7,7 @@
 
 #include <utility>
 
-template <class T> struct ScopedOverrideValue {
-    using type = T;
-};
+template <class T> struct ScopedOverrideValue { using type = T; };
 
 template <class T> class ScopedOverride {
 public:

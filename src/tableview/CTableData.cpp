@@ -257,7 +257,7 @@ void CTableData::optimizeColumns() {
     const int count = static_cast<int>(columnNames.size());
     for (int c = 0; c < count; ++c) {
         statusLog("Optimizing column %d of %d...", c, count);
-        if (m_progress && !m_progress(c, count)) {
+        if (m_progress && !m_progress->report(c, count)) {
             // Cancelled: this column and the ones after it keep no entry.
             valueClusters.erase(valueClusters.lower_bound(c), valueClusters.end());
             break;
@@ -277,7 +277,7 @@ void CTableData::optimizeColumns() {
         entry.cushions->MergeTo(1);
         valueClusters[c] = entry;
     }
-    if (m_progress) m_progress(count, count);
+    if (m_progress) m_progress->report(count, count);
     statusLog("%s", "");
     pictureChanged();
 }

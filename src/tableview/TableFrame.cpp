@@ -121,8 +121,7 @@ TableFrame::TableFrame(AppMainFrame* parent, const wxPoint& pos, const wxSize& s
                             wxWANTS_CHARS, "panel");
     m_grid->SetMinSize(wxSize(100, 80));
     m_data = new CTableData;
-    m_data->SetOptimizeProgress(
-        [this](int column, int count) { return OptimizeProgress(column, count); });
+    m_data->SetOptimizeProgress(&m_optimizeProgress);
     m_grid->SetTable(m_data, true, wxGLGridSelectCells);
     m_grid->InitColumns();
     m_grid->SetColLabelSize(m_grid->GetDefaultRowSize() + 4);

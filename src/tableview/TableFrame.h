@@ -9,6 +9,7 @@
 #include "AppMDIStatusBar.h"
 #include "DnDSelectionSource.h"
 #include "DnDSelectionTarget.h"
+#include "Progress.h"
 #include "wxGLGridEvent.h"
 
 #include <functional>
@@ -131,6 +132,9 @@ private:
     bool m_columnFit = true;
     wxProgressDialog* m_progress = nullptr;
     std::function<bool(wxProgressDialog&)> m_progressObserver;
+    /// What the table's optimizing passes report to: OptimizeProgress.
+    ProgressFunction m_optimizeProgress{
+        [this](int column, int count) { return OptimizeProgress(column, count); }};
     // Held from the first column of an optimizing pass to its end.
     std::unique_ptr<wxBusyCursor> m_optimizeBusy;
     // A table shown while start-fitting is on is fitted again on every size
