@@ -709,3 +709,23 @@ TEST_F(AppShellTest, ScreenshotCapturesTheFrame) {
 }
 
 } // namespace
+
+// A seam replaced for a scope (a hook of the views, the message box) comes
+// back when the scope ends, also when a failed assertion leaves it early.
+TEST(SeamOverride, TheValueBeforeComesBackEvenAfterAFailedAssertion) {
+    ScopedOverride<AppViews> wiring(appViews(), AppViews());
+    appViews().refreshDatabaseView = [](DatabaseUI*) {};
+    AppMessageBoxOverride yes(
+        [](const wxString&, const wxString&, long, wxWindow*) { return static_cast<int>(wxYES); });
+    EXPECT_FATAL_FAILURE(
+        {
+            ScopedOverride noRefresh(appViews().refreshDatabaseView, nullptr);
+            AppMessageBoxOverride no([](const wxString&, const wxString&, long, wxWindow*) {
+                return static_cast<int>(wxNO);
+            });
+            ASSERT_EQ(appMessageBox("?", "test", wxYES_NO, nullptr), wxYES) << "left early";
+        },
+        "left early");
+    EXPECT_TRUE(appViews().refreshDatabaseView);
+    EXPECT_EQ(appMessageBox("?", "test", wxYES_NO, nullptr), wxYES);
+}
