@@ -136,10 +136,11 @@ int main(int argc, char** argv) {
         data.SetOptimized(false);
         data.SetTreeData(full.get());
         std::vector<double> marks;
-        data.SetOptimizeProgress([&](int, int) {
+        ProgressFunction marking([&](int, int) {
             marks.push_back(bench::cpuNow());
             return true;
         });
+        data.SetOptimizeProgress(&marking);
         const long before = bench::statusKb("VmHWM:");
         data.SetOptimized(true);
         const long after = bench::statusKb("VmHWM:");

@@ -475,11 +475,7 @@ void AppMainFrame::OnClose(wxCloseEvent& event) {
 }
 
 void AppMainFrame::destroyOwnedWindows() {
-    if (m_visualizationTableWindow) {
-        if (appViews().clearVisualizationSettingsView)
-            appViews().clearVisualizationSettingsView(m_visualizationTable);
-        m_visualizationTableWindow->Destroy();
-    }
+    if (m_visualizationTableWindow) m_visualizationTableWindow->Destroy();
     m_visualizationTable = nullptr;
     m_visualizationTableWindow = nullptr;
     if (m_scenariosUIWindow) m_scenariosUIWindow->Destroy();

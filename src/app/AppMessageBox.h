@@ -1,11 +1,13 @@
 #pragma once
 // Questions and file choosers of the shell, replaceable so that tests can
-// answer them without a modal window.
+// answer them without a modal window. The program never replaces them; tests
+// do, through the guards at the end (which restore the function before).
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <functional>
+#include <utility>
 
 class wxWindow;
 
@@ -47,3 +49,24 @@ int appChooseOne(wxWindow* parent, const wxString& message, const wxString& capt
 /// Installs the choice function; an empty function restores the dialog.
 /// Returns the previous one.
 AppChoiceFunction setAppChoice(AppChoiceFunction fn);
+
+/// Replaces one of the functions above with a setter of this file for the
+/// guard's life; the function before comes back when the guard goes, also
+/// when an assertion leaves a test early.
+template <class Function, Function (*install)(Function)> class AppDialogOverride {
+public:
+    explicit AppDialogOverride(Function fn) : m_previous(install(std::move(fn))) {}
+    ~AppDialogOverride() { install(std::move(m_previous)); }
+    AppDialogOverride(const AppDialogOverride&) = delete;
+    AppDialogOverride& operator=(const AppDialogOverride&) = delete;
+
+private:
+    Function m_previous;
+};
+
+/// Answers message boxes while it lives.
+using AppMessageBoxOverride = AppDialogOverride<AppMessageBoxFunction, setAppMessageBox>;
+/// Chooses files while it lives.
+using AppFileChooserOverride = AppDialogOverride<AppFileChooserFunction, setAppFileChooser>;
+/// Picks one of several choices while it lives.
+using AppChoiceOverride = AppDialogOverride<AppChoiceFunction, setAppChoice>;

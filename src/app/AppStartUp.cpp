@@ -235,9 +235,8 @@ AppMainFrame* startApplication(const AppStartOptions& options, const std::string
     installStatusSink(options.verbose);
 
     const AppViews& views = appViews();
-    for (const auto* hook : {&views.createVisualizationSettingsRegistry,
-                             &views.createTreemapViewRegistry, &views.createScenarioRegistries,
-                             &views.registerRendererKinds, &views.createPredefinedScenarios}) {
+    for (const auto* hook : {&views.createScenarioRegistries, &views.registerRendererKinds,
+                             &views.createPredefinedScenarios}) {
         if (*hook) (*hook)();
     }
 

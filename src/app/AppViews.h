@@ -31,24 +31,25 @@ template <class T> struct AppOwnedWindow {
     T* object = nullptr;
 };
 
-/// The hooks. Every member may be empty.
+/// The hooks. Every member may be empty. All of them are set by registerViews()
+/// (the only place that links every subsystem) and read by the shell; tests
+/// replace single ones with a ScopedOverride (ScopedOverride.h).
 struct AppViews {
-    // Start-up registrations, each called once by the application object before
-    // the main frame is built, in the order of the members.
+    // Start-up registrations, each called once by startApplication before
+    // the main frame is built, in the order of the members. They make the
+    // process-wide lists that the windows made later read.
 
-    /// Creates the registry behind the visualization settings dialog.
-    std::function<void()> createVisualizationSettingsRegistry;
-    /// Creates the process-wide registry of treemap views, empty.
-    std::function<void()> createTreemapViewRegistry;
     /// Creates the scenario registries (cluster, render, layout, quick settings,
     /// complete).
     std::function<void()> createScenarioRegistries;
-    /// Registers the renderer kinds.
+    /// Registers the renderer kinds (their names and icons, for the settings
+    /// dialog and the view builder).
     std::function<void()> registerRendererKinds;
     /// Creates every predefined scenario, in registry order.
     std::function<void()> createPredefinedScenarios;
 
     // Windows. The frame passed is the parent; the toolkit owns the windows made.
+    // The shell cannot name their classes, so it asks for them here.
 
     /// "New graphical view": a graphical view window with default position and
     /// size; the caller registers and shows it.
@@ -59,21 +60,22 @@ struct AppViews {
     /// The database view, created hidden at start-up and owned by the frame.
     std::function<AppOwnedWindow<DatabaseUI>(AppMainFrame*)> makeDatabaseView;
     /// The modeless visualization settings dialog, created hidden at start-up.
+    /// It holds its view through a weak reference, so it needs no word from
+    /// the frame before it is destroyed.
     std::function<AppOwnedWindow<VisualizationTable>(AppMainFrame*)> makeVisualizationSettings;
     /// The scenario chooser dialog, created hidden at start-up.
     std::function<AppOwnedWindow<ScenariosUI>(AppMainFrame*)> makeScenarioChooser;
 
-    /// Rebuilds the database view's rows and title from the database registry.
+    /// Rebuilds the database view's rows and title from the database registry
+    /// (after a file was loaded or closed; the shell cannot call DatabaseUI).
     std::function<void(DatabaseUI*)> refreshDatabaseView;
-    /// Tells the visualization settings dialog that it edits no view (before it
-    /// is destroyed).
-    std::function<void(VisualizationTable*)> clearVisualizationSettingsView;
 };
 
 /// The process-wide hooks (GUI thread only).
 AppViews& appViews();
 
 /// Fills appViews() with every subsystem the program is linked with. Defined in
-/// ViewRegistration.cpp, which is part of the executable, not of brandolin_app;
-/// tests fill the hooks they need themselves.
+/// ViewRegistration.cpp, which is part of the executable, not of brandolin_app.
+/// Tests of the whole program call it too (and replace single hooks with a
+/// ScopedOverride); tests of the shell alone fill the hooks they need.
 void registerViews();

@@ -25,9 +25,9 @@ void registerViews() {
     initGlutText(); // GLUT's bitmap fonts (captions, chart labels) need it once, before any text
 
     // Start-up registrations, called in this order before the main frame exists:
-    // (The visualization settings keep no registry of their own: the dialog
-    // finds its views in the treemap view registry.)
-    views.createTreemapViewRegistry = [] { TreemapView::registry(); };
+    // (The visualization settings and the treemap views keep no registry that
+    // needs making: the dialog's first view comes from the treemap view
+    // registry, which is made on first use.)
     views.createScenarioRegistries = [] {
         layoutScenarios();
         renderScenarios();
@@ -58,28 +58,12 @@ void registerViews() {
         [](AppMainFrame* frame) -> AppOwnedWindow<VisualizationTable> {
         return new VisualizationTable(frame);
     };
-    views.clearVisualizationSettingsView = [](VisualizationTable* dialog) {
-        if (dialog) dialog->setView(nullptr);
-    };
-    visualizationDialogHooks().setSettingsView = [](VisualizationTable* dialog, TreemapView* view) {
-        dialog->setView(view);
-    };
-    visualizationDialogHooks().settingsView = [](VisualizationTable* dialog) {
-        return dialog->getView();
-    };
 
     // Scenario chooser (owned by the main frame, hidden):
     views.makeScenarioChooser = [](AppMainFrame* frame) -> AppOwnedWindow<ScenariosUI> {
         return new ScenariosUI(frame);
     };
-    visualizationDialogHooks().setChooserView = [](ScenariosUI* chooser, TreemapView* view) {
-        chooser->setView(view);
-    };
-    visualizationDialogHooks().chooserView = [](ScenariosUI* chooser) {
-        return chooser->getView();
-    };
-    // "Build a view…" of a graphical view (status bar and chooser):
-    visualizationDialogHooks().buildView = [](wxWindow* parent, TreemapView* view) {
-        showViewBuilder(parent, view);
-    };
+    // (The graphical view windows point both dialogs at their view through
+    // SharedViewDialog, which the dialogs implement; "Build a view…" of a
+    // view's status bar goes through the chooser.)
 }

@@ -4,15 +4,24 @@
 
 #include <new>
 
+// Under AddressSanitizer the slots stay pooled, as in the shipped build, but
+// every slot that is not handed out (free, or not yet used in its block) is
+// poisoned, so a use after give() is reported like one after delete.
 #if defined(__SANITIZE_ADDRESS__)
-#define BRANDOLIN_SLOT_POOL 0
+#define BRANDOLIN_POOL_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define BRANDOLIN_SLOT_POOL 0
+#define BRANDOLIN_POOL_ASAN 1
 #endif
 #endif
-#ifndef BRANDOLIN_SLOT_POOL
-#define BRANDOLIN_SLOT_POOL 1
+
+#ifdef BRANDOLIN_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define POISON_SLOTS(address, bytes) ASAN_POISON_MEMORY_REGION(address, bytes)
+#define UNPOISON_SLOTS(address, bytes) ASAN_UNPOISON_MEMORY_REGION(address, bytes)
+#else
+#define POISON_SLOTS(address, bytes) ((void)(address), (void)(bytes))
+#define UNPOISON_SLOTS(address, bytes) ((void)(address), (void)(bytes))
 #endif
 
 namespace {
@@ -38,18 +47,18 @@ SlotPool::~SlotPool() {
     releaseBlocks();
 }
 
-bool SlotPool::pooling() {
-    return BRANDOLIN_SLOT_POOL != 0;
+bool SlotPool::poisonsFreeSlots() {
+#ifdef BRANDOLIN_POOL_ASAN
+    return true;
+#else
+    return false;
+#endif
 }
 
 void* SlotPool::take() {
-    if (!pooling()) {
-        void* p = ::operator new(m_slotSize);
-        ++m_live;
-        return p;
-    }
     if (m_free) {
         FreeSlot* s = m_free;
+        UNPOISON_SLOTS(s, m_slotSize);
         m_free = s->next;
         ++m_live;
         return s;
@@ -58,23 +67,24 @@ void* SlotPool::take() {
         size_t mapped = 0;
         void* memory = mapLargeBlock(kBlockBytes, &mapped);
         if (!memory) throw std::bad_alloc();
+        // Nothing of a new block is handed out yet.
+        POISON_SLOTS(memory, mapped);
         m_blocks.push_back(Block{memory, mapped});
         m_usedInLast = 0;
     }
     ++m_live;
-    return static_cast<unsigned char*>(m_blocks.back().memory) + m_slotSize * m_usedInLast++;
+    void* slot = static_cast<unsigned char*>(m_blocks.back().memory) + m_slotSize * m_usedInLast++;
+    UNPOISON_SLOTS(slot, m_slotSize);
+    return slot;
 }
 
 void SlotPool::give(void* slot) {
     if (!slot) return;
     --m_live;
-    if (!pooling()) {
-        ::operator delete(slot);
-        return;
-    }
     auto* s = static_cast<FreeSlot*>(slot);
     s->next = m_free;
     m_free = s;
+    POISON_SLOTS(s, m_slotSize);
     // No object left: hand everything back.
     if (m_live == 0) releaseBlocks();
 }
@@ -87,8 +97,11 @@ size_t SlotPool::blockBytes() const {
 }
 
 void SlotPool::releaseBlocks() {
-    for (const Block& b : m_blocks)
+    for (const Block& b : m_blocks) {
+        // The address range may be mapped again by anyone: leave it clean.
+        UNPOISON_SLOTS(b.memory, b.mapped);
         unmapLargeBlock(b.memory, b.mapped);
+    }
     m_blocks.clear();
     m_free = nullptr;
     m_usedInLast = m_slotsPerBlock;

@@ -10,8 +10,9 @@
 // header. The blocks are returned to the system once the last object is
 // gone. GUI thread only (no locking).
 //
-// Sanitizer builds use the general allocator instead, so that use after free
-// and leaks of pooled objects are still found.
+// AddressSanitizer builds pool the same way, and poison every slot that is not
+// handed out, so that a use of a slot after give() is still found. (Leaks of
+// pooled objects show as live() staying above zero, not in the leak report.)
 
 #include <cstddef>
 #include <vector>
@@ -37,10 +38,11 @@ public:
 
     /// Number of slots currently handed out.
     size_t live() const { return m_live; }
-    /// Bytes of the blocks currently held (0 while pooling is off).
+    /// Bytes of the blocks currently held.
     size_t blockBytes() const;
-    /// Whether slots come from blocks (false in sanitizer builds).
-    static bool pooling();
+    /// Whether free slots are poisoned, so that touching one stops the
+    /// program with a report (true in AddressSanitizer builds).
+    static bool poisonsFreeSlots();
 
 private:
     struct FreeSlot {

@@ -30,7 +30,7 @@ wxGLGridWindow::wxGLGridWindow(wxGLGrid* grid, wxGLGridColLabelWindow* colLabelW
     if (!registry().empty() && (*registry().begin())->m_context) {
         m_context = (*registry().begin())->m_context;
     } else {
-        auto context = std::make_shared<wxGLContext>(this);
+        auto context = std::make_shared<SerialGLContext>(this);
         if (context->IsOK()) m_context = std::move(context);
     }
     registry().insert(this);

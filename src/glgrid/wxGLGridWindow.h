@@ -15,6 +15,8 @@
 // size, the scroll position, the row or column geometry, the cursor or a few
 // other inputs read at paint time differ from those of the kept picture.
 
+#include "wxEnhancedGLCanvas.h" // SerialGLContext
+
 #include <wx/glcanvas.h>
 #include <wx/wx.h>
 
@@ -39,7 +41,7 @@ public:
 
     wxGLGrid* GetOwner() const { return m_owner; }
     /// The OpenGL context (shared by all grid windows), or null.
-    wxGLContext* GetContext() const { return m_context.get(); }
+    SerialGLContext* GetContext() const { return m_context.get(); }
 
     /// Paints the cell area now (with the context made current), as a paint
     /// event does: copies the kept picture back when it is still valid,
@@ -111,7 +113,7 @@ private:
 
     wxGLGrid* m_owner;
     wxGLGridColLabelWindow* m_colLabelWin;
-    std::shared_ptr<wxGLContext> m_context;
+    std::shared_ptr<SerialGLContext> m_context;
     bool m_cacheValid = false;
     PaintState m_pictureState;
     long m_drawCount = 0;

@@ -20,11 +20,6 @@
 
 namespace {
 
-std::function<void(TreemapView*)>& dropDefaults() {
-    static std::function<void(TreemapView*)> hook;
-    return hook;
-}
-
 // Quick settings: a slider with a knob.
 const char* const quickSettingsXpm[] = {
     "16 16 5 1",        "  c None",         ". c #202020",      "o c #808080",
@@ -97,30 +92,32 @@ wxBitmap loadPng(const char* path) {
     return bmp.IsOk() ? bmp : wxBitmap(16, 16); // a missing file gets a blank picture
 }
 
+// The frame's shared dialogs as the views see them (null when absent or a
+// stand-in without the interface).
+SharedViewDialog* settingsDialog(AppMainFrame* frame) {
+    return frame ? dynamic_cast<SharedViewDialog*>(frame->visualizationTableWindow()) : nullptr;
+}
+
+SharedViewDialog* chooserDialog(AppMainFrame* frame) {
+    return frame ? dynamic_cast<SharedViewDialog*>(frame->scenariosUIWindow()) : nullptr;
+}
+
 TreemapView* settingsViewOf(AppMainFrame* frame) {
-    VisualizationDialogHooks& hooks = visualizationDialogHooks();
-    if (!frame || !frame->visualizationTable() || !hooks.settingsView) return nullptr;
-    return hooks.settingsView(frame->visualizationTable());
+    SharedViewDialog* dialog = settingsDialog(frame);
+    return dialog ? dialog->getView() : nullptr;
 }
 
 void pointSettingsAt(AppMainFrame* frame, TreemapView* view) {
-    VisualizationDialogHooks& hooks = visualizationDialogHooks();
-    if (frame && frame->visualizationTable() && hooks.setSettingsView)
-        hooks.setSettingsView(frame->visualizationTable(), view);
+    if (SharedViewDialog* dialog = settingsDialog(frame)) dialog->setView(view);
 }
 
 void pointChooserAt(AppMainFrame* frame, TreemapView* view) {
-    VisualizationDialogHooks& hooks = visualizationDialogHooks();
-    if (frame && frame->scenariosUI() && hooks.setChooserView)
-        hooks.setChooserView(frame->scenariosUI(), view);
+    if (SharedViewDialog* dialog = chooserDialog(frame)) dialog->setView(view);
 }
 
 } // namespace
 
-VisualizationDialogHooks& visualizationDialogHooks() {
-    static VisualizationDialogHooks hooks;
-    return hooks;
-}
+void SharedViewDialog::buildView(wxWindow*, TreemapView*) {}
 
 // ---------------------------------------------------------------------------
 // Status bar
@@ -278,8 +275,8 @@ void AppMDIVisualizationStatusBar::OnUpdateButton(wxUpdateUIEvent& event) {
 }
 
 void AppMDIVisualizationStatusBar::OnBuildView(wxCommandEvent&) {
-    VisualizationDialogHooks& hooks = visualizationDialogHooks();
-    if (hooks.buildView) hooks.buildView(m_window, m_window->getView());
+    if (SharedViewDialog* chooser = chooserDialog(m_window->liveFrame()))
+        chooser->buildView(m_window, m_window->getView());
 }
 
 void AppMDIVisualizationStatusBar::OnToggleLegend(wxCommandEvent&) {
@@ -335,10 +332,8 @@ AppMDIVisualization::~AppMDIVisualization() {
     AppMainFrame* frame = liveFrame();
     if (m_view && settingsViewOf(frame) == m_view) pointSettingsAt(frame, nullptr);
     // The chooser must never apply to a closed view.
-    const VisualizationDialogHooks& hooks = visualizationDialogHooks();
-    if (m_view && frame && frame->scenariosUI() && hooks.chooserView &&
-        hooks.chooserView(frame->scenariosUI()) == m_view)
-        pointChooserAt(frame, nullptr);
+    SharedViewDialog* chooser = chooserDialog(frame);
+    if (m_view && chooser && chooser->getView() == m_view) chooser->setView(nullptr);
 }
 
 void AppMDIVisualization::OnDataClosed(const SqlDatabase* db) {
@@ -382,7 +377,6 @@ void AppMDIVisualization::OnSelectionDropped(int, int, const ::Ref<TreeData>& tr
     SetTitle(title);
     m_view->setViewName(std::string(title.utf8_str()));
     if (m_statusBar) m_statusBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-    if (!m_view->getRendererMap() && dropDefaults()) dropDefaults()(m_view);
     if (m_statusBar) m_statusBar->showBreadcrumb();
     m_view->Redraw();
 }
@@ -391,10 +385,6 @@ AppMainFrame* AppMDIVisualization::liveFrame() const {
     // While the main frame is being destroyed it still destroys its children,
     // and its own members are gone by then.
     return theMainFrame() == parentFrame() ? parentFrame() : nullptr;
-}
-
-void AppMDIVisualization::setDropDefaults(std::function<void(TreemapView*)> hook) {
-    dropDefaults() = std::move(hook);
 }
 
 void AppMDIVisualization::OnRedraw(wxCommandEvent&) {

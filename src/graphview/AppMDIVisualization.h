@@ -9,32 +9,26 @@
 #include "DnDSelectionSource.h"
 #include "DnDSelectionTarget.h"
 
-#include <functional>
-
 class TreemapView;
 class AppMDIVisualization;
-class VisualizationTable;
-class ScenariosUI;
 
-/// How a graphical view window talks to the two dialogs the main frame shares
-/// between all views. Filled at start-up by whoever links those dialogs; an
-/// empty member means that dialog is not there and its button only shows or
-/// hides the window.
-struct VisualizationDialogHooks {
-    /// Points the visualization settings dialog at a view (null: no view).
-    std::function<void(VisualizationTable*, TreemapView*)> setSettingsView;
-    /// The view the visualization settings dialog shows, or null.
-    std::function<TreemapView*(VisualizationTable*)> settingsView;
-    /// Points the scenario chooser at a view (null: no view).
-    std::function<void(ScenariosUI*, TreemapView*)> setChooserView;
-    /// The view the scenario chooser applies to, or null.
-    std::function<TreemapView*(ScenariosUI*)> chooserView;
-    /// Opens "Build a view" for a view (its window as the dialog's parent).
-    std::function<void(wxWindow*, TreemapView*)> buildView;
+/// What a graphical view window needs of the two dialogs the main frame
+/// shares between all views (the visualization settings and the scenario
+/// chooser). They live in libraries above this one and implement it; the
+/// window finds it on the frame's dialog windows (a window that lacks it,
+/// such as a stand-in, is only shown or hidden).
+class SharedViewDialog {
+public:
+    virtual ~SharedViewDialog() = default;
+    /// Points the dialog at `view` (null: no view).
+    virtual void setView(TreemapView* view) = 0;
+    /// The view the dialog shows or applies to; null without one and once
+    /// that view is destroyed.
+    virtual TreemapView* getView() const = 0;
+    /// Opens "Build a view" for `view` with `parent` as the dialog's parent.
+    /// Nothing by default (only the chooser builds views).
+    virtual void buildView(wxWindow* parent, TreemapView* view);
 };
-
-/// The process-wide dialog hooks (GUI thread only).
-VisualizationDialogHooks& visualizationDialogHooks();
 
 /// Status bar of a graphical view window: the drag button, then the quick
 /// settings, scenario chooser and visualization settings buttons
@@ -104,7 +98,8 @@ public:
     AppMDIVisualization(AppMainFrame* parent, const wxPoint& pos = wxDefaultPosition,
                         const wxSize& size = wxDefaultSize);
     /// Points the visualization settings and the scenario chooser away from
-    /// this view if they show it.
+    /// this view if they show it (they would forget it anyway, holding it
+    /// weakly; this also clears the settings dialog's rows at once).
     ~AppMDIVisualization() override;
 
     /// The view (a child window, owned by this window).
@@ -123,7 +118,8 @@ public:
 
     /// Shows a dropped tree: nothing when it is already shown; otherwise
     /// enables the status bar buttons, gives the tree to the view and redraws.
-    /// Layout and renderers stay as they were (see setDropDefaults).
+    /// Layout and renderers stay as they were: a view without any shows "No
+    /// scenario" until the user applies one.
     void OnSelectionDropped(int x, int y, const ::Ref<TreeData>& tree,
                             DnDSelectionSource* source) override;
 
@@ -137,12 +133,6 @@ public:
     /// The tuples of the zoomed group (else of the whole tree) in drawing
     /// order; nothing with `pickedOnly` (a graphical view picks no rows).
     bool viewRows(ViewRows& rows, bool pickedOnly) override;
-
-    /// Hook run after a drop on a view that has no renderer map yet, before
-    /// the redraw; empty by default, and the application leaves it so: the
-    /// view then shows "No scenario" until the user applies one. Tests use it
-    /// to give dropped trees a fixed scenario.
-    static void setDropDefaults(std::function<void(TreemapView*)> hook);
 
     /// The main frame while it is alive and not being destroyed, else null.
     AppMainFrame* liveFrame() const;

@@ -86,17 +86,22 @@ void TreemapView::setQuickSettings(QuickSettingsScenario* scenario) {
     quickSettings = scenario;
 }
 
-void TreemapView::setClusterScenario(ClusterAlgorithmStack* stack) {
-    if (!treeData) return;
-    if (!stack) return;
-    clusterScenario = stack;
+bool TreemapView::setClusterScenario(ClusterAlgorithmStack* stack, Progress* progress) {
+    if (!treeData) return true;
+    if (!stack) return true;
     TreeNode* root = treeData->getRoot();
-    if (!root || !root->selection()) return;
+    if (!root || !root->selection()) {
+        clusterScenario = stack;
+        return true;
+    }
     ::Ref<TreeData> tree(new TreeData(root->selection()));
-    if (stack->algorithmCount() > 0)
-        stack->apply(tree.get()); // ends with one node per tuple under every leaf
-    else
+    if (stack->algorithmCount() > 0) {
+        // Ends with one node per tuple under every leaf, unless stopped.
+        if (!stack->apply(tree.get(), progress)) return false;
+    } else {
         tree->expandTuples();
+    }
+    clusterScenario = stack;
     const std::string kept = notice;
     // The zoom follows the groups by title into the new tree while the old
     // nodes are still there to be named.
@@ -106,6 +111,7 @@ void TreemapView::setClusterScenario(ClusterAlgorithmStack* stack) {
     notice = kept;
     zoom = carried;
     zoomChanged(true);
+    return true;
 }
 
 TreeNode* TreemapView::getShownRoot() const {

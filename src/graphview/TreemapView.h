@@ -22,6 +22,7 @@ class TreeData;
 class RendererMap;
 class TreeDataLayout;
 class ClusterAlgorithmStack;
+class Progress;
 class QuickSettingsScenario;
 class LayoutScenario;
 class RenderScenario;
@@ -62,8 +63,10 @@ public:
     /// one built from the root's selection and split by the stack, so the tree
     /// is exactly what the stack builds whatever was applied before. An empty
     /// stack gives the flat tree (root plus one node per tuple); a null stack
-    /// keeps the current tree.
-    void setClusterScenario(ClusterAlgorithmStack* stack);
+    /// keeps the current tree. The clustering reports its steps to `progress`
+    /// (null: nobody); when that stops it, the view keeps its tree and its
+    /// former stack, and the result is false (otherwise true).
+    bool setClusterScenario(ClusterAlgorithmStack* stack, Progress* progress = nullptr);
 
     /// A text shown in place of the picture (lines separated by '\n') until
     /// the next tree or render scenario is set; empty: none.

@@ -4,6 +4,9 @@
 #include "GLProjection.h"
 
 #include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <map>
 
 namespace {
 
@@ -34,6 +37,43 @@ const int* canvasAttributes() {
 
 namespace {
 
+uint64_t s_lastSerial = 0;
+
+// The toolkit's handle of each live SerialGLContext that was made current,
+// with its serial. A context that dies leaves; a new context that gets the
+// same handle enters with its own serial.
+std::map<const void*, uint64_t>& serialsByHandle() {
+    static std::map<const void*, uint64_t> serials;
+    return serials;
+}
+
+} // namespace
+
+SerialGLContext::SerialGLContext(wxGLCanvas* canvas)
+    : wxGLContext(canvas), m_serial(++s_lastSerial) {}
+
+SerialGLContext::~SerialGLContext() {
+    std::map<const void*, uint64_t>& serials = serialsByHandle();
+    for (auto it = serials.begin(); it != serials.end();)
+        it = it->second == m_serial ? serials.erase(it) : std::next(it);
+}
+
+bool SerialGLContext::SetCurrent(const wxGLCanvas& canvas) const {
+    if (!wxGLContext::SetCurrent(canvas)) return false;
+    if (const void* handle = glXGetCurrentContext()) serialsByHandle()[handle] = m_serial;
+    return true;
+}
+
+uint64_t SerialGLContext::currentSerial() {
+    const void* handle = glXGetCurrentContext();
+    if (!handle) return 0;
+    const std::map<const void*, uint64_t>& serials = serialsByHandle();
+    const auto it = serials.find(handle);
+    return it == serials.end() ? 0 : it->second;
+}
+
+namespace {
+
 // Stops nested paint and size handling of every canvas (a size event raised
 // while painting, a paint raised while laying out).
 bool s_inPaintOrSize = false;
@@ -60,7 +100,7 @@ wxEnhancedGLCanvas::wxEnhancedGLCanvas(wxWindow* parent, wxEnhancedGLCanvas* oth
     if (other && other->m_context) {
         m_context = other->m_context;
     } else {
-        auto context = std::make_shared<wxGLContext>(this);
+        auto context = std::make_shared<SerialGLContext>(this);
         if (context->IsOK()) m_context = std::move(context);
     }
 }

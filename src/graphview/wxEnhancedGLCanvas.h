@@ -23,6 +23,36 @@
 /// once; needs the display.
 const int* canvasAttributes();
 
+/// The OpenGL context of the program's canvases, with a serial number that no
+/// other context of the run ever gets. Objects that keep something inside a
+/// context (textures, display lists) remember the serial rather than the
+/// context's address: a context made after another one died may well get the
+/// same address, and must not be taken for the old one.
+class SerialGLContext : public wxGLContext {
+public:
+    /// A new context for `canvas`'s visual (see wxGLContext); serials start at
+    /// 1 and grow by one per context.
+    explicit SerialGLContext(wxGLCanvas* canvas);
+    /// Forgets the serial: currentSerial() no longer reports it.
+    ~SerialGLContext() override;
+    SerialGLContext(const SerialGLContext&) = delete;
+    SerialGLContext& operator=(const SerialGLContext&) = delete;
+
+    /// This context's serial number (never 0).
+    uint64_t serial() const { return m_serial; }
+    /// Makes the context current on `canvas`, as wxGLContext does, and notes
+    /// that it is the current one.
+    bool SetCurrent(const wxGLCanvas& canvas) const override;
+
+    /// The serial of the OpenGL context current on this thread, or 0 when
+    /// none is or it was not made current through a SerialGLContext (GUI
+    /// thread only).
+    static uint64_t currentSerial();
+
+private:
+    uint64_t m_serial;
+};
+
 class wxEnhancedGLCanvas : public wxGLCanvas {
 public:
     /// Creates the canvas as a child of `parent` with `style` plus
@@ -94,7 +124,7 @@ public:
     /// The OpenGL context of this canvas (shared with the canvas it was
     /// created with), or null when none could be made. Owned by the canvases
     /// that use it.
-    wxGLContext* GetContext() const { return m_context.get(); }
+    SerialGLContext* GetContext() const { return m_context.get(); }
 
     /// Makes the context current on this canvas when the window is shown.
     /// Returns false when there is no context or the window is not shown yet.
@@ -130,7 +160,7 @@ private:
     int bufferHeight = 0;
     int paintCount = 0;
 
-    std::shared_ptr<wxGLContext> m_context;
+    std::shared_ptr<SerialGLContext> m_context;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,6 +1,7 @@
 #include "ClusterAlgorithmStack.h"
 
 #include "CsmAlgorithm.h"
+#include "Progress.h"
 #include "TreeData.h"
 
 #include <algorithm>
@@ -41,11 +42,6 @@ void ClusterAlgorithmStack::addAlgorithm(CsmAlgorithm* algorithm) {
     if (algorithm) algorithms.emplace_back(algorithm);
 }
 
-ClusterAlgorithmStack::StepHook& ClusterAlgorithmStack::stepHook() {
-    static StepHook hook;
-    return hook;
-}
-
 std::vector<std::string> ClusterAlgorithmStack::columnsRead() const {
     std::vector<std::string> columns;
     for (const Ref<CsmAlgorithm>& a : algorithms)
@@ -55,22 +51,22 @@ std::vector<std::string> ClusterAlgorithmStack::columnsRead() const {
     return columns;
 }
 
-void ClusterAlgorithmStack::apply(TreeData* tree) {
-    if (algorithms.empty() || !tree) return;
+bool ClusterAlgorithmStack::apply(TreeData* tree, Progress* progress) {
+    if (algorithms.empty() || !tree) return true;
     const int steps = algorithmCount() + 1;
-    // A copy: the hook may be replaced while it runs.
-    const StepHook hook = stepHook();
-    if (hook) hook(0, steps);
+    auto goOn = [progress, steps](int done) { return !progress || progress->report(done, steps); };
+    if (!goOn(0)) return false;
     // Every column the stack reads, loaded with one scan of the table rather
     // than one scan per algorithm (part of the first step).
     tree->preloadColumns(columnsRead());
     int done = 0;
     for (const Ref<CsmAlgorithm>& a : algorithms) {
-        if (hook && done > 0) hook(done, steps);
+        if (done > 0 && !goOn(done)) return false;
         tree->applyAlgorithm(a.get());
         ++done;
     }
-    if (hook) hook(done, steps);
+    if (!goOn(done)) return false;
     tree->expandTuples();
-    if (hook) hook(steps, steps);
+    if (progress) progress->report(steps, steps);
+    return true;
 }

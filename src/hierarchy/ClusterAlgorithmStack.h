@@ -14,10 +14,10 @@
 #include "CsmAlgorithm.h"
 #include "RefCount.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
+class Progress;
 class TreeData;
 
 class ClusterAlgorithmStack : public RefCount {
@@ -47,16 +47,13 @@ public:
 
     /// Builds tree: applyAlgorithm for each algorithm in order, then
     /// expandTuples once. A stack without algorithms does nothing at all (nor
-    /// does a null tree).
-    void apply(TreeData* tree);
-
-    /// Called by apply on the thread that applies, before each of its steps
-    /// (one per algorithm, then the tuple expansion) with the steps done so
-    /// far and the step count, and once more with done == steps at the end.
-    /// Empty by default; whoever sets it clears it again (long clusterings
-    /// use it to show their progress).
-    using StepHook = std::function<void(int done, int steps)>;
-    static StepHook& stepHook();
+    /// does a null tree). Reports to `progress` (null: nobody) before each
+    /// step (one per algorithm, then the tuple expansion) with the steps done
+    /// so far and the step count, and once more with done == steps at the
+    /// end. When a report before a step asks to stop, apply returns false at
+    /// once and the tree is left half built (the caller drops it); otherwise
+    /// it returns true.
+    bool apply(TreeData* tree, Progress* progress = nullptr);
 
 private:
     std::vector<Ref<CsmAlgorithm>> algorithms;

@@ -5,8 +5,8 @@
 // faults. The blocks are returned to the system once the last node is gone.
 // GUI thread only (no locking).
 //
-// Sanitizer builds use the general allocator instead, so that use after free
-// and leaks of nodes are still found.
+// AddressSanitizer builds use the same blocks and poison the free slots, so a
+// use of a node after it was deleted is still found.
 
 #include <cstddef>
 
@@ -19,7 +19,7 @@ void* allocate(size_t size);
 void deallocate(void* p, size_t size);
 /// Number of objects currently handed out from blocks (for tests).
 size_t liveCount();
-/// Bytes of the blocks currently held (0 in sanitizer builds), for
+/// Bytes of the blocks currently held, for
 /// measuring a tree's memory.
 size_t blockBytes();
 

@@ -50,7 +50,9 @@ public:
     void moveSlider(wxSlider* slider, int value);
 
     /// Asks the user for a colour starting from `colour`; true with the choice
-    /// in `colour` when the user confirmed. Replaceable for tests.
+    /// in `colour` when the user confirmed. A colour dialog by default; the
+    /// program never replaces it, tests do (with a ScopedOverride) to answer
+    /// without a modal window.
     static std::function<bool(wxWindow* parent, wxColour& colour)>& colourChooser();
 
 private:

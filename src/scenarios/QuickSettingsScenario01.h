@@ -34,6 +34,7 @@ public:
     TreemapView* view = nullptr;
 
     /// Runs the filled dialog and returns its result; by default ShowModal.
-    /// Tests replace it to work the controls as a user would.
+    /// The program never replaces it; tests do (with a ScopedOverride) to
+    /// work the controls as a user would, without a modal loop.
     static std::function<int(QS_TreeMap01& dialog)>& dialogRunner();
 };

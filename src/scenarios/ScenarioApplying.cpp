@@ -3,6 +3,7 @@
 #include "ClusterAlgorithmStack.h"
 #include "CompleteScenario.h"
 #include "CsmSelection.h"
+#include "Progress.h"
 #include "RenderScenario.h"
 #include "StatusLog.h"
 #include "TreeData.h"
@@ -32,31 +33,21 @@ int tupleCount(TreemapView* view) {
 // is large enough for the clustering to take a while, otherwise at the first
 // step reported after about a second, so a clustering that turns out slow
 // still gets its sign without flashing a dialog for quick ones.
-class ApplyProgress {
+class ApplyProgress : public Progress {
 public:
     ApplyProgress(bool clustering, int tuples) : m_clustering(clustering), m_tuples(tuples) {
         if (clustering && tuples > kLongClusteringTuples) open();
     }
-    ~ApplyProgress() {
-        if (m_installed) ClusterAlgorithmStack::stepHook() = nullptr;
-    }
     ApplyProgress(const ApplyProgress&) = delete;
     ApplyProgress& operator=(const ApplyProgress&) = delete;
 
-    // Reports the clustering's steps while `cluster` runs.
-    void watchClustering() {
-        if (!m_clustering) return;
-        ClusterAlgorithmStack::stepHook() = [this](int done, int steps) {
-            if (!m_dialog && m_clock.Time() >= kLongWorkMs) open();
-            if (m_dialog)
-                m_dialog->Update(0, wxString::Format("Clustering %d tuples: step %d of %d...",
-                                                     m_tuples, std::min(done + 1, steps), steps));
-        };
-        m_installed = true;
-    }
-    void clusteringDone() {
-        if (m_installed) ClusterAlgorithmStack::stepHook() = nullptr;
-        m_installed = false;
+    // The clustering's steps (the dialog has no cancel button: never stops).
+    bool report(int done, int steps) override {
+        if (!m_dialog && m_clock.Time() >= kLongWorkMs) open();
+        if (m_dialog)
+            m_dialog->Update(0, wxString::Format("Clustering %d tuples: step %d of %d...", m_tuples,
+                                                 std::min(done + 1, steps), steps));
+        return true;
     }
 
     // Moves on to step `done` of 3 (cluster, layout, renderers, draw).
@@ -78,7 +69,6 @@ private:
 
     bool m_clustering;
     int m_tuples;
-    bool m_installed = false;
     wxStopWatch m_clock;
     std::unique_ptr<wxProgressDialog> m_dialog;
 };
@@ -169,11 +159,7 @@ bool applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* clu
         ApplyProgress progress(clustering, tupleCount(view));
         if (clustering && (parts & ApplyRender) && render)
             preloadScenarioColumns(view, cluster, render);
-        if (parts & ApplyCluster) {
-            progress.watchClustering();
-            view->setClusterScenario(cluster);
-            progress.clusteringDone();
-        }
+        if (parts & ApplyCluster) view->setClusterScenario(cluster, &progress);
         progress.step(1, "Laying out...");
         if (parts & ApplyLayout) view->setLayoutScenario(layout);
         progress.step(2, "Building the renderers...");

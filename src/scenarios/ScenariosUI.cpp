@@ -189,8 +189,7 @@ void ScenariosUI::chooseComplete(int index) {
     if (const ViewDefinition* saved = savedViewAt(index)) {
         // A view of the user's: its parts are made when it is applied.
         m_completeList->SetSelection(index);
-        TreeData* tree =
-            m_view && TreemapView::registry().count(m_view) ? m_view->getTreeData() : nullptr;
+        TreeData* tree = m_view ? m_view->getTreeData() : nullptr;
         CsmSelection* table = tree && tree->getRoot() ? tree->getRoot()->selection() : nullptr;
         std::string note = saved->describe();
         if (table) {
@@ -220,10 +219,8 @@ void ScenariosUI::chooseComplete(int index) {
 }
 
 void ScenariosUI::applySelection(int parts) {
-    if (!m_view) return;
-    // A view closed while the dialog pointed at it must never be touched.
-    if (!TreemapView::registry().count(m_view)) {
-        m_view = nullptr;
+    // A view closed while the dialog pointed at it is gone from m_view.
+    if (!m_view) {
         m_completeButton->Disable();
         return;
     }
@@ -317,8 +314,12 @@ void ScenariosUI::OnCloseButton(wxCommandEvent&) {
     Hide();
 }
 
+void ScenariosUI::buildView(wxWindow* parent, TreemapView* view) {
+    showViewBuilder(parent, view);
+}
+
 void ScenariosUI::OnBuildView(wxCommandEvent&) {
-    if (!m_view || !TreemapView::registry().count(m_view)) return;
+    if (!m_view) return;
     showViewBuilder(this, m_view);
     // A view kept under a name joins the list.
     const int chosen = m_completeList->GetSelection();

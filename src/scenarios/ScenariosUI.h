@@ -4,14 +4,16 @@
 // render, layout or quick-settings scenario alone. One instance, owned by the
 // main frame, is pointed at the active view by the graphical view windows.
 
+#include "AppMDIVisualization.h"
+#include "TreemapView.h"
 #include "ViewDefinition.h"
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 
 #include <string>
 #include <vector>
 
-class TreemapView;
 class wxListBox;
 class wxButton;
 class wxTextCtrl;
@@ -21,7 +23,7 @@ class wxTextCtrl;
 /// names can be told apart.
 std::vector<std::string> listEntryNames(const std::vector<std::string>& names);
 
-class ScenariosUI : public wxDialog {
+class ScenariosUI : public wxDialog, public SharedViewDialog {
 public:
     /// The smallest size of the dialog, where every list and button shows
     /// whole (at least 500 x 400; more where the buttons' labels need it).
@@ -52,9 +54,14 @@ public:
     /// the process-wide lists, the first complete scenario chosen. The
     /// "Complete scenarios" button is enabled only with a view and non-empty
     /// cluster, render and layout lists.
-    void setView(TreemapView* view);
-    /// The view scenarios are applied to, or null.
-    TreemapView* getView() const { return m_view; }
+    void setView(TreemapView* view) override;
+    /// The view scenarios are applied to, or null (also once that view is
+    /// destroyed: the dialog holds it through a weak reference).
+    TreemapView* getView() const override { return m_view.get(); }
+    /// "Build a view…" for `view` (showViewBuilder), as the chooser's own
+    /// button does for its view; the graphical view windows' status bars ask
+    /// for it here.
+    void buildView(wxWindow* parent, TreemapView* view) override;
 
     /// Applies the selected parts named by `parts` (ScenarioPart flags) to
     /// the view as the buttons do. Nothing happens without a view, when the
@@ -90,7 +97,7 @@ private:
     /// The saved view of complete-list entry `index`, or null.
     const ViewDefinition* savedViewAt(int index) const;
 
-    TreemapView* m_view = nullptr;
+    wxWeakRef<TreemapView> m_view;
     wxSize m_minimumSize;
 
     wxDECLARE_EVENT_TABLE();

@@ -4,14 +4,15 @@
 // with its rule and count), the size column, the colour column with its
 // scale, the levels with titles, and a name to keep it under.
 
+#include "TreemapView.h"
 #include "ViewDefinition.h"
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 
 #include <string>
 #include <vector>
 
-class TreemapView;
 class wxChoice;
 class wxSpinCtrl;
 class wxTextCtrl;
@@ -45,7 +46,7 @@ public:
 private:
     void OnOk(wxCommandEvent& event);
 
-    TreemapView* m_view;
+    wxWeakRef<TreemapView> m_view; // null once the view is closed
     std::vector<std::string> m_columns;
     std::vector<std::string> m_numeric;
 };

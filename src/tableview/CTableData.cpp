@@ -301,7 +301,7 @@ void CTableData::optimizeColumns() {
     const int count = static_cast<int>(columnNames.size());
     for (int c = 0; c < count; ++c) {
         statusLog("Optimizing column %d of %d...", c, count);
-        if (m_progress && !m_progress(c, count)) {
+        if (m_progress && !m_progress->report(c, count)) {
             // Cancelled: this column and the ones after it keep no entry.
             valueClusters.erase(valueClusters.lower_bound(c), valueClusters.end());
             break;
@@ -314,7 +314,7 @@ void CTableData::optimizeColumns() {
         }
         clusterColumn(c);
     }
-    if (m_progress) m_progress(count, count);
+    if (m_progress) m_progress->report(count, count);
     statusLog("%s", "");
     pictureChanged();
 }

@@ -24,6 +24,7 @@
 #include "AttrValue.h"
 #include "ColumnCodes.h"
 #include "CushionTree.h"
+#include "Progress.h"
 #include "RefCount.h"
 #include "TreeData.h"
 #include "wxGLGridTableBase.h"
@@ -49,12 +50,6 @@ struct ColumnClusterEntry {
 
 class CTableData : public wxGLGridTableBase {
 public:
-    /// Progress of the optimizing pass: called before column `column` (0 ..
-    /// count - 1) is clustered and once more with column == count at the end.
-    /// Returning false cancels the pass: the columns not yet clustered keep
-    /// no entry and are drawn row by row.
-    using OptimizeProgress = std::function<bool(int column, int count)>;
-
     CTableData() = default;
     ~CTableData() override;
 
@@ -117,9 +112,13 @@ public:
     /// to the current state does nothing.
     void SetOptimized(bool on);
     bool GetOptimized() const { return optimizeWanted; }
-    /// Installs the progress callback of the optimizing pass (empty: none;
-    /// the status line still shows "Optimizing column %d of %d...").
-    void SetOptimizeProgress(OptimizeProgress progress) { m_progress = std::move(progress); }
+    /// Who watches the optimizing passes (not owned; null: nobody, the status
+    /// line still shows "Optimizing column %d of %d..."). A pass reports
+    /// report(c, count) before column c is clustered and report(count, count)
+    /// at the end; a report answering false cancels the pass: the columns not
+    /// yet clustered keep no entry and are drawn row by row. The watcher
+    /// must outlive the table or be unset first.
+    void SetOptimizeProgress(Progress* progress) { m_progress = progress; }
 
     /// The sort entry of col, or the empty entry.
     ColumnClusterEntry GetSortEntry(int col) const;
@@ -164,7 +163,7 @@ private:
     std::map<int, ColumnClusterEntry> sortLevels;
     std::map<int, ColumnClusterEntry> valueClusters;
     bool optimizeWanted = true;
-    OptimizeProgress m_progress;
+    Progress* m_progress = nullptr;
     // Per grid column: its values coded once per table (empty until the
     // first clustering of the column, or when the column cannot be coded;
     // m_codesTried then says it was tried).

@@ -1,9 +1,9 @@
 #include "GLTexture.h"
 
 #include "AppBitmaps.h"
+#include "wxEnhancedGLCanvas.h"
 
 #include <GL/gl.h>
-#include <GL/glx.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
@@ -11,8 +11,8 @@
 
 namespace {
 
-const void* currentContext() {
-    return reinterpret_cast<const void*>(glXGetCurrentContext());
+uint64_t currentContext() {
+    return SerialGLContext::currentSerial();
 }
 
 uint8_t channelByte(float c) {
@@ -28,7 +28,7 @@ GLTexture::~GLTexture() {
 void GLTexture::ForgetUpload() {
     m_uploaded = false;
     m_name = 0;
-    m_context = nullptr;
+    m_context = 0;
 }
 
 void GLTexture::Release() {
@@ -92,7 +92,7 @@ bool GLTexture::Load(const std::string& path, bool flip) {
 }
 
 void GLTexture::Upload() {
-    const void* context = currentContext();
+    const uint64_t context = currentContext();
     if (m_uploaded && m_context == context) return;
     // A texture of another context is not deleted here: that context may be
     // gone, and a name of it means nothing in this one.

@@ -4,9 +4,11 @@
 //
 // The texture is uploaded on first draw into the OpenGL context current then.
 // All grid windows share one context, which dies with the last of them; a
-// texture remembers the context it was uploaded into and uploads itself again
-// when it is drawn in another one (ForgetUpload drops the name without any
-// OpenGL call, for a context known to be gone).
+// texture remembers the context it was uploaded into by its serial number
+// (SerialGLContext, never reused, unlike a context's address) and uploads
+// itself again when it is drawn in another one (ForgetUpload drops the name
+// without any OpenGL call, for a context known to be gone). Only contexts made
+// current through SerialGLContext take textures.
 
 #include <cstdint>
 #include <string>
@@ -60,6 +62,9 @@ public:
     bool IsUploaded() const { return m_uploaded; }
     /// The OpenGL texture name (0 when not uploaded).
     unsigned GetName() const { return m_name; }
+    /// The serial number of the context the texture was uploaded into
+    /// (SerialGLContext::serial), 0 when not uploaded.
+    uint64_t GetContextSerial() const { return m_context; }
 
 private:
     int m_width = 0;
@@ -67,5 +72,5 @@ private:
     std::vector<uint8_t> m_pixels;
     unsigned m_name = 0;
     bool m_uploaded = false;
-    const void* m_context = nullptr; // context the texture lives in
+    uint64_t m_context = 0; // serial of the context the texture lives in
 };

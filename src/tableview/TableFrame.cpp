@@ -31,11 +31,6 @@ namespace {
 bool s_startFitted = false;
 int s_progressDialogRows = 100000;
 
-std::function<bool(wxProgressDialog&)>& progressObserver() {
-    static std::function<bool(wxProgressDialog&)> observer;
-    return observer;
-}
-
 wxBitmap loadPng(const char* path) {
     wxBitmap bmp = loadAppBitmap(path);
     return bmp.IsOk() ? bmp : wxBitmap(16, 16); // a missing file gets a blank picture
@@ -127,8 +122,7 @@ TableFrame::TableFrame(AppMainFrame* parent, const wxPoint& pos, const wxSize& s
                             wxWANTS_CHARS, "panel");
     m_grid->SetMinSize(wxSize(100, 80));
     m_data = new CTableData;
-    m_data->SetOptimizeProgress(
-        [this](int column, int count) { return OptimizeProgress(column, count); });
+    m_data->SetOptimizeProgress(&m_optimizeProgress);
     m_grid->SetTable(m_data, true, wxGLGridSelectCells);
     m_grid->InitColumns();
     m_grid->SetColLabelSize(m_grid->GetDefaultRowSize() + 4);
@@ -166,10 +160,6 @@ void TableFrame::SetProgressDialogRows(int rows) {
     s_progressDialogRows = rows;
 }
 
-void TableFrame::SetProgressObserver(std::function<bool(wxProgressDialog&)> observer) {
-    progressObserver() = std::move(observer);
-}
-
 bool TableFrame::OptimizeProgress(int column, int count) {
     // The busy cursor covers the whole pass, whoever started it (a drop, a
     // label click, the settings dialog).
@@ -189,7 +179,7 @@ bool TableFrame::OptimizeProgress(int column, int count) {
                                           wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME);
     }
     bool go = m_progress->Update(column, message);
-    if (go && progressObserver()) go = progressObserver()(*m_progress);
+    if (go && m_progressObserver) go = m_progressObserver(*m_progress);
     if (!go) {
         delete m_progress;
         m_progress = nullptr;

@@ -9,10 +9,12 @@
 #include "AppMDIStatusBar.h"
 #include "DnDSelectionSource.h"
 #include "DnDSelectionTarget.h"
+#include "Progress.h"
 #include "wxGLGridEvent.h"
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class AppMainFrame;
 class CTableData;
@@ -109,10 +111,12 @@ public:
     /// Tables of at least this many rows show a progress dialog (that can be
     /// cancelled) during the optimizing pass; 100,000 initially.
     static void SetProgressDialogRows(int rows);
-    /// Called after each update of the progress dialog; returning false
-    /// cancels the pass as the dialog's button does. For tests; empty
-    /// initially.
-    static void SetProgressObserver(std::function<bool(wxProgressDialog&)> observer);
+    /// Called after each update of this view's progress dialog; returning
+    /// false cancels the pass as the dialog's button does. Tests use it to
+    /// watch and cancel the pass without a user; empty initially.
+    void SetProgressObserver(std::function<bool(wxProgressDialog&)> observer) {
+        m_progressObserver = std::move(observer);
+    }
 
 private:
     void OnLabelLeftClick(wxGLGridEvent& event);
@@ -130,6 +134,10 @@ private:
     float m_initialRowHeight = 15.0f;
     bool m_columnFit = true;
     wxProgressDialog* m_progress = nullptr;
+    std::function<bool(wxProgressDialog&)> m_progressObserver;
+    /// What the table's optimizing passes report to: OptimizeProgress.
+    ProgressFunction m_optimizeProgress{
+        [this](int column, int count) { return OptimizeProgress(column, count); }};
     // Held from the first column of an optimizing pass to its end.
     std::unique_ptr<wxBusyCursor> m_optimizeBusy;
     // A table shown while start-fitting is on is fitted again on every size

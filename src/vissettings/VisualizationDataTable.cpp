@@ -63,10 +63,6 @@ void VisualizationDataTable::setView(TreemapView* view, ClusterAlgorithmStack* s
     m_clusterScenario = scenario;
 }
 
-TreemapView* VisualizationDataTable::getView() const {
-    return m_view && TreemapView::registry().count(m_view) ? m_view : nullptr;
-}
-
 int VisualizationDataTable::levelCount() const {
     return m_clusterScenario ? m_clusterScenario->algorithmCount() : 0;
 }

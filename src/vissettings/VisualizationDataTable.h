@@ -6,13 +6,14 @@
 // display, so every write is ignored.
 
 #include "RefCount.h"
+#include "TreemapView.h"
 
 #include <wx/grid.h>
+#include <wx/weakref.h>
 
 #include <string>
 #include <vector>
 
-class TreemapView;
 class ClusterAlgorithmStack;
 class CsmAlgorithm;
 class NodeRenderer;
@@ -44,14 +45,15 @@ public:
     explicit VisualizationDataTable(VisualizationTable* dialog);
     ~VisualizationDataTable() override;
 
-    /// Shows `view` (not owned; null: none) built by `scenario` (counted; null:
-    /// none). Without a scenario every cell is empty. Call before the table is
-    /// given to a grid: the number of rows follows the scenario.
+    /// Shows `view` (not owned, held through a weak reference; null: none)
+    /// built by `scenario` (counted; null: none). Without a scenario every
+    /// cell is empty. The number of rows follows the scenario: a grid already
+    /// showing the table must be told of the change (VisualizationTable does).
     void setView(TreemapView* view, ClusterAlgorithmStack* scenario);
 
     /// The view given to setView while it is alive, else null: a view closed
     /// without telling the table is never touched.
-    TreemapView* getView() const;
+    TreemapView* getView() const { return m_view.get(); }
     /// The cluster scenario given to setView, or null.
     ClusterAlgorithmStack* getClusterScenario() const { return m_clusterScenario.get(); }
     VisualizationTable* getDialog() const { return m_dialog; }
@@ -98,7 +100,7 @@ public:
     wxString GetColLabelValue(int col) override;
 
 private:
-    TreemapView* m_view = nullptr;
+    wxWeakRef<TreemapView> m_view;
     ::Ref<ClusterAlgorithmStack> m_clusterScenario;
     VisualizationTable* m_dialog;
 };

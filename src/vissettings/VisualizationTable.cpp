@@ -70,27 +70,22 @@ VisualizationTable::VisualizationTable(wxWindow* parent)
 
 VisualizationTable::~VisualizationTable() = default;
 
-TreemapView* VisualizationTable::liveView() const {
-    return m_view && TreemapView::registry().count(m_view) ? m_view : nullptr;
-}
-
 void VisualizationTable::setView(TreemapView* view) {
-    if (view && !TreemapView::registry().count(view)) view = nullptr;
     m_view = view;
+    m_pointedAtView = view != nullptr;
     // Without a view there is nothing to describe: no scenario is taken.
     m_clusterScenario = view ? view->getClusterScenario() : nullptr;
     m_shownMap = view ? view->getRendererMap() : nullptr;
     SetTitle("View: " + (view ? wxString::FromUTF8(view->getViewName()) : wxString("<none>")));
-    buildGrid();
+    if (!m_grid) buildGrid();
+    refreshGrid();
     m_applyButton->Enable(view != nullptr);
     setStatusText(wxString());
 }
 
 void VisualizationTable::buildGrid() {
-    if (m_grid) m_grid->Destroy(); // the grid owns the table
     m_grid = new VisualizationGrid(m_panel, this);
     m_dataTable = new VisualizationDataTable(this);
-    m_dataTable->setView(m_view, m_clusterScenario.get());
 
     m_grid->SetGridLineColour(wxColour(100, 100, 100));
     m_grid->SetBackgroundColour(*wxLIGHT_GREY);
@@ -122,11 +117,33 @@ void VisualizationTable::buildGrid() {
     enabled->SetReadOnly(true);
     m_grid->SetColAttr(T::COL_ENABLED, enabled);
 
+    m_panel->GetSizer()->Add(m_grid, 1, wxEXPAND);
+}
+
+void VisualizationTable::refreshGrid() {
+    // A cell being edited or an icon highlighted belongs to what was shown.
+    if (m_grid->IsCellEditControlEnabled()) m_grid->DisableCellEditControl();
+    m_grid->clearHoveredIcon();
+    m_grid->ClearSelection();
+
+    const int rowsBefore = m_dataTable->GetNumberRows();
+    m_dataTable->setView(m_view, m_clusterScenario.get());
+    const int rowsNow = m_dataTable->GetNumberRows();
+    // The grid keeps its own row count: tell it what changed.
+    if (rowsNow > rowsBefore) {
+        wxGridTableMessage added(m_dataTable, wxGRIDTABLE_NOTIFY_ROWS_APPENDED,
+                                 rowsNow - rowsBefore);
+        m_grid->ProcessTableMessage(added);
+    } else if (rowsNow < rowsBefore) {
+        wxGridTableMessage removed(m_dataTable, wxGRIDTABLE_NOTIFY_ROWS_DELETED, rowsNow,
+                                   rowsBefore - rowsNow);
+        m_grid->ProcessTableMessage(removed);
+    }
+
     // Every label readable, every row of icons whole.
     m_grid->AutoSizeColumns(false);
     fitRendererColumn();
-
-    m_panel->GetSizer()->Add(m_grid, 1, wxEXPAND);
+    m_grid->ForceRefresh();
     m_panel->Layout();
 }
 
@@ -141,8 +158,8 @@ void VisualizationTable::fitRendererColumn() {
 }
 
 void VisualizationTable::followView() {
-    if (!m_view || (m_grid && m_grid->isMenuOpen())) return;
-    TreemapView* view = liveView();
+    if (!m_pointedAtView || (m_grid && m_grid->isMenuOpen())) return;
+    TreemapView* view = m_view.get();
     if (!view || view->getClusterScenario() != m_clusterScenario.get()) {
         setView(view);
         return;
@@ -164,9 +181,9 @@ wxString VisualizationTable::getStatusText() const {
 }
 
 void VisualizationTable::OnApply(wxCommandEvent&) {
-    TreemapView* view = liveView();
+    TreemapView* view = m_view.get();
     if (!view) {
-        if (m_view) setView(nullptr);
+        if (m_pointedAtView) setView(nullptr);
         return;
     }
     AppMainFrame* frame = theMainFrame();

@@ -7,15 +7,16 @@
 //
 // One instance, owned by the main frame, is shared by every graphical view
 // window, which points it at its view when activated and away from it when
-// deactivated or closed. The dialog also checks its view against the treemap
-// view registry before every use, so a view closed without telling it is
-// simply forgotten.
+// deactivated or closed. The dialog holds its view through a weak reference,
+// so a view closed without telling it is simply forgotten.
 
+#include "AppMDIVisualization.h"
 #include "RefCount.h"
+#include "TreemapView.h"
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 
-class TreemapView;
 class ClusterAlgorithmStack;
 class RendererMap;
 class VisualizationGrid;
@@ -24,7 +25,7 @@ class wxButton;
 class wxPanel;
 class wxStatusBar;
 
-class VisualizationTable : public wxDialog {
+class VisualizationTable : public wxDialog, public SharedViewDialog {
 public:
     /// Id of the "Apply predefined scenarios..." button.
     static constexpr int ID_APPLY = 100;
@@ -34,28 +35,25 @@ public:
     explicit VisualizationTable(wxWindow* parent);
     ~VisualizationTable() override;
 
-    /// Points the dialog at `view` (null, or a view no longer alive: none):
-    /// takes the view's cluster scenario (none without a view), sets the title
-    /// to "View: " and the view's name or "<none>", builds a new grid and
-    /// enables the apply button only with a view.
-    void setView(TreemapView* view);
+    /// Points the dialog at `view` (null: none): takes the view's cluster
+    /// scenario (none without a view), sets the title to "View: " and the
+    /// view's name or "<none>", refreshes the grid's rows and values (the grid
+    /// itself stays) and enables the apply button only with a view.
+    void setView(TreemapView* view) override;
 
-    /// The view the dialog shows (null: none). It may compare equal to a view
-    /// that has just been closed; use liveView() to reach the view itself.
-    TreemapView* getView() const { return m_view; }
-    /// The view while it is alive, else null.
-    TreemapView* liveView() const;
+    /// The view the dialog shows, null without one or once it was destroyed.
+    TreemapView* getView() const override { return m_view.get(); }
     /// The cluster scenario whose levels are shown, or null.
     ClusterAlgorithmStack* getClusterScenario() const { return m_clusterScenario.get(); }
 
     /// Catches up with the view, as the dialog does whenever it is idle:
-    /// forgets a view that was closed, rebuilds the rows when the view's
+    /// forgets a view that was closed, refreshes the rows when the view's
     /// cluster scenario changed (a scenario applied from the chooser) and
     /// redraws the icons when its renderer map changed.
     void followView();
 
     /// The grid and its table (child window and the table the grid owns;
-    /// replaced by every setView).
+    /// both made once with the dialog and refreshed by setView).
     VisualizationGrid* getGrid() const { return m_grid; }
     VisualizationDataTable* getDataTable() const { return m_dataTable; }
     wxButton* getApplyButton() const { return m_applyButton; }
@@ -66,11 +64,17 @@ public:
 
 private:
     void buildGrid();
+    /// Shows the dialog's view and scenario in the grid: row count, values,
+    /// column widths; no hovered icon, no selection.
+    void refreshGrid();
     void fitRendererColumn();
     void OnApply(wxCommandEvent& event);
     void OnIdle(wxIdleEvent& event);
 
-    TreemapView* m_view = nullptr;
+    wxWeakRef<TreemapView> m_view;
+    /// Whether setView was given a view (m_view turns null by itself when
+    /// that view is destroyed; followView then catches up).
+    bool m_pointedAtView = false;
     ::Ref<ClusterAlgorithmStack> m_clusterScenario;
     /// The renderer map the grid was last drawn from (only compared, to see
     /// when the view gets a new one).

@@ -11,6 +11,7 @@
 #include "AppTabCloseButton.h"
 #include "AppViews.h"
 #include "GuiTestHelpers.h"
+#include "ScopedOverride.h"
 #include "SqlDatabase.h"
 #include "StatusLog.h"
 #include "TestFiles.h"
@@ -61,10 +62,9 @@ protected:
     void SetUp() override {
         AppConfig::load("/nonexistent/Brandolin.cfg").setValue("UI.confirmClose", "0");
 
+        // The shell alone, with stand-ins (the guard below has emptied the
+        // hooks and puts the program's back afterwards).
         AppViews& views = appViews();
-        views = AppViews();
-        views.createVisualizationSettingsRegistry = [this] { startUpCalls.push_back("vis"); };
-        views.createTreemapViewRegistry = [this] { startUpCalls.push_back("treemap"); };
         views.createScenarioRegistries = [this] { startUpCalls.push_back("scenarios"); };
         views.registerRendererKinds = [this] { startUpCalls.push_back("renderers"); };
         views.createPredefinedScenarios = [this] { startUpCalls.push_back("predefined"); };
@@ -83,30 +83,20 @@ protected:
             return AppOwnedWindow<VisualizationTable>(new wxDialog(f, wxID_ANY, "settings"),
                                                       nullptr);
         };
-        views.clearVisualizationSettingsView = [this](VisualizationTable*) { ++settingsCleared; };
         views.makeScenarioChooser = [](AppMainFrame* f) {
             return AppOwnedWindow<ScenariosUI>(new wxDialog(f, wxID_ANY, "scenarios"), nullptr);
         };
-
-        setAppMessageBox(
-            [this](const wxString& message, const wxString& caption, long style, wxWindow*) {
-                asked.push_back({message.ToStdString(), caption.ToStdString(), style});
-                return answer;
-            });
 
         frame = startApplication(AppStartOptions(), "/nonexistent/Brandolin.cfg");
         guitest::pumpEvents();
     }
 
     void TearDown() override {
-        setAppFileChooser(AppFileChooserFunction());
         if (theMainFrame()) theMainFrame()->Close(true);
         guitest::processPendingDeletes();
         EXPECT_EQ(theMainFrame(), nullptr);
         EXPECT_EQ(openWindowCount(), 0);
         EXPECT_TRUE(viewRegistryIsEmpty());
-        setAppMessageBox(AppMessageBoxFunction());
-        appViews() = AppViews();
         unloadAllDatabases();
         AppConfig::load().setValue("UI.confirmClose", "0");
     }
@@ -128,12 +118,16 @@ protected:
     std::vector<AskedBox> asked;
     int answer = wxNO;
     int refreshes = 0;
-    int settingsCleared = 0;
+    ScopedOverride<AppViews> wiring{appViews(), AppViews()};
+    AppMessageBoxOverride boxes{
+        [this](const wxString& message, const wxString& caption, long style, wxWindow*) {
+            asked.push_back({message.ToStdString(), caption.ToStdString(), style});
+            return answer;
+        }};
 };
 
 TEST_F(AppShellTest, StartUpBuildsTheMainWindow) {
-    EXPECT_EQ(startUpCalls,
-              (std::vector<std::string>{"vis", "treemap", "scenarios", "renderers", "predefined"}));
+    EXPECT_EQ(startUpCalls, (std::vector<std::string>{"scenarios", "renderers", "predefined"}));
     ASSERT_EQ(theMainFrame(), frame);
     EXPECT_EQ(wxTheApp->GetTopWindow(), frame);
     EXPECT_EQ(frame->GetTitle(), "Brandolin");
@@ -412,12 +406,10 @@ TEST_F(AppShellTest, CloseAsksWhileViewsAreOpenUnlessSwitchedOff) {
         EXPECT_NE(frame->databaseViewWindow(), nullptr);
         // Exit asks the same way; Yes closes and tears the owned windows down.
         answer = wxYES;
-        settingsCleared = 0;
         command(ID_APP_EXIT);
         guitest::processPendingDeletes();
         EXPECT_EQ(asked.size(), 2u);
         EXPECT_EQ(theMainFrame(), nullptr);
-        EXPECT_EQ(settingsCleared, 1);
         EXPECT_EQ(openWindowCount(), 0);
     }
     AppConfig::load().setValue("UI.confirmClose", "0");
@@ -592,12 +584,13 @@ TEST_F(AppShellTest, OpenCommandReportsTablesAndEntries) {
     const std::string one = makeDatabase(files, "one.db", {{"quotes", 100}});
     const std::string three = makeDatabase(files, "three.db", {{"a", 1}, {"b", 2}, {"c", 3}});
     std::string chosen;
-    setAppFileChooser([&](wxWindow*, const wxString& caption, const wxString& wildcard) {
-        EXPECT_EQ(caption, "Load file");
-        EXPECT_EQ(wildcard, "Database files|*.db|SQL files|*.sql|CSV and TSV "
-                            "files|*.csv;*.tsv;*.tab;*.CSV;*.TSV;*.TAB|All files|*.*");
-        return wxString(chosen);
-    });
+    AppFileChooserOverride chooser(
+        [&](wxWindow*, const wxString& caption, const wxString& wildcard) {
+            EXPECT_EQ(caption, "Load file");
+            EXPECT_EQ(wildcard, "Database files|*.db|SQL files|*.sql|CSV and TSV "
+                                "files|*.csv;*.tsv;*.tab;*.CSV;*.TSV;*.TAB|All files|*.*");
+            return wxString(chosen);
+        });
 
     chosen = one;
     command(ID_OPEN_FILE);
@@ -716,3 +709,23 @@ TEST_F(AppShellTest, ScreenshotCapturesTheFrame) {
 }
 
 } // namespace
+
+// A seam replaced for a scope (a hook of the views, the message box) comes
+// back when the scope ends, also when a failed assertion leaves it early.
+TEST(SeamOverride, TheValueBeforeComesBackEvenAfterAFailedAssertion) {
+    ScopedOverride<AppViews> wiring(appViews(), AppViews());
+    appViews().refreshDatabaseView = [](DatabaseUI*) {};
+    AppMessageBoxOverride yes(
+        [](const wxString&, const wxString&, long, wxWindow*) { return static_cast<int>(wxYES); });
+    EXPECT_FATAL_FAILURE(
+        {
+            ScopedOverride noRefresh(appViews().refreshDatabaseView, nullptr);
+            AppMessageBoxOverride no([](const wxString&, const wxString&, long, wxWindow*) {
+                return static_cast<int>(wxNO);
+            });
+            ASSERT_EQ(appMessageBox("?", "test", wxYES_NO, nullptr), wxYES) << "left early";
+        },
+        "left early");
+    EXPECT_TRUE(appViews().refreshDatabaseView);
+    EXPECT_EQ(appMessageBox("?", "test", wxYES_NO, nullptr), wxYES);
+}

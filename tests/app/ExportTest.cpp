@@ -142,14 +142,10 @@ protected:
     void SetUp() override {
         AppConfig::load("/nonexistent/Brandolin.cfg").setValue("UI.confirmClose", "0");
         delete wxConfigBase::Set(new wxFileConfig("BrandolinExportTest", "", "", "", 0));
-        wireProgramViews();
-        setAppMessageBox([](const wxString&, const wxString&, long, wxWindow*) { return wxOK; });
     }
     void TearDown() override {
-        AppMDIVisualization::setDropDefaults(nullptr);
         if (theMainFrame()) theMainFrame()->Close(true);
         guitest::processPendingDeletes();
-        setAppMessageBox(AppMessageBoxFunction());
         unloadAllDatabases();
         delete wxConfigBase::Set(new wxFileConfig("brandolin-tests", "", "", "", 0));
     }
@@ -183,6 +179,9 @@ protected:
     }
 
     testfiles::TempDir files;
+    ProgramWiring wiring;
+    AppMessageBoxOverride answering{
+        [](const wxString&, const wxString&, long, wxWindow*) { return wxOK; }};
 };
 
 TEST_F(ExportWindowTest, CopiedPickedRowsAndExportedRowsQuoteTheirTexts) {
@@ -249,10 +248,11 @@ TEST_F(ExportWindowTest, ZoomedGraphicalViewExportsItsGroupAndSavesItsPicture) {
     start(options);
     SqlDatabase* db = awkwardTable();
     ASSERT_NE(db, nullptr);
-    AppMDIVisualization::setDropDefaults([](TreemapView* view) { applyDefaultScenarios(view); });
     auto* window = dynamic_cast<AppMDIVisualization*>(viewWith(true, db, "notes"));
     ASSERT_NE(window, nullptr);
     TreemapView* view = window->getView();
+    applyDefaultScenarios(view);
+    view->Redraw();
     // With a picture to take, Save, Copy and Print are there; Cut and Paste
     // never are (nothing is edited).
     AppMainFrame* frame = theMainFrame();

@@ -46,20 +46,13 @@ protected:
         AppConfig::load("/nonexistent/Brandolin.cfg").setValue("UI.confirmClose", "0");
         // Recent files live in a configuration of this test only (no file).
         delete wxConfigBase::Set(new wxFileConfig("BrandolinTest", "", "", "", 0));
-        wireProgramViews();
-        setAppMessageBox([this](const wxString& message, const wxString&, long, wxWindow*) {
-            boxes.push_back(message.ToStdString());
-            return wxOK;
-        });
         frame = startApplication(AppStartOptions(), "/nonexistent/Brandolin.cfg");
         guitest::pumpEvents();
     }
 
     void TearDown() override {
-        setAppChoice(AppChoiceFunction());
         if (theMainFrame()) theMainFrame()->Close(true);
         guitest::processPendingDeletes();
-        setAppMessageBox(AppMessageBoxFunction());
         unloadAllDatabases();
         delete wxConfigBase::Set(new wxFileConfig("brandolin-tests", "", "", "", 0));
     }
@@ -79,6 +72,12 @@ protected:
     testfiles::TempDir files;
     AppMainFrame* frame = nullptr;
     std::vector<std::string> boxes;
+    ProgramWiring wiring;
+    AppMessageBoxOverride answering{
+        [this](const wxString& message, const wxString&, long, wxWindow*) {
+            boxes.push_back(message.ToStdString());
+            return wxOK;
+        }};
 };
 
 } // namespace
@@ -176,7 +175,7 @@ TEST_F(FileCommandsTest, CloseFileEmptiesTheViewsShowingIt) {
 
     // Close file asks which one when several are loaded.
     std::vector<std::string> offered;
-    setAppChoice(
+    AppChoiceOverride choosing(
         [&](wxWindow*, const wxString&, const wxString& caption, const wxArrayString& choices) {
             EXPECT_EQ(caption, "Close file");
             for (const wxString& c : choices)

@@ -1,20 +1,32 @@
 #pragma once
-// The program's own view wiring for tests that open its windows: the hooks
-// registerViews() installs, with the registries, renderer kinds and scenarios
-// made only by the first test of the process (they live for the whole run).
+// The program's own view wiring for tests that open its windows: while a
+// ProgramWiring lives, appViews() holds what registerViews() installs, as in
+// the program; the hooks before come back when it goes. Registries, renderer
+// kinds and scenarios are made by the first wiring of the process only (they
+// live for the whole run): later ones leave those start-up steps out.
+// Single hooks are replaced on top with a ScopedOverride.
 
 #include "AppViews.h"
+#include "ScopedOverride.h"
 
-inline void wireProgramViews() {
-    static bool registered = false;
-    registerViews();
-    if (registered) {
-        AppViews& v = appViews();
-        v.createVisualizationSettingsRegistry = nullptr;
-        v.createTreemapViewRegistry = nullptr;
-        v.createScenarioRegistries = nullptr;
-        v.registerRendererKinds = nullptr;
-        v.createPredefinedScenarios = nullptr;
+class ProgramWiring {
+public:
+    ProgramWiring() : m_before(appViews(), AppViews()) {
+        registerViews();
+        static bool startedUp = false;
+        if (startedUp) {
+            // ScopedOverride would restore these too, but they stay empty
+            // for the whole wiring: set once, never restored separately.
+            AppViews& v = appViews();
+            v.createScenarioRegistries = nullptr;
+            v.registerRendererKinds = nullptr;
+            v.createPredefinedScenarios = nullptr;
+        }
+        startedUp = true;
     }
-    registered = true;
-}
+    ProgramWiring(const ProgramWiring&) = delete;
+    ProgramWiring& operator=(const ProgramWiring&) = delete;
+
+private:
+    ScopedOverride<AppViews> m_before;
+};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -29,17 +30,14 @@ TEST(SlotPool, SlotsAreDistinctAlignedAndBlocksGoBackWithTheLastOne) {
         for (int i = 0; i < n; ++i)
             for (size_t b = 0; b < k.size; ++b)
                 ASSERT_EQ(slots[size_t(i)][b], i & 0xff) << "slot " << i;
-        if (SlotPool::pooling()) {
-            EXPECT_GE(pool.blockBytes(), size_t(n) * k.size);
-        }
+        EXPECT_GE(pool.blockBytes(), size_t(n) * k.size);
 
-        // A freed slot is handed out again before fresh memory (the general
-        // allocator of sanitizer builds decides for itself).
+        // A freed slot is handed out again before fresh memory, whole again
+        // (writable to its last byte) in sanitizer builds.
         pool.give(slots[7]);
         auto* reused = static_cast<unsigned char*>(pool.take());
-        if (SlotPool::pooling()) {
-            EXPECT_EQ(reused, slots[7]);
-        }
+        EXPECT_EQ(reused, slots[7]);
+        std::memset(reused, 0x5a, k.size);
         slots[7] = reused;
 
         for (unsigned char* p : slots)
@@ -55,4 +53,42 @@ TEST(SlotPool, SlotsAreDistinctAlignedAndBlocksGoBackWithTheLastOne) {
         std::memset(again, 0, k.size);
         pool.give(again);
     }
+}
+
+// The sanitizer build runs the pooled path too: a slot touched after it went
+// back to its pool, or given back twice, stops the program with a report.
+TEST(SlotPoolDeathTest, UseOfAFreedSlotIsReportedUnderTheSanitizer) {
+    if (!SlotPool::poisonsFreeSlots()) GTEST_SKIP() << "not an AddressSanitizer build";
+    struct Case {
+        const char* what;
+        void (*misuse)(SlotPool&, unsigned char* freed);
+    };
+    const Case cases[] = {
+        {"read", [](SlotPool&, unsigned char* freed) { std::printf("%d", freed[5]); }},
+        {"write", [](SlotPool&, unsigned char* freed) { freed[20] = 1; }},
+        {"given back twice", [](SlotPool& pool, unsigned char* freed) { pool.give(freed); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_DEATH(
+            {
+                SlotPool pool(24, 8);
+                void* keep = pool.take(); // the block stays mapped
+                auto* freed = static_cast<unsigned char*>(pool.take());
+                pool.give(freed);
+                c.misuse(pool, freed);
+                pool.give(keep);
+            },
+            "AddressSanitizer: use-after-poison");
+    }
+    // Slots never handed out are poisoned as well: the one after the last
+    // taken is not there to be used.
+    EXPECT_DEATH(
+        {
+            SlotPool pool(24, 8);
+            auto* p = static_cast<unsigned char*>(pool.take());
+            std::printf("%d", p[24 + 3]);
+            pool.give(p);
+        },
+        "AddressSanitizer: use-after-poison");
 }

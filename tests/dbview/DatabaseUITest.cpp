@@ -13,6 +13,7 @@
 #include "DnDTokenTable.h"
 #include "GuiTestHelpers.h"
 #include "RealDrag.h"
+#include "ScopedOverride.h"
 #include "SqlDatabase.h"
 #include "TestFiles.h"
 #include "TreeData.h"
@@ -62,12 +63,12 @@ class DatabaseUITest : public testing::Test {
 protected:
     void SetUp() override {
         AppConfig::load("/nonexistent/Brandolin.cfg").setValue("UI.confirmClose", "0");
-        appViews() = AppViews();
+        // The shell with the database view alone (the guard below has
+        // emptied the other hooks).
         appViews().makeDatabaseView = [](AppMainFrame* f) -> AppOwnedWindow<DatabaseUI> {
             return new DatabaseUI(f);
         };
         appViews().refreshDatabaseView = [](DatabaseUI* view) { view->refresh(); };
-        setAppMessageBox([](const wxString&, const wxString&, long, wxWindow*) { return wxOK; });
         frame = startApplication(AppStartOptions(), "/nonexistent/Brandolin.cfg");
         view = frame->databaseView();
         ASSERT_NE(view, nullptr);
@@ -77,8 +78,6 @@ protected:
     void TearDown() override {
         if (theMainFrame()) theMainFrame()->Close(true);
         guitest::processPendingDeletes();
-        setAppMessageBox(AppMessageBoxFunction());
-        appViews() = AppViews();
         unloadAllDatabases();
     }
 
@@ -118,6 +117,9 @@ protected:
     }
 
     testfiles::TempDir files;
+    ScopedOverride<AppViews> wiring{appViews(), AppViews()};
+    AppMessageBoxOverride answering{
+        [](const wxString&, const wxString&, long, wxWindow*) { return wxOK; }};
     AppMainFrame* frame = nullptr;
     DatabaseUI* view = nullptr;
     std::string a, b;

@@ -6,6 +6,7 @@
 #include "CsmSortAlgorithm.h"
 #include "HierarchyFixture.h"
 #include "NodePool.h"
+#include "Progress.h"
 #include "StatusLog.h"
 #include "TreeLevelIterator.h"
 
@@ -44,17 +45,17 @@ TEST_F(HierarchyTest, StackBuildsLevelsThenTupleNodes) {
     stack->addAlgorithm(distinctStr("name").get());
     stack->addAlgorithm(new CsmSortAlgorithm(1, "time"));
 
-    // Progress reports come before each step and once at the end; the hook
-    // sees the tree grow (no tuple nodes until the last step).
+    // Progress reports come before each step and once at the end; the
+    // watcher sees the tree grow (no tuple nodes until the last step).
     std::vector<std::pair<int, int>> steps;
     std::vector<int> depths;
     Ref<TreeData> tree(new TreeData(t));
-    ClusterAlgorithmStack::stepHook() = [&](int done, int count) {
+    ProgressFunction progress([&](int done, int count) {
         steps.emplace_back(done, count);
         depths.push_back(treeDepth(tree->getRoot()));
-    };
-    stack->apply(tree.get());
-    ClusterAlgorithmStack::stepHook() = nullptr;
+        return true;
+    });
+    EXPECT_TRUE(stack->apply(tree.get(), &progress));
     EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
     EXPECT_EQ(depths, (std::vector<int>{0, 1, 2, 2, 3}));
     TreeNode* root = tree->getRoot();
@@ -85,6 +86,34 @@ TEST_F(HierarchyTest, StackBuildsLevelsThenTupleNodes) {
     EXPECT_EQ(leaves, 5 + 1);
     EXPECT_EQ(root->numGroups(), 3);
     EXPECT_EQ(treeDepth(root), 3);
+}
+
+// The one who watches may stop the clustering between steps: apply says so
+// and does no further step.
+TEST_F(HierarchyTest, AStoppedStackDoesNoFurtherStep) {
+    Ref<ClusterAlgorithmStack> stack(new ClusterAlgorithmStack);
+    stack->addAlgorithm(distinctStr("category").get());
+    stack->addAlgorithm(distinctStr("name").get());
+    struct Case {
+        int stopAt; // the report that answers "stop"
+        int depth;  // of the tree left behind
+        std::vector<int> reports;
+    };
+    const Case cases[] = {
+        {0, 0, {0}}, {1, 1, {0, 1}}, {2, 2, {0, 1, 2}}, // clustered, but without tuple nodes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopAt);
+        Ref<TreeData> tree(new TreeData(table(kQuotes)));
+        std::vector<int> reports;
+        ProgressFunction progress([&](int done, int) {
+            reports.push_back(done);
+            return done < c.stopAt;
+        });
+        EXPECT_FALSE(stack->apply(tree.get(), &progress));
+        EXPECT_EQ(reports, c.reports);
+        EXPECT_EQ(treeDepth(tree->getRoot()), c.depth);
+    }
 }
 
 TEST_F(HierarchyTest, SortOnlyStackAndEmptyInputs) {

@@ -16,6 +16,7 @@
 #include "ScenarioApplying.h"
 #include "ScenarioLists.h"
 #include "ScenariosUI.h"
+#include "ScopedOverride.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
 #include "StatusLog.h"
@@ -264,12 +265,17 @@ TEST_F(ScenarioView, ChooserSelectsTheCompleteScenariosParts) {
     chooser->applySelection(ApplyAll);
     EXPECT_EQ(view->getQuickSettings(), nullptr);
 
-    // A closed view is never touched, even when the chooser was not told.
+    // A closed view is never touched, even when the chooser was not told,
+    // nor is a new view that may have been given the closed one's address.
     auto* other = new TreemapView(frame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
     chooser->setView(other);
     delete other;
+    auto* next = new TreemapView(frame, wxID_ANY, wxPoint(0, 0), wxSize(50, 50));
+    EXPECT_EQ(chooser->getView(), nullptr);
     chooser->applySelection(ApplyAll);
     EXPECT_EQ(chooser->getView(), nullptr);
+    EXPECT_EQ(next->getClusterScenario(), nullptr);
+    next->Destroy();
     chooser->Destroy();
 }
 
@@ -304,7 +310,7 @@ TEST_F(ScenarioView, QuickSettingsTuneAndCancelRestores) {
 
     std::string upperText, fromText;
     int fromAtOpen = -1, toAtOpen = -1, lowerAtOpen = -1;
-    QuickSettingsScenario01::dialogRunner() = [&](QS_TreeMap01& d) {
+    ScopedOverride runner(QuickSettingsScenario01::dialogRunner(), [&](QS_TreeMap01& d) {
         fromAtOpen = d.m_dateFromSlider->GetValue();
         toAtOpen = d.m_dateToSlider->GetValue();
         lowerAtOpen = d.m_lowerSlider->GetValue();
@@ -333,7 +339,7 @@ TEST_F(ScenarioView, QuickSettingsTuneAndCancelRestores) {
         compare->setDownColour(0.4f, 0.5f, 0.6f);
         compare->setZeroColour(0.7f, 0.8f, 0.9f);
         return static_cast<int>(wxID_CANCEL);
-    };
+    });
     const AttrValue minBefore = compare->getMinDate(), maxBefore = compare->getMaxDate();
     const Rgb upBefore = compare->getUpColour(), downBefore = compare->getDownColour(),
               zeroBefore = compare->getZeroColour();
@@ -362,15 +368,14 @@ TEST_F(ScenarioView, QuickSettingsTuneAndCancelRestores) {
 
     // Stale renderers: after another render scenario, no dialog at all.
     bool shown = false;
-    QuickSettingsScenario01::dialogRunner() = [&](QS_TreeMap01&) {
+    ScopedOverride staleRunner(QuickSettingsScenario01::dialogRunner(), [&](QS_TreeMap01&) {
         shown = true;
         return static_cast<int>(wxID_OK);
-    };
+    });
     view->setRenderScenario(renderScenarios()[2].get());
     EXPECT_EQ(quick->showSettings(view), wxID_CANCEL);
     EXPECT_FALSE(shown);
     EXPECT_EQ(quick->showSettings(nullptr), wxID_CANCEL);
-    QuickSettingsScenario01::dialogRunner() = [](QS_TreeMap01& d) { return d.ShowModal(); };
 }
 
 TEST_F(ScenarioView, ColourButtonsChangeOnlyWhenTheColourIsConfirmed) {
@@ -389,12 +394,13 @@ TEST_F(ScenarioView, ColourButtonsChangeOnlyWhenTheColourIsConfirmed) {
     };
     wxColour cancelledButton, confirmedButton;
     Rgb afterCancel{}, afterConfirm{};
-    QuickSettingsScenario01::dialogRunner() = [&](QS_TreeMap01& d) {
-        // The user picks a colour in the chooser but cancels it.
-        QS_TreeMap01::colourChooser() = [](wxWindow*, wxColour& c) {
-            c.Set(1, 2, 3);
-            return false;
-        };
+    // The user picks a colour in the chooser but cancels it, then confirms
+    // another.
+    ScopedOverride chooser(QS_TreeMap01::colourChooser(), [](wxWindow*, wxColour& c) {
+        c.Set(1, 2, 3);
+        return false;
+    });
+    ScopedOverride runner(QuickSettingsScenario01::dialogRunner(), [&](QS_TreeMap01& d) {
         click(d, d.m_upColourButton);
         cancelledButton = d.m_upColourButton->GetBackgroundColour();
         afterCancel = compare->getUpColour();
@@ -406,11 +412,8 @@ TEST_F(ScenarioView, ColourButtonsChangeOnlyWhenTheColourIsConfirmed) {
         confirmedButton = d.m_upColourButton->GetBackgroundColour();
         afterConfirm = compare->getUpColour();
         return static_cast<int>(wxID_OK);
-    };
-    const auto defaultChooser = QS_TreeMap01::colourChooser();
+    });
     EXPECT_EQ(quick->showSettings(view), wxID_OK);
-    QS_TreeMap01::colourChooser() = defaultChooser;
-    QuickSettingsScenario01::dialogRunner() = [](QS_TreeMap01& d) { return d.ShowModal(); };
 
     EXPECT_NE(cancelledButton, wxColour(1, 2, 3));
     EXPECT_FLOAT_EQ(afterCancel.r, upBefore.r);
@@ -432,16 +435,17 @@ TEST_F(ScenarioView, EachCompleteScenarioStartsFromWhatItBuilds) {
     // Labels switched off under the market map (and kept with OK).
     auto* quick = dynamic_cast<QuickSettingsScenario01*>(view->getQuickSettings());
     ASSERT_TRUE(quick);
-    QuickSettingsScenario01::dialogRunner() = [](QS_TreeMap01& d) {
-        d.m_labelsBox->SetValue(false);
-        wxCommandEvent box(wxEVT_CHECKBOX, d.m_labelsBox->GetId());
-        box.SetEventObject(d.m_labelsBox);
-        box.SetInt(0);
-        d.GetEventHandler()->ProcessEvent(box);
-        return static_cast<int>(wxID_OK);
-    };
-    quick->showSettings(view);
-    QuickSettingsScenario01::dialogRunner() = [](QS_TreeMap01& d) { return d.ShowModal(); };
+    {
+        ScopedOverride runner(QuickSettingsScenario01::dialogRunner(), [](QS_TreeMap01& d) {
+            d.m_labelsBox->SetValue(false);
+            wxCommandEvent box(wxEVT_CHECKBOX, d.m_labelsBox->GetId());
+            box.SetEventObject(d.m_labelsBox);
+            box.SetInt(0);
+            d.GetEventHandler()->ProcessEvent(box);
+            return static_cast<int>(wxID_OK);
+        });
+        quick->showSettings(view);
+    }
     EXPECT_FALSE(quick->render_scenario->title_renderer->getEnabled());
 
     // "No clustering": the flat table, one node per tuple under the root.

@@ -149,10 +149,11 @@ TEST_F(TableDataTest, SortingNeverChangesTheDroppedTreeNorTheTableSelection) {
 
 TEST_F(TableDataTest, OptimizingPassClustersEveryColumnOnceAndShowsProgress) {
     std::vector<std::pair<int, int>> calls;
-    data.SetOptimizeProgress([&](int c, int n) {
+    ProgressFunction progress([&](int c, int n) {
         calls.emplace_back(c, n);
         return true;
     });
+    data.SetOptimizeProgress(&progress);
     data.SetOptimized(true);
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     for (int c = 0; c < 3; ++c) {
@@ -175,7 +176,8 @@ TEST_F(TableDataTest, OptimizingPassClustersEveryColumnOnceAndShowsProgress) {
 TEST_F(TableDataTest, OptimizingPassPostsItsStatusAndCanBeCancelled) {
     std::vector<std::string> messages;
     StatusSink old = setStatusSink([&](const std::string& m) { messages.push_back(m); });
-    data.SetOptimizeProgress([](int c, int) { return c < 1; });
+    ProgressFunction cancelAtSecond([](int c, int) { return c < 1; });
+    data.SetOptimizeProgress(&cancelAtSecond);
     data.SetOptimized(true);
     setStatusSink(old);
     ASSERT_GE(messages.size(), 2u);
@@ -218,10 +220,11 @@ TEST_F(TableDataTest, LabelClicksKeepValueClusteringsWhileNoRowMoves) {
     CTableData view;
     view.SetTreeData(tree.get()); // the pass is on
     int progress = 0;
-    view.SetOptimizeProgress([&](int, int) {
+    ProgressFunction counting([&](int, int) {
         ++progress;
         return true;
     });
+    view.SetOptimizeProgress(&counting);
     const ColumnClusterEntry w = view.GetClusterEntry(2);
     ASSERT_EQ(w.level, 0);
 

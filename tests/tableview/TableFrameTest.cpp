@@ -16,6 +16,7 @@
 #include "CsmSelection.h"
 #include "GLTexture.h"
 #include "GuiTestHelpers.h"
+#include "ScopedOverride.h"
 #include "SqlDatabase.h"
 #include "StatusLog.h"
 #include "TableCellRender.h"
@@ -103,17 +104,14 @@ protected:
         delete dbDir;
     }
     void SetUp() override {
-        appViews() = AppViews();
         frame = new AppMainFrame("test", wxPoint(0, 0), wxSize(800, 600));
         frame->Show();
         view = openView();
     }
     void TearDown() override {
         TableFrame::SetProgressDialogRows(100000);
-        TableFrame::SetProgressObserver(nullptr);
         frame->Close(true);
         guitest::processPendingDeletes();
-        appViews() = AppViews();
     }
     TableFrame* openView() {
         auto* v = new TableFrame(frame, wxDefaultPosition, wxSize(600, 400));
@@ -148,6 +146,7 @@ protected:
 
     static testfiles::TempDir* dbDir;
     static CsmSelection* s_quotes;
+    ScopedOverride<AppViews> wiring{appViews(), AppViews()}; // no other kind of view
     AppMainFrame* frame = nullptr;
     TableFrame* view = nullptr;
 };
@@ -412,7 +411,7 @@ TEST_F(TableFrameTest, SettingsDialogApplyReplacesTheColumnDisplay) {
 TEST_F(TableFrameTest, OptimizingPassShowsAProgressDialogThatCanBeCancelled) {
     TableFrame::SetProgressDialogRows(1000);
     std::vector<wxString> messages;
-    TableFrame::SetProgressObserver([&](wxProgressDialog& dialog) {
+    view->SetProgressObserver([&](wxProgressDialog& dialog) {
         messages.push_back(dialog.GetMessage());
         return messages.size() < 2; // cancel at the second column
     });
@@ -594,11 +593,40 @@ TEST_F(TableFrameTest, ClosingAViewDeletesItsCushionTextureFromTheSharedContext)
     EXPECT_FALSE(glIsTexture(name));
 }
 
+// A context is known by its serial number, never by its address: once the
+// last grid is gone with its context, a texture uploaded there is made again
+// in the next context, even one that got the dead one's address.
+TEST_F(TableFrameTest, ATextureIsMadeAgainInTheContextAfterADeadOne) {
+    GLTexture texture;
+    texture.SetPixels(2, 2, std::vector<uint8_t>(16, 200));
+    wxGLGridWindow* win = view->GetGrid()->GetGridWindow();
+    ASSERT_TRUE(win->SetCurrent(*win->GetContext()));
+    const uint64_t first = win->GetContext()->serial();
+    EXPECT_EQ(SerialGLContext::currentSerial(), first);
+    texture.Upload();
+    ASSERT_TRUE(texture.IsUploaded());
+    EXPECT_EQ(texture.GetContextSerial(), first);
+
+    view->Destroy(); // the only grid: its context goes with it
+    guitest::processPendingDeletes();
+    EXPECT_EQ(SerialGLContext::currentSerial(), 0u) << "a dead context has no serial";
+    view = openView();
+    win = view->GetGrid()->GetGridWindow();
+    ASSERT_TRUE(win->SetCurrent(*win->GetContext()));
+    const uint64_t second = SerialGLContext::currentSerial();
+    EXPECT_EQ(second, win->GetContext()->serial());
+    EXPECT_GT(second, first);
+    texture.Upload();
+    EXPECT_EQ(texture.GetContextSerial(), second);
+    EXPECT_TRUE(glIsTexture(texture.GetName()));
+    texture.Release();
+}
+
 TEST_F(TableFrameTest, OptimizingFromTheSettingsDialogShowsTheBusyCursorAndProgress) {
     dropQuotes(view);
     TableFrame::SetProgressDialogRows(1000);
     std::vector<bool> busy;
-    TableFrame::SetProgressObserver([&](wxProgressDialog&) {
+    view->SetProgressObserver([&](wxProgressDialog&) {
         busy.push_back(wxIsBusy());
         return true;
     });

@@ -16,6 +16,7 @@
 #include "RendererKinds.h"
 #include "RendererMap.h"
 #include "ScenariosUI.h"
+#include "ScopedOverride.h"
 #include "SqlDatabase.h"
 #include "TestFiles.h"
 #include "TreeData.h"
@@ -304,6 +305,8 @@ TEST_F(VisualizationTableTest, RendererMenuIsTitledWithTheHoveredRenderersName) 
 }
 
 TEST_F(VisualizationTableTest, FollowsTheViewsScenarioAndForgetsAViewThatWentAway) {
+    VisualizationGrid* const shownGrid = grid();
+    VisualizationDataTable* const shownTable = table();
     // Another cluster scenario applied to the view (from the chooser).
     auto* single = new ClusterAlgorithmStack;
     single->addAlgorithm(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "name"));
@@ -315,31 +318,87 @@ TEST_F(VisualizationTableTest, FollowsTheViewsScenarioAndForgetsAViewThatWentAwa
     EXPECT_EQ(grid()->GetRowLabelValue(2), "");
     EXPECT_EQ(grid()->GetCellValue(1, 3), "Tuple colour, Title");
 
-    // The view is destroyed without the dialog being told.
-    view->Destroy();
-    view = nullptr;
+    // The view is destroyed without the dialog being told, and a new view is
+    // made at once (the allocator may well give it the old one's address):
+    // the new view is not taken for the one the dialog showed.
+    view->Destroy(); // a child window goes at once
+    view = new TreemapView(frame, wxID_ANY, wxPoint(0, 0), wxSize(280, 180));
+    view->setViewName("View 8");
+    EXPECT_EQ(dialog->getView(), nullptr);
+    EXPECT_EQ(table()->getView(), nullptr);
     dialog->followView();
     EXPECT_EQ(dialog->GetTitle(), "View: <none>");
     EXPECT_EQ(dialog->getView(), nullptr);
+    EXPECT_FALSE(dialog->getApplyButton()->IsEnabled());
     EXPECT_EQ(grid()->GetCellValue(0, 5), "");
+    // All along the dialog refreshed the one grid it has.
+    EXPECT_EQ(grid(), shownGrid);
+    EXPECT_EQ(table(), shownTable);
+}
+
+TEST_F(VisualizationTableTest, PointingAtAnotherViewRefreshesTheGridItKeeps) {
+    VisualizationGrid* const shownGrid = grid();
+    VisualizationDataTable* const shownTable = table();
+    grid()->updateHoveredIcon(inIconSlot(0, 1));
+    ASSERT_EQ(grid()->getHoveredIcon(), 1);
+
+    // A second view whose scenario has twelve levels: more rows than the
+    // grid's ten, then back to the first view's three levels.
+    Ref<ClusterAlgorithmStack> deep(new ClusterAlgorithmStack);
+    for (int i = 0; i < 12; ++i)
+        deep->addAlgorithm(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "name"));
+    auto* other = new TreemapView(frame, wxID_ANY, wxPoint(0, 0), wxSize(100, 100));
+    other->setViewName("View 9");
+    Ref<TreeData> tree(new TreeData(db->getTable("quotes")));
+    tree->expandTuples();
+    other->setTreeData(tree.get());
+    other->setClusterScenario(deep.get());
+
+    struct Step {
+        TreemapView* target;
+        const char* title;
+        int rows;
+        const char* lastLabel; // of the last level's row
+        const char* tupleRenderers;
+        const char* firstMethod;
+    };
+    const char* byCategory = "By category (category: distinct values)";
+    const char* byName = "name: distinct values";
+    const Step steps[] = {
+        {other, "View: View 9", 13, "12", "", byName},
+        {view, "View: View 7", 10, "2", "Tuple colour, Title", byCategory},
+        {nullptr, "View: <none>", 10, "", "", ""},
+        {other, "View: View 9", 13, "12", "", byName},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.title);
+        dialog->setView(s.target);
+        EXPECT_EQ(grid(), shownGrid);
+        EXPECT_EQ(table(), shownTable);
+        EXPECT_EQ(dialog->GetTitle(), s.title);
+        EXPECT_EQ(grid()->GetNumberRows(), s.rows);
+        EXPECT_EQ(grid()->getHoveredIcon(), -1);
+        const int last = s.target ? s.target->getClusterScenario()->algorithmCount() : 0;
+        EXPECT_EQ(grid()->GetRowLabelValue(last), s.lastLabel);
+        EXPECT_EQ(grid()->GetRowLabelValue(last + 1), "");
+        EXPECT_EQ(grid()->GetCellValue(last, 3), s.tupleRenderers);
+        EXPECT_EQ(grid()->GetCellValue(0, 0), s.firstMethod);
+        // The grid draws what it now holds.
+        grid()->ForceRefresh();
+        grid()->Update();
+    }
 }
 
 // Wired as the application wires it: a real main frame owning the dialog and
 // the chooser, a graphical view window pointing them at its view.
 TEST(VisualizationTableInApp, ApplyShowsTheChooserAndClosingTheViewLeavesNoView) {
-    appViews() = AppViews();
+    ScopedOverride<AppViews> wiring(appViews(), AppViews());
     appViews().makeVisualizationSettings = [](AppMainFrame* f) {
         return AppOwnedWindow<VisualizationTable>(new VisualizationTable(f));
     };
     appViews().makeScenarioChooser = [](AppMainFrame* f) {
         return AppOwnedWindow<ScenariosUI>(new ScenariosUI(f));
     };
-    appViews().clearVisualizationSettingsView = [](VisualizationTable* d) { d->setView(nullptr); };
-    VisualizationDialogHooks& hooks = visualizationDialogHooks();
-    hooks.setSettingsView = [](VisualizationTable* d, TreemapView* v) { d->setView(v); };
-    hooks.settingsView = [](VisualizationTable* d) { return d->getView(); };
-    hooks.setChooserView = [](ScenariosUI* c, TreemapView* v) { c->setView(v); };
-    hooks.chooserView = [](ScenariosUI* c) { return c->getView(); };
 
     auto* frame = new AppMainFrame("test", wxPoint(0, 0), wxSize(600, 500));
     frame->createOwnedWindows();
@@ -368,8 +427,6 @@ TEST(VisualizationTableInApp, ApplyShowsTheChooserAndClosingTheViewLeavesNoView)
     EXPECT_EQ(dialog->GetTitle(), "View: <none>");
     EXPECT_FALSE(dialog->getApplyButton()->IsEnabled());
 
-    visualizationDialogHooks() = VisualizationDialogHooks();
     frame->Close(true);
     guitest::processPendingDeletes();
-    appViews() = AppViews();
 }

@@ -9,6 +9,7 @@
 #include "GuiTestHelpers.h"
 #include "QuickSettingsScenario.h"
 #include "RendererMap.h"
+#include "ScopedOverride.h"
 #include "SqlDatabase.h"
 #include "TestFiles.h"
 #include "TestScenarios.h"
@@ -24,31 +25,35 @@
 
 namespace {
 
-// Stands in for the visualization settings dialog: the window is a plain
-// dialog, the view it shows is kept here.
+// Stands in for the visualization settings dialog and the scenario chooser:
+// a plain dialog that keeps the view it is pointed at in `shows`.
+class StandInDialog : public wxDialog, public SharedViewDialog {
+public:
+    StandInDialog(wxWindow* parent, const char* title, TreemapView*& shows)
+        : wxDialog(parent, wxID_ANY, title), m_shows(shows) {}
+    void setView(TreemapView* view) override { m_shows = view; }
+    TreemapView* getView() const override { return m_shows; }
+
+private:
+    TreemapView*& m_shows;
+};
+
 TreemapView* settingsShows = nullptr;
-int settingsToken; // its address stands for the dialog object
-// The same for the scenario chooser.
 TreemapView* chooserShows = nullptr;
-int chooserToken;
 
 class AppMDIVisualizationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        appViews() = AppViews();
+        // The shell with stand-ins for the two shared dialogs (the guard below
+        // has emptied the other hooks).
         appViews().makeVisualizationSettings = [](AppMainFrame* f) {
             return AppOwnedWindow<VisualizationTable>(
-                new wxDialog(f, wxID_ANY, "settings"),
-                reinterpret_cast<VisualizationTable*>(&settingsToken));
+                new StandInDialog(f, "settings", settingsShows), nullptr);
         };
         appViews().makeScenarioChooser = [](AppMainFrame* f) {
-            return AppOwnedWindow<ScenariosUI>(new wxDialog(f, wxID_ANY, "scenarios"),
-                                               reinterpret_cast<ScenariosUI*>(&chooserToken));
+            return AppOwnedWindow<ScenariosUI>(new StandInDialog(f, "scenarios", chooserShows),
+                                               nullptr);
         };
-        VisualizationDialogHooks& hooks = visualizationDialogHooks();
-        hooks.setChooserView = [](ScenariosUI*, TreemapView* v) { chooserShows = v; };
-        hooks.setSettingsView = [](VisualizationTable*, TreemapView* v) { settingsShows = v; };
-        hooks.settingsView = [](VisualizationTable*) { return settingsShows; };
         settingsShows = nullptr;
         chooserShows = nullptr;
 
@@ -60,11 +65,8 @@ protected:
         ASSERT_TRUE(guitest::waitUntil([&] { return window->getView()->IsShownOnScreen(); }));
     }
     void TearDown() override {
-        AppMDIVisualization::setDropDefaults(nullptr);
-        visualizationDialogHooks() = VisualizationDialogHooks();
         frame->Close(true);
         guitest::processPendingDeletes();
-        appViews() = AppViews();
     }
 
     AppMDIVisualizationStatusBar* bar() { return window->getStatusBar(); }
@@ -74,6 +76,7 @@ protected:
         bar()->GetEventHandler()->ProcessEvent(event);
     }
 
+    ScopedOverride<AppViews> wiring{appViews(), AppViews()};
     AppMainFrame* frame = nullptr;
     AppMDIVisualization* window = nullptr;
 };
@@ -164,9 +167,7 @@ TEST_F(AppMDIVisualizationTest, MainFrameCommandStatesLeaveTheStatusBarButtonsAl
         EXPECT_TRUE(bar()->FindWindow(id)->IsEnabled()) << id;
 }
 
-TEST_F(AppMDIVisualizationTest, DropShowsTheTreeOnceAndAppliesDefaults) {
-    int defaultsApplied = 0;
-    AppMDIVisualization::setDropDefaults([&](TreemapView*) { ++defaultsApplied; });
+TEST_F(AppMDIVisualizationTest, DropShowsTheTreeOnceWithoutAScenario) {
     TreemapView* view = window->getView();
     Ref<TreeData> tree = viewtest::makeTree({2, 3});
 
@@ -181,13 +182,13 @@ TEST_F(AppMDIVisualizationTest, DropShowsTheTreeOnceAndAppliesDefaults) {
             << "all but quick settings, which the view has none of, and the zoom buttons of "
                "a view that is not zoomed";
     }
-    EXPECT_EQ(defaultsApplied, 1);
+    // Layout and renderers are the user's to choose.
+    EXPECT_EQ(view->getRendererMap(), nullptr);
 
     // The same tree again changes nothing and does not redraw.
     ASSERT_TRUE(viewtest::paint(view));
     window->OnSelectionDropped(5, 5, tree, nullptr);
     EXPECT_TRUE(view->IsCacheValid());
-    EXPECT_EQ(defaultsApplied, 1);
 }
 
 TEST_F(AppMDIVisualizationTest, SettingsButtonTogglesAndClosingForgetsTheView) {
@@ -233,9 +234,10 @@ TEST_F(AppMDIVisualizationTest, DroppedTableIsDrawnAsCushionTreemap) {
         Ref<TreeData> tree(new TreeData(loaded->getTable("quotes")));
         ASSERT_EQ(tree->expandTuples(), 40);
 
-        AppMDIVisualization::setDropDefaults(applyDefaultScenarios);
         window->OnSelectionDropped(10, 10, tree, nullptr);
         TreemapView* view = window->getView();
+        applyDefaultScenarios(view);
+        view->Redraw();
         // The tab names the table.
         const wxString title = AppMDIChild::viewTitle("quotes", "View", window->viewNumber());
         EXPECT_EQ(window->GetTitle(), title);

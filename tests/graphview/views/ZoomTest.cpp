@@ -9,6 +9,7 @@
 #include "CsmClusterAlgorithm_Str.h"
 #include "CsmSelection.h"
 #include "GuiTestHelpers.h"
+#include "ScopedOverride.h"
 #include "SqlDatabase.h"
 #include "TestFiles.h"
 #include "TestScenarios.h"
@@ -66,7 +67,6 @@ TEST(ZoomTexts, ZoomArgumentSplitsOnSingleSlashesOnly) {
 class ZoomWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        appViews() = AppViews();
         frame = new AppMainFrame("test", wxPoint(0, 0), wxSize(700, 560));
         frame->Show();
         window = new AppMDIVisualization(frame, wxDefaultPosition, wxSize(400, 300));
@@ -87,15 +87,14 @@ protected:
         ASSERT_NE(db, nullptr);
         Ref<TreeData> flat(new TreeData(db->getTable("quotes")));
         flat->expandTuples();
-        AppMDIVisualization::setDropDefaults(applyDefaultScenarios);
         window->OnSelectionDropped(0, 0, flat, nullptr);
+        applyDefaultScenarios(view());
+        view()->Redraw();
         ASSERT_TRUE(viewtest::paint(view()));
     }
     void TearDown() override {
-        AppMDIVisualization::setDropDefaults(nullptr);
         frame->Close(true);
         guitest::processPendingDeletes();
-        appViews() = AppViews();
         unloadAllDatabases();
     }
 
@@ -192,6 +191,7 @@ protected:
 
     testfiles::TempDir files;
     SqlDatabase* db = nullptr;
+    ScopedOverride<AppViews> wiring{appViews(), AppViews()}; // the shell alone
     AppMainFrame* frame = nullptr;
     AppMDIVisualization* window = nullptr;
 };
