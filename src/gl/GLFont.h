@@ -10,21 +10,11 @@
 // sans face; a hyphenated name such as "Helvetica-Narrow" is looked up as
 // "Helvetica Narrow") and rasterised with FreeType into glBitmap lists.
 
+#include "TextAlign.h"
+
 #include <map>
 #include <string>
 #include <vector>
-
-/// Alignment of text against its anchor point, one enumeration for both
-/// directions. Vertical: AlignTop, AlignMiddle, AlignBaseline. Horizontal:
-/// AlignLeft, AlignCentre, AlignRight.
-enum TextAlign {
-    AlignTop = 0,
-    AlignMiddle = 1,
-    AlignBaseline = 2,
-    AlignLeft = 3,
-    AlignCentre = 4,
-    AlignRight = 5,
-};
 
 /// One bitmap font, owned by its user (one per use site). Advances and the
 /// tallest glyph are measured with FreeType alone when the face or height is
