@@ -442,6 +442,28 @@ private:
     void HoverCell(const wxGLGridCellCoords& coords, const wxPoint& pos);
     int ColAt(int x, bool clip) const;
 
+    // The gestures of ProcessGridCellMouseEvent, one each. x and y are the
+    // pointer in unscrolled cell-window pixels, coords the cell under it
+    // (wxGLGridNoCellCoords outside the cells).
+    // Wheel: a handler of the grid may take it; else vertical notches scroll.
+    void CellWheel(wxMouseEvent& event);
+    // Left-button drag: nothing until the pointer has left a 4-pixel square
+    // around where the drag began; then Ctrl extends the keyboard block,
+    // a grid with cell dragging sends one begin-drag event, any other
+    // selects the block from the current cell; in resize mode the column
+    // follows the pointer.
+    void CellDrag(const wxMouseEvent& event, int x, const wxGLGridCellCoords& coords);
+    // Left press on a cell: the click event, then (unless a handler took it)
+    // Shift extends, Ctrl toggles the cell, a plain press makes it current.
+    void CellLeftDown(const wxMouseEvent& event, int x, int y, const wxGLGridCellCoords& coords);
+    void CellLeftDClick(const wxMouseEvent& event, const wxGLGridCellCoords& coords);
+    // Left release: commits the block being selected, or ends a column
+    // resize (with a column-size event).
+    void CellLeftUp(const wxMouseEvent& event, int x);
+    // Move without buttons: the resize cursor over a column border, the
+    // hover message over a cell.
+    void CellMove(const wxMouseEvent& event, int x, int y, const wxGLGridCellCoords& coords);
+
     wxGLGridWindow* m_gridWin = nullptr;
     wxGLGridColLabelWindow* m_colLabelWin = nullptr;
     // While a picture is drawn: its cell area and scroll offset (width 0
