@@ -58,7 +58,7 @@ public:
 
     /// Height in pixels of the tallest glyph (its inked box) over the 96
     /// characters (0 when the face could not be opened).
-    float maxHeight() const { return static_cast<float>(m_maxHeight); }
+    float maxHeight() const { return static_cast<float>(tallestGlyph); }
 
     /// Advance in pixels of character `c` (0 outside 32 to 127).
     int advanceOf(int c) const;
@@ -110,7 +110,7 @@ private:
     const void* listOwner = nullptr;
     std::string faceName;
     int height = 24;
-    int m_maxHeight = 0;
+    int tallestGlyph = 0;
     int advance[96] = {};
     /// Characters beyond 32 to 127 met so far (measuring fills it too).
     mutable std::map<char32_t, Glyph> glyphs;
