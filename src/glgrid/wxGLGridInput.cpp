@@ -90,10 +90,6 @@ void wxGLGrid::SelectBlock(int topRow, int leftCol, int bottomRow, int rightCol,
     m_gridWin->Refresh(false);
 }
 
-void wxGLGrid::SelectAll() {
-    if (m_numRows > 0 && m_numCols > 0) SelectBlock(0, 0, m_numRows - 1, m_numCols - 1);
-}
-
 void wxGLGrid::ClearSelection() {
     m_selectingTopLeft = wxGLGridNoCellCoords;
     m_selectingBottomRight = wxGLGridNoCellCoords;
