@@ -37,7 +37,7 @@ if [ -z "${DISPLAY:-}" ]; then
         shift
         rm -f "$shot"
         xvfb-run -a -s "-screen 0 1280x1024x24" \
-            build/src/app/brandolin --screenshot "$shot" "$@" demo/market.db
+            build/src/main/brandolin --screenshot "$shot" "$@" demo/market.db
         if [ ! -f "$shot" ]; then
             echo "no screenshot was written: $shot" >&2
             exit 1
@@ -51,5 +51,5 @@ if [ -z "${DISPLAY:-}" ]; then
     shoot built-view --graph sales --group-by "department,product,region" --size-by amount \
         --colour-by margin --labels 2 --size 1200x900 demo/sales.db
 else
-    exec build/src/app/brandolin demo/market.db "$@"
+    exec build/src/main/brandolin demo/market.db "$@"
 fi

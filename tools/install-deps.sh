@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config
+    build-essential cmake ninja-build ccache pkg-config python3
     libwxgtk3.2-dev freeglut3-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-dev libegl-mesa0
     libsqlite3-dev libcsv-dev libfreetype-dev libfontconfig-dev libx11-dev
     libgtest-dev libbenchmark-dev sqlite3

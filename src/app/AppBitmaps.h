@@ -4,7 +4,7 @@
 // Images are looked up first under the working directory (the program's usual
 // home is the folder that holds bitmaps/). When the working directory has no
 // such file, the folder of the executable and up to four of its ancestors are
-// tried, so a build started from anywhere (build/src/app/brandolin) still finds
+// tried, so a build started from anywhere (build/src/main/brandolin) still finds
 // the images of the source tree it was built from.
 
 #include <wx/bitmap.h>

@@ -120,8 +120,6 @@ public:
         return m_rowidName;
     }
 
-    /// Number of rows holding at least one value.
-    size_t cachedRowCount() const { return m_slotCount; }
     /// Approximate heap bytes used by cached values, strings and indexes.
     size_t memoryBytes() const;
 

@@ -21,9 +21,6 @@ std::string quoted(const std::string& text, char quote) {
 std::string quoteIdentifier(const std::string& name) {
     return quoted(name, '"');
 }
-std::string quoteLiteral(const std::string& text) {
-    return quoted(text, '\'');
-}
 
 void noteDataQuery() {
     ++g_queries;

@@ -5,8 +5,6 @@
 
 /// name as an SQL identifier: in double quotes, each double quote doubled.
 std::string quoteIdentifier(const std::string& name);
-/// text as an SQL string literal: in single quotes, each single quote doubled.
-std::string quoteLiteral(const std::string& text);
 
 /// Counts one statement run by the data layer (see dataQueryCount()).
 void noteDataQuery();

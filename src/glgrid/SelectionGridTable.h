@@ -18,6 +18,7 @@ public:
     /// the columns are its table's columns.
     explicit SelectionGridTable(CsmSelection* selection);
 
+    /// Tuples and columns as they were when the table was made.
     int GetNumberRows() override { return static_cast<int>(m_rowids.size()); }
     int GetNumberCols() override { return static_cast<int>(m_columns.size()); }
     /// The tuple's value as text ("" outside the table, for a missing row

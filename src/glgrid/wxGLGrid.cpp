@@ -336,15 +336,6 @@ void wxGLGrid::SetColSize(int col, int width) {
     }
 }
 
-void wxGLGrid::SetDefaultColSize(int width, bool resizeExistingCols) {
-    m_defaultColWidth = std::max(width, m_minAcceptableColWidth);
-    if (resizeExistingCols) {
-        m_colWidths.clear();
-        m_colRights.clear();
-        if (!GetBatchCount()) CalcDimensions();
-    }
-}
-
 void wxGLGrid::SetColMinimalAcceptableWidth(int width) {
     if (width >= 1) m_minAcceptableColWidth = width;
 }
@@ -543,10 +534,6 @@ void wxGLGrid::SetDefaultCellFont(const wxFont& font) {
     m_defaultCellAttr->SetFont(font);
     PictureChanged();
 }
-void wxGLGrid::SetDefaultCellAlignment(int hAlign, int vAlign) {
-    m_defaultCellAttr->SetAlignment(hAlign, vAlign);
-    PictureChanged();
-}
 
 void wxGLGrid::SetLabelBackgroundColour(const wxColour& colour) {
     if (!colour.IsOk()) return;
@@ -587,18 +574,6 @@ void wxGLGrid::EnableGridLines(bool enable) {
     m_gridLinesEnabled = enable;
     if (!GetBatchCount()) m_gridWin->Refresh();
 }
-void wxGLGrid::SetCellHighlightColour(const wxColour& colour) {
-    m_cellHighlightColour = colour;
-    if (!GetBatchCount()) m_gridWin->Refresh();
-}
-void wxGLGrid::SetCellHighlightPenWidth(int width) {
-    m_cellHighlightPenWidth = std::max(0, width);
-    if (!GetBatchCount()) m_gridWin->Refresh();
-}
-void wxGLGrid::SetCellHighlightROPenWidth(int width) {
-    m_cellHighlightROPenWidth = std::max(0, width);
-    if (!GetBatchCount()) m_gridWin->Refresh();
-}
 void wxGLGrid::SetSelectionBackground(const wxColour& colour) {
     m_selectionBackground = colour;
     PictureChanged();
@@ -606,10 +581,6 @@ void wxGLGrid::SetSelectionBackground(const wxColour& colour) {
 void wxGLGrid::SetSelectionForeground(const wxColour& colour) {
     m_selectionForeground = colour;
     PictureChanged();
-}
-void wxGLGrid::SetScrollLineX(int x) {
-    m_scrollLineX = std::max(1, x);
-    if (!GetBatchCount()) CalcDimensions();
 }
 void wxGLGrid::SetScrollLineY(int y) {
     m_scrollLineY = std::max(1, y);

@@ -118,17 +118,25 @@ public:
     /// grid already has a table.
     bool SetTable(wxGLGridTableBase* table, bool takeOwnership = false,
                   wxGLGridSelectionModes selmode = wxGLGridSelectCells);
+    /// The table shown (owned by the grid only when given with
+    /// takeOwnership), or null.
     wxGLGridTableBase* GetTable() const { return m_table; }
     /// Reacts to a shape change of the table; false for unknown messages or
     /// another table's messages.
     bool ProcessTableMessage(const wxGLGridTableMessage& message);
+    /// Rows and columns as the grid last took them from its table (0 without
+    /// a table); a table changes them through table messages.
     int GetNumberRows() const { return m_numRows; }
     int GetNumberCols() const { return m_numCols; }
     /// The table's text of the cell ("" without a table).
     std::string GetCellValue(int row, int col) const;
+    /// Stores the text in the table (nothing without a table) and repaints
+    /// the cells unless a batch is open.
     void SetCellValue(int row, int col, const std::string& value);
     /// The table's label of the column ("" without a table).
     std::string GetColLabelValue(int col) const;
+    /// Stores the label in the table (nothing without a table) and repaints
+    /// the label strip unless a batch is open.
     void SetColLabelValue(int col, const std::string& label);
 
     // ---- batches ----
@@ -136,7 +144,10 @@ public:
     /// While a batch is open, geometry changes do not recompute the
     /// scrollbars nor repaint; closing the last one does both.
     void BeginBatch() { ++m_batchCount; }
+    /// Closes a batch (an unbalanced call is ignored); the last one
+    /// recomputes the dimensions and repaints.
     void EndBatch();
+    /// Number of batches open (0: changes show at once).
     int GetBatchCount() const { return m_batchCount; }
     /// Recomputes the dimensions and repaints everything.
     void ForceRefresh();
@@ -159,19 +170,22 @@ public:
     /// pixels).
     void SetMargins(int extraWidth, int extraHeight);
 
+    /// Width of the column in pixels (0 for a column that does not exist).
     int GetColSize(int col) const;
     /// Sets a column's width in pixels (negative values are ignored; the
     /// caller keeps it above the minimum where that matters, as dragging a
     /// border does).
     void SetColSize(int col, int width);
-    int GetDefaultColSize() const { return m_defaultColWidth; }
-    void SetDefaultColSize(int width, bool resizeExistingCols = false);
     /// Left and right (exclusive) edge of the column in unscrolled pixels.
     int GetColLeft(int col) const;
     int GetColRight(int col) const;
+    /// The smallest width in pixels any column may be given by resizing or
+    /// auto-sizing (15 initially); values below 1 are ignored.
     int GetColMinimalAcceptableWidth() const { return m_minAcceptableColWidth; }
     void SetColMinimalAcceptableWidth(int width);
-    /// A minimum for one column (used by resizing and auto-sizing).
+    /// A minimum for one column (used by resizing and auto-sizing); only
+    /// kept when it exceeds the minimal acceptable width. The getter gives
+    /// the column's own minimum, else the minimal acceptable width.
     void SetColMinimalWidth(int col, int width);
     int GetColMinimalWidth(int col) const;
 
@@ -181,20 +195,25 @@ public:
     float GetFloatRowHeight() const { return m_floatRowHeight; }
     /// Vertical scale of the cell drawing (1 unless rows are compressed).
     float GetRowScale() const { return m_rowScale; }
+    /// Lower bound of the integer row height in layout pixels (15
+    /// initially).
     int GetRowMinimalAcceptableHeight() const { return m_minAcceptableRowHeight; }
     /// Lower bound of the integer row height; values below 1 are ignored (a
     /// zero height could never be stepped over).
     void SetRowMinimalAcceptableHeight(int height);
     /// Row height below which horizontal grid lines fade: 6.
     int GetFadeRowHeight() const { return 6; }
-    /// A value the cell renderers read (alpha of decorations); 1 initially.
+    /// A value the cell renderers read (alpha of decorations, 0 to 1); 1
+    /// initially. Setting it does not repaint.
     void SetCellZoom(float zoom) { m_cellZoom = zoom; }
     float GetCellZoom() const { return m_cellZoom; }
     /// Derives m_rowScale for a cell area of w x h pixels (only h matters).
     void UpdateRowScale(int w, int h);
 
+    /// Height of the column label strip in pixels (32 initially); 0 hides
+    /// it, negative values count as 0. Setting it lays the sub-windows out
+    /// again and repaints unless a batch is open.
     int GetColLabelSize() const { return m_colLabelHeight; }
-    /// Height of the column label strip; 0 hides it.
     void SetColLabelSize(int height);
 
     /// The cell at unscrolled cell-window pixel (x, y), or
@@ -224,13 +243,17 @@ public:
     /// setAsMin records the width as the column's minimum when it exceeds
     /// the minimal acceptable width.
     void AutoSizeColumns(bool setAsMin = true);
+    /// The same for one column (nothing for a column that does not exist).
     void AutoSizeColumn(int col, bool setAsMin = true);
     /// Largest number of rows AutoSizeColumn measures per column.
     static constexpr int autoSizeSampleRows = 2000;
 
     // ---- cursor, selection and navigation ----
 
+    /// Makes (row, col) the current cell, sending the select-cell event (a
+    /// veto keeps the old one); cells outside the table are ignored.
     void SetGridCursor(int row, int col);
+    /// The current cell's row and column (-1 before there is one).
     int GetGridCursorRow() const { return m_currentCellCoords.GetRow(); }
     int GetGridCursorCol() const { return m_currentCellCoords.GetCol(); }
     /// Each moves the current cell (or, with expandSelection, the corner of
@@ -254,18 +277,29 @@ public:
     /// linesPerAction rows each at the displayed row height, at least one
     /// pixel; a positive rotation scrolls up (towards the first row).
     void ScrollByWheel(int rotation, int delta, int linesPerAction);
+    /// Whether the cell shows in the cell window (wholly, or with
+    /// wholeCellVisible false at least in part); false for cells outside the
+    /// table.
     bool IsVisible(int row, int col, bool wholeCellVisible = true) const;
 
+    /// Select a whole row, a whole column, or the block between two corners
+    /// (inclusive, in any order), added to the selection or replacing it.
+    /// Nothing happens before a table is set.
     void SelectRow(int row, bool addToSelected = false);
     void SelectCol(int col, bool addToSelected = false);
     void SelectBlock(int topRow, int leftCol, int bottomRow, int rightCol,
                      bool addToSelected = false);
-    void SelectAll();
+    /// Empties the selection and drops the block being selected; repaints
+    /// unless a batch is open.
     void ClearSelection();
+    /// Whether anything is selected, or a block is being selected.
     bool IsSelection() const;
     /// In the selection, or inside the block being selected with the mouse
     /// or Shift+arrows.
     bool IsInSelection(int row, int col) const;
+    /// Cells, whole rows or whole columns. A change of mode drops what the
+    /// new mode cannot hold (selected cells and blocks always; whole rows or
+    /// columns unless the new mode selects them).
     void SetSelectionMode(wxGLGridSelectionModes selmode);
     wxGLGridSelectionModes GetSelectionMode() const;
     /// The selection object (owned by the grid; null before a table is set).
@@ -278,6 +312,8 @@ public:
     /// selecting a block). Off initially.
     void EnableDragCell(bool enable = true) { m_canDragCell = enable; }
     bool CanDragCell() const { return m_canDragCell; }
+    /// Whether column borders can be dragged, in the label strip and in the
+    /// cells. On initially.
     void EnableDragColSize(bool enable = true) { m_canDragColSize = enable; }
     bool CanDragColSize() const { return m_canDragColSize; }
 
@@ -286,50 +322,61 @@ public:
     /// The cell's attribute: the table's, linked to the default attribute,
     /// or the default one.
     wxGLGridCellAttrPtr GetCellAttr(int row, int col) const;
-    /// The default attribute (owned by the grid).
-    wxGLGridCellAttr* GetDefaultCellAttr() const { return m_defaultCellAttr.get(); }
-    /// Store attributes in the table.
+    /// Store attributes in the table (the table keeps a reference; null
+    /// removes). Nothing happens without a table.
     void SetAttr(int row, int col, wxGLGridCellAttrPtr attr);
     void SetRowAttr(int row, wxGLGridCellAttrPtr attr);
     void SetColAttr(int col, wxGLGridCellAttrPtr attr);
 
+    /// Values of the default attribute, which every cell falls back on. The
+    /// setters make the cells draw anew at the next paint (the caller asks
+    /// for one).
     wxColour GetDefaultCellBackgroundColour() const;
     void SetDefaultCellBackgroundColour(const wxColour& colour);
     wxColour GetDefaultCellTextColour() const;
     void SetDefaultCellTextColour(const wxColour& colour);
+    /// The cell font; its face names the face of the grids' shared bitmap
+    /// font.
     wxFont GetDefaultCellFont() const;
     void SetDefaultCellFont(const wxFont& font);
-    void SetDefaultCellAlignment(int hAlign, int vAlign);
 
+    /// Label strip: background (an invalid colour is ignored), text colour
+    /// and font (the grid's font in bold initially). Each setter repaints
+    /// the strip unless a batch is open.
     wxColour GetLabelBackgroundColour() const { return m_labelBackgroundColour; }
     void SetLabelBackgroundColour(const wxColour& colour);
     wxColour GetLabelTextColour() const { return m_labelTextColour; }
     void SetLabelTextColour(const wxColour& colour);
     wxFont GetLabelFont() const { return m_labelFont; }
     void SetLabelFont(const wxFont& font);
+    /// Alignment of label texts (wxALIGN_LEFT/CENTRE/RIGHT and
+    /// wxALIGN_TOP/CENTRE/BOTTOM; other values leave a direction as it is),
+    /// centred both ways initially. Null pointers are not written.
     void GetColLabelAlignment(int* hAlign, int* vAlign) const;
     void SetColLabelAlignment(int hAlign, int vAlign);
+    /// wxHORIZONTAL (initially) or wxVERTICAL label text; other values are
+    /// ignored.
     int GetColLabelTextOrientation() const { return m_colLabelTextOrient; }
     void SetColLabelTextOrientation(int orientation);
 
+    /// Colour of the grid lines, (192, 192, 192) initially.
     wxColour GetGridLineColour() const { return m_gridLineColour; }
     void SetGridLineColour(const wxColour& colour);
+    /// Whether grid lines are drawn (on initially; they fade out on rows
+    /// below GetFadeRowHeight pixels).
     void EnableGridLines(bool enable = true);
     bool GridLinesEnabled() const { return m_gridLinesEnabled; }
-    wxColour GetCellHighlightColour() const { return m_cellHighlightColour; }
-    void SetCellHighlightColour(const wxColour& colour);
-    int GetCellHighlightPenWidth() const { return m_cellHighlightPenWidth; }
-    void SetCellHighlightPenWidth(int width);
-    int GetCellHighlightROPenWidth() const { return m_cellHighlightROPenWidth; }
-    void SetCellHighlightROPenWidth(int width);
+    /// Colours of selected cells (the system highlight colours initially);
+    /// the foreground also outlines a current cell that is selected.
     wxColour GetSelectionBackground() const { return m_selectionBackground; }
     void SetSelectionBackground(const wxColour& colour);
     wxColour GetSelectionForeground() const { return m_selectionForeground; }
     void SetSelectionForeground(const wxColour& colour);
 
-    int GetScrollLineX() const { return m_scrollLineX; }
+    /// Vertical scroll unit in pixels (15 initially; 1 once a row height has
+    /// been set, so fractional rows scroll smoothly); values below 1 become
+    /// 1.
     int GetScrollLineY() const { return m_scrollLineY; }
-    void SetScrollLineX(int x);
     void SetScrollLineY(int y);
 
     // ---- renderer and drawing ----
@@ -441,6 +488,28 @@ private:
     void ReleaseAttrCache() const;
     void HoverCell(const wxGLGridCellCoords& coords, const wxPoint& pos);
     int ColAt(int x, bool clip) const;
+
+    // The gestures of ProcessGridCellMouseEvent, one each. x and y are the
+    // pointer in unscrolled cell-window pixels, coords the cell under it
+    // (wxGLGridNoCellCoords outside the cells).
+    // Wheel: a handler of the grid may take it; else vertical notches scroll.
+    void CellWheel(wxMouseEvent& event);
+    // Left-button drag: nothing until the pointer has left a 4-pixel square
+    // around where the drag began; then Ctrl extends the keyboard block,
+    // a grid with cell dragging sends one begin-drag event, any other
+    // selects the block from the current cell; in resize mode the column
+    // follows the pointer.
+    void CellDrag(const wxMouseEvent& event, int x, const wxGLGridCellCoords& coords);
+    // Left press on a cell: the click event, then (unless a handler took it)
+    // Shift extends, Ctrl toggles the cell, a plain press makes it current.
+    void CellLeftDown(const wxMouseEvent& event, int x, int y, const wxGLGridCellCoords& coords);
+    void CellLeftDClick(const wxMouseEvent& event, const wxGLGridCellCoords& coords);
+    // Left release: commits the block being selected, or ends a column
+    // resize (with a column-size event).
+    void CellLeftUp(const wxMouseEvent& event, int x);
+    // Move without buttons: the resize cursor over a column border, the
+    // hover message over a cell.
+    void CellMove(const wxMouseEvent& event, int x, int y, const wxGLGridCellCoords& coords);
 
     wxGLGridWindow* m_gridWin = nullptr;
     wxGLGridColLabelWindow* m_colLabelWin = nullptr;

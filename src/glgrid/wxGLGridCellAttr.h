@@ -34,12 +34,14 @@ public:
     /// Takes every value that `other` sets and this one does not.
     void MergeWith(const wxGLGridCellAttr* other);
 
+    /// Adds a reference (wxGLGridCellAttrPtr calls these two).
     void IncRef() { ++m_nRef; }
     /// Drops a reference; deletes the attribute when none is left.
     void DecRef() {
         if (--m_nRef <= 0) delete this;
     }
 
+    /// Set one value each; an invalid colour or font leaves it unset again.
     void SetTextColour(const wxColour& colour) { m_colText = colour; }
     void SetBackgroundColour(const wxColour& colour) { m_colBack = colour; }
     void SetFont(const wxFont& font) { m_font = font; }
@@ -49,17 +51,24 @@ public:
         m_hAlign = hAlign;
         m_vAlign = vAlign;
     }
+    /// Cells the cell spans (1 x 1 unless set). Kept for renderers; the grid
+    /// itself draws every cell alone.
     void SetSize(int numRows, int numCols) {
         m_sizeRows = numRows;
         m_sizeCols = numCols;
     }
+    /// Whether text may run on into empty cells to its right (on in the
+    /// grid's default attribute). Kept for renderers.
     void SetOverflow(bool allow = true) { m_overflow = allow ? Overflow : SingleCell; }
+    /// A read-only current cell is outlined with the thinner pen.
     void SetReadOnly(bool isReadOnly = true) { m_isReadOnly = isReadOnly ? ReadOnly : ReadWrite; }
     /// Keeps `renderer` (null clears).
     void SetRenderer(wxGLGridCellRendererPtr renderer);
+    /// Where the attribute comes from (Cell unless set).
     void SetKind(wxAttrKind kind) { m_attrkind = kind; }
     wxAttrKind GetKind() const { return m_attrkind; }
 
+    /// Whether this attribute itself sets the value (not its default link).
     bool HasTextColour() const { return m_colText.IsOk(); }
     bool HasBackgroundColour() const { return m_colBack.IsOk(); }
     bool HasFont() const { return m_font.IsOk(); }
@@ -73,16 +82,17 @@ public:
     wxColour GetTextColour() const;
     wxColour GetBackgroundColour() const;
     wxFont GetFont() const;
+    /// Null pointers are not written.
     void GetAlignment(int* hAlign, int* vAlign) const;
     void GetSize(int* numRows, int* numCols) const;
     bool GetOverflow() const;
     /// The renderer (not counted for the caller), or the default link's.
     wxGLGridCellRenderer* GetRenderer() const;
+    /// Only this attribute's own flag: unset counts as writable.
     bool IsReadOnly() const { return m_isReadOnly == ReadOnly; }
 
     /// The attribute that supplies unset values (not counted; may be null).
     void SetDefAttr(wxGLGridCellAttr* defAttr) { m_defGridAttr = defAttr; }
-    wxGLGridCellAttr* GetDefAttr() const { return m_defGridAttr; }
 
 private:
     ~wxGLGridCellAttr() = default;

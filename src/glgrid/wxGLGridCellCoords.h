@@ -4,7 +4,9 @@
 /// Row and column indices of a cell (0-based); -1 in either means "none".
 class wxGLGridCellCoords {
 public:
+    /// No cell: (-1, -1).
     wxGLGridCellCoords() = default;
+    /// Any pair is kept as given; nothing checks it against a grid.
     wxGLGridCellCoords(int row, int col) : m_row(row), m_col(col) {}
 
     int GetRow() const { return m_row; }

@@ -1,5 +1,3 @@
 #include "wxGLGridCellWorker.h"
 
 wxGLGridCellWorker::~wxGLGridCellWorker() = default;
-
-void wxGLGridCellWorker::SetParameters(const wxString&) {}

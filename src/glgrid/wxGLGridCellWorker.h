@@ -1,9 +1,8 @@
 #pragma once
 // Common base of the grid's cell workers (the renderer): a reference count of
-// its own and a hook for textual parameters.
+// its own.
 
 #include <wx/clntdata.h>
-#include <wx/string.h>
 
 /// A reference-counted worker shared by the grid and its attributes. Created
 /// with a count of 1 owned by the creator; DecRef deletes the object when the
@@ -23,10 +22,6 @@ public:
     }
     /// Current number of references (for tests and diagnostics).
     int GetRefCount() const { return m_nRef; }
-
-    /// Interprets a parameter string (a worker-specific format). Does nothing
-    /// here.
-    virtual void SetParameters(const wxString& params);
 
 protected:
     /// Only DecRef destroys a worker.

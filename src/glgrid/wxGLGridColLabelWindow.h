@@ -9,10 +9,10 @@ class wxGLGrid;
 /// mouse events to the grid; key events go to the grid's handler.
 class wxGLGridColLabelWindow : public wxWindow {
 public:
+    /// The label strip of `grid`, its parent (which owns it, sets its
+    /// colours and places it).
     wxGLGridColLabelWindow(wxGLGrid* grid, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                            const wxSize& size = wxDefaultSize);
-
-    wxGLGrid* GetOwner() const { return m_owner; }
 
 private:
     void OnPaint(wxPaintEvent& event);

@@ -42,10 +42,14 @@ public:
                   int y = -1, bool sel = true, bool control = false, bool shift = false,
                   bool alt = false, bool meta = false);
 
+    /// The cell (row -1 for a column label).
     int GetRow() const { return m_row; }
     int GetCol() const { return m_col; }
+    /// Pointer position in pixels of the window that saw it ((-1, -1)
+    /// without a pointer).
     wxPoint GetPosition() const { return wxPoint(m_x, m_y); }
     bool Selecting() const { return m_selecting; }
+    /// The modifier keys held by the gesture.
     bool ControlDown() const { return m_control; }
     bool MetaDown() const { return m_meta; }
     bool ShiftDown() const { return m_shift; }

@@ -90,10 +90,6 @@ void wxGLGrid::SelectBlock(int topRow, int leftCol, int bottomRow, int rightCol,
     m_gridWin->Refresh(false);
 }
 
-void wxGLGrid::SelectAll() {
-    if (m_numRows > 0 && m_numCols > 0) SelectBlock(0, 0, m_numRows - 1, m_numCols - 1);
-}
-
 void wxGLGrid::ClearSelection() {
     m_selectingTopLeft = wxGLGridNoCellCoords;
     m_selectingBottomRight = wxGLGridNoCellCoords;
@@ -499,12 +495,7 @@ void wxGLGrid::HoverCell(const wxGLGridCellCoords& coords, const wxPoint& pos) {
 
 void wxGLGrid::ProcessGridCellMouseEvent(wxMouseEvent& event) {
     if (event.GetEventType() == wxEVT_MOUSEWHEEL) {
-        if (GetEventHandler()->ProcessEvent(event)) return;
-        if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || m_numRows <= 0) {
-            event.Skip();
-            return;
-        }
-        ScrollByWheel(event.GetWheelRotation(), event.GetWheelDelta(), event.GetLinesPerAction());
+        CellWheel(event);
         return;
     }
     int x = 0, y = 0;
@@ -512,114 +503,141 @@ void wxGLGrid::ProcessGridCellMouseEvent(wxMouseEvent& event) {
     const wxGLGridCellCoords coords = XYToCell(x, y);
 
     if (event.Dragging()) {
-        if (!event.LeftIsDown()) return;
-        if (!m_isDragging) {
-            if (m_startDragPos == wxDefaultPosition) {
-                m_startDragPos = event.GetPosition();
-                return;
-            }
-            if (std::abs(m_startDragPos.x - event.GetX()) < 4 &&
-                std::abs(m_startDragPos.y - event.GetY()) < 4)
-                return;
-        }
-        const bool firstDrag = !m_isDragging;
-        m_isDragging = true;
-        if (m_cursorMode == WXGRID_CURSOR_SELECT_CELL && coords != wxGLGridNoCellCoords) {
-            if (event.ControlDown()) {
-                if (m_selectingKeyboard == wxGLGridNoCellCoords) m_selectingKeyboard = coords;
-                HighlightBlock(m_selectingKeyboard, coords);
-            } else if (CanDragCell()) {
-                if (firstDrag) {
-                    if (m_selectingKeyboard == wxGLGridNoCellCoords) m_selectingKeyboard = coords;
-                    SendEvent(wxEVT_GLGRID_CELL_BEGIN_DRAG, m_selectingKeyboard.GetRow(),
-                              m_selectingKeyboard.GetCol(), event);
-                }
-            } else {
-                HighlightBlock(IsSelection() ? m_currentCellCoords : coords, coords);
-            }
-        } else if (m_cursorMode == WXGRID_CURSOR_RESIZE_COL) {
-            m_dragLastPos = x;
-            EndColResize(x);
-        }
+        CellDrag(event, x, coords);
         return;
     }
 
     m_isDragging = false;
     m_startDragPos = wxDefaultPosition;
 
-    if (event.LeftDown() && coords != wxGLGridNoCellCoords) {
-        if (SendEvent(wxEVT_GLGRID_CELL_LEFT_CLICK, coords.GetRow(), coords.GetCol(), event) == 0) {
-            if (!event.ControlDown()) ClearSelection();
-            if (event.ShiftDown()) {
-                if (m_selection && valid(m_currentCellCoords))
-                    m_selection->SelectBlock(m_currentCellCoords.GetRow(),
-                                             m_currentCellCoords.GetCol(), coords.GetRow(),
-                                             coords.GetCol(), event.ControlDown(), true,
-                                             event.AltDown(), event.MetaDown());
-            } else if (XToEdgeOfCol(x) < 0 && YToEdgeOfRow(y) < 0) {
-                MakeCellVisible(coords.GetRow(), coords.GetCol());
-                if (event.ControlDown()) {
-                    if (m_selection)
-                        m_selection->ToggleCellSelection(coords.GetRow(), coords.GetCol(), true,
-                                                         event.ShiftDown(), event.AltDown(),
-                                                         event.MetaDown());
-                    m_selectingTopLeft = wxGLGridNoCellCoords;
-                    m_selectingBottomRight = wxGLGridNoCellCoords;
-                    m_selectingKeyboard = coords;
-                } else {
-                    SetCurrentCell(coords);
-                    if (m_selection && m_selection->GetSelectionMode() != wxGLGridSelectCells)
-                        HighlightBlock(coords, coords);
-                }
+    if (event.LeftDown() && coords != wxGLGridNoCellCoords)
+        CellLeftDown(event, x, y, coords);
+    else if (event.LeftDClick() && coords != wxGLGridNoCellCoords)
+        CellLeftDClick(event, coords);
+    else if (event.LeftUp())
+        CellLeftUp(event, x);
+    else if (event.Moving() && !event.IsButton())
+        CellMove(event, x, y, coords);
+    // A right button on a cell sends nothing.
+}
+
+void wxGLGrid::CellWheel(wxMouseEvent& event) {
+    if (GetEventHandler()->ProcessEvent(event)) return;
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || m_numRows <= 0) {
+        event.Skip();
+        return;
+    }
+    ScrollByWheel(event.GetWheelRotation(), event.GetWheelDelta(), event.GetLinesPerAction());
+}
+
+void wxGLGrid::CellDrag(const wxMouseEvent& event, int x, const wxGLGridCellCoords& coords) {
+    if (!event.LeftIsDown()) return;
+    if (!m_isDragging) {
+        if (m_startDragPos == wxDefaultPosition) {
+            m_startDragPos = event.GetPosition();
+            return;
+        }
+        if (std::abs(m_startDragPos.x - event.GetX()) < 4 &&
+            std::abs(m_startDragPos.y - event.GetY()) < 4)
+            return;
+    }
+    const bool firstDrag = !m_isDragging;
+    m_isDragging = true;
+    if (m_cursorMode == WXGRID_CURSOR_SELECT_CELL && coords != wxGLGridNoCellCoords) {
+        if (event.ControlDown()) {
+            if (m_selectingKeyboard == wxGLGridNoCellCoords) m_selectingKeyboard = coords;
+            HighlightBlock(m_selectingKeyboard, coords);
+        } else if (CanDragCell()) {
+            if (firstDrag) {
+                if (m_selectingKeyboard == wxGLGridNoCellCoords) m_selectingKeyboard = coords;
+                SendEvent(wxEVT_GLGRID_CELL_BEGIN_DRAG, m_selectingKeyboard.GetRow(),
+                          m_selectingKeyboard.GetCol(), event);
             }
+        } else {
+            HighlightBlock(IsSelection() ? m_currentCellCoords : coords, coords);
+        }
+    } else if (m_cursorMode == WXGRID_CURSOR_RESIZE_COL) {
+        m_dragLastPos = x;
+        EndColResize(x);
+    }
+}
+
+void wxGLGrid::CellLeftDown(const wxMouseEvent& event, int x, int y,
+                            const wxGLGridCellCoords& coords) {
+    if (SendEvent(wxEVT_GLGRID_CELL_LEFT_CLICK, coords.GetRow(), coords.GetCol(), event) != 0)
+        return;
+    if (!event.ControlDown()) ClearSelection();
+    if (event.ShiftDown()) {
+        if (m_selection && valid(m_currentCellCoords))
+            m_selection->SelectBlock(m_currentCellCoords.GetRow(), m_currentCellCoords.GetCol(),
+                                     coords.GetRow(), coords.GetCol(), event.ControlDown(), true,
+                                     event.AltDown(), event.MetaDown());
+    } else if (XToEdgeOfCol(x) < 0 && YToEdgeOfRow(y) < 0) {
+        MakeCellVisible(coords.GetRow(), coords.GetCol());
+        if (event.ControlDown()) {
+            if (m_selection)
+                m_selection->ToggleCellSelection(coords.GetRow(), coords.GetCol(), true,
+                                                 event.ShiftDown(), event.AltDown(),
+                                                 event.MetaDown());
+            m_selectingTopLeft = wxGLGridNoCellCoords;
+            m_selectingBottomRight = wxGLGridNoCellCoords;
+            m_selectingKeyboard = coords;
+        } else {
+            SetCurrentCell(coords);
+            if (m_selection && m_selection->GetSelectionMode() != wxGLGridSelectCells)
+                HighlightBlock(coords, coords);
+        }
+    }
+    m_gridWin->Refresh(false);
+}
+
+void wxGLGrid::CellLeftDClick(const wxMouseEvent& event, const wxGLGridCellCoords& coords) {
+    SendEvent(wxEVT_GLGRID_CELL_LEFT_DCLICK, coords.GetRow(), coords.GetCol(), event);
+}
+
+void wxGLGrid::CellLeftUp(const wxMouseEvent& event, int x) {
+    if (m_cursorMode == WXGRID_CURSOR_SELECT_CELL) {
+        if (m_selectingTopLeft != wxGLGridNoCellCoords &&
+            m_selectingBottomRight != wxGLGridNoCellCoords) {
+            if (m_selection)
+                m_selection->SelectBlock(m_selectingTopLeft.GetRow(), m_selectingTopLeft.GetCol(),
+                                         m_selectingBottomRight.GetRow(),
+                                         m_selectingBottomRight.GetCol(), event.ControlDown(),
+                                         event.ShiftDown(), event.AltDown(), event.MetaDown());
+            m_selectingTopLeft = wxGLGridNoCellCoords;
+            m_selectingBottomRight = wxGLGridNoCellCoords;
             m_gridWin->Refresh(false);
         }
-    } else if (event.LeftDClick() && coords != wxGLGridNoCellCoords) {
-        SendEvent(wxEVT_GLGRID_CELL_LEFT_DCLICK, coords.GetRow(), coords.GetCol(), event);
-    } else if (event.LeftUp()) {
-        if (m_cursorMode == WXGRID_CURSOR_SELECT_CELL) {
-            if (m_selectingTopLeft != wxGLGridNoCellCoords &&
-                m_selectingBottomRight != wxGLGridNoCellCoords) {
-                if (m_selection)
-                    m_selection->SelectBlock(
-                        m_selectingTopLeft.GetRow(), m_selectingTopLeft.GetCol(),
-                        m_selectingBottomRight.GetRow(), m_selectingBottomRight.GetCol(),
-                        event.ControlDown(), event.ShiftDown(), event.AltDown(), event.MetaDown());
-                m_selectingTopLeft = wxGLGridNoCellCoords;
-                m_selectingBottomRight = wxGLGridNoCellCoords;
-                m_gridWin->Refresh(false);
-            }
-        } else if (m_cursorMode == WXGRID_CURSOR_RESIZE_COL) {
-            ChangeCursorMode(WXGRID_CURSOR_SELECT_CELL, m_gridWin);
-            EndColResize(x);
-            SendEvent(wxEVT_GLGRID_COL_SIZE, -1, m_dragRowOrCol, event);
-        }
-        m_dragLastPos = -1;
-    } else if (event.Moving() && !event.IsButton()) {
-        if (coords == wxGLGridNoCellCoords) {
-            if (m_cursorMode != WXGRID_CURSOR_SELECT_CELL)
-                ChangeCursorMode(WXGRID_CURSOR_SELECT_CELL, m_gridWin);
-            return;
-        }
-        const int dragRow = YToEdgeOfRow(y);
-        const int dragCol = XToEdgeOfCol(x);
-        if (dragRow >= 0) {
-            // Rows share one height: a row border is not grabbed.
-            if (m_cursorMode != WXGRID_CURSOR_SELECT_CELL)
-                ChangeCursorMode(WXGRID_CURSOR_SELECT_CELL, m_gridWin);
-            return;
-        }
-        if (dragCol >= 0) {
-            m_dragRowOrCol = dragCol;
-            if (m_cursorMode == WXGRID_CURSOR_SELECT_CELL && CanDragColSize())
-                ChangeCursorMode(WXGRID_CURSOR_RESIZE_COL, m_gridWin);
-            return;
-        }
+    } else if (m_cursorMode == WXGRID_CURSOR_RESIZE_COL) {
+        ChangeCursorMode(WXGRID_CURSOR_SELECT_CELL, m_gridWin);
+        EndColResize(x);
+        SendEvent(wxEVT_GLGRID_COL_SIZE, -1, m_dragRowOrCol, event);
+    }
+    m_dragLastPos = -1;
+}
+
+void wxGLGrid::CellMove(const wxMouseEvent& event, int x, int y, const wxGLGridCellCoords& coords) {
+    if (coords == wxGLGridNoCellCoords) {
         if (m_cursorMode != WXGRID_CURSOR_SELECT_CELL)
             ChangeCursorMode(WXGRID_CURSOR_SELECT_CELL, m_gridWin);
-        HoverCell(coords, event.GetPosition());
+        return;
     }
-    // A right button on a cell sends nothing.
+    if (YToEdgeOfRow(y) >= 0) {
+        // Rows share one height: a row border is not grabbed.
+        if (m_cursorMode != WXGRID_CURSOR_SELECT_CELL)
+            ChangeCursorMode(WXGRID_CURSOR_SELECT_CELL, m_gridWin);
+        return;
+    }
+    const int dragCol = XToEdgeOfCol(x);
+    if (dragCol >= 0) {
+        m_dragRowOrCol = dragCol;
+        if (m_cursorMode == WXGRID_CURSOR_SELECT_CELL && CanDragColSize())
+            ChangeCursorMode(WXGRID_CURSOR_RESIZE_COL, m_gridWin);
+        return;
+    }
+    if (m_cursorMode != WXGRID_CURSOR_SELECT_CELL)
+        ChangeCursorMode(WXGRID_CURSOR_SELECT_CELL, m_gridWin);
+    HoverCell(coords, event.GetPosition());
 }
 
 void wxGLGrid::ProcessColLabelMouseEvent(wxMouseEvent& event) {

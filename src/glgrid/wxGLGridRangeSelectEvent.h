@@ -16,13 +16,12 @@ public:
                              bool control = false, bool shift = false, bool alt = false,
                              bool meta = false);
 
+    /// Corners of the block (inclusive).
     wxGLGridCellCoords GetTopLeftCoords() const { return m_topLeft; }
     wxGLGridCellCoords GetBottomRightCoords() const { return m_bottomRight; }
-    int GetTopRow() const { return m_topLeft.GetRow(); }
-    int GetBottomRow() const { return m_bottomRight.GetRow(); }
-    int GetLeftCol() const { return m_topLeft.GetCol(); }
-    int GetRightCol() const { return m_bottomRight.GetCol(); }
+    /// True when the block was selected, false when it was deselected.
     bool Selecting() const { return m_selecting; }
+    /// The modifier keys held by the gesture that caused the change.
     bool ControlDown() const { return m_control; }
     bool MetaDown() const { return m_meta; }
     bool ShiftDown() const { return m_shift; }

@@ -22,8 +22,10 @@ enum wxGLGridSelectionModes {
 /// UpdateCols).
 class wxGLGridSelection {
 public:
+    /// An empty selection of `grid` (not owned; events go through it).
     wxGLGridSelection(wxGLGrid* grid, wxGLGridSelectionModes mode = wxGLGridSelectCells);
 
+    /// Whether any cell, block, row or column is selected.
     bool IsSelection() const;
     /// Whether the cell is selected as a cell, inside a block, in a selected
     /// row or in a selected column.
@@ -44,6 +46,7 @@ public:
     void SelectBlock(int topRow, int leftCol, int bottomRow, int rightCol, bool control = false,
                      bool shift = false, bool alt = false, bool meta = false,
                      bool sendEvent = true);
+    /// One cell; in row or column mode its whole row or column.
     void SelectCell(int row, int col, bool control = false, bool shift = false, bool alt = false,
                     bool meta = false, bool sendEvent = true);
     /// Selects the cell when it is not selected; otherwise takes it out of
@@ -60,13 +63,12 @@ public:
     void UpdateRows(size_t pos, int numRows);
     void UpdateCols(size_t pos, int numCols);
 
-    const std::vector<wxGLGridCellCoords>& GetCells() const { return m_cells; }
+    /// The selected blocks as corners (inclusive), the n-th top-left with
+    /// the n-th bottom-right. Single cells, rows and columns are not listed.
     const std::vector<wxGLGridCellCoords>& GetBlockTopLeft() const { return m_blockTopLeft; }
     const std::vector<wxGLGridCellCoords>& GetBlockBottomRight() const {
         return m_blockBottomRight;
     }
-    const std::vector<int>& GetRows() const { return m_rows; }
-    const std::vector<int>& GetCols() const { return m_cols; }
 
 private:
     void addBlock(int top, int left, int bottom, int right);

@@ -12,8 +12,11 @@ public:
                       int y = -1, bool control = false, bool shift = false, bool alt = false,
                       bool meta = false);
 
+    /// The column that was sized (rows are never sized one by one).
     int GetRowOrCol() const { return m_rowOrCol; }
+    /// Pointer position in pixels of the window that saw the drag end.
     wxPoint GetPosition() const { return wxPoint(m_x, m_y); }
+    /// The modifier keys held when the drag ended.
     bool ControlDown() const { return m_control; }
     bool MetaDown() const { return m_meta; }
     bool ShiftDown() const { return m_shift; }

@@ -15,6 +15,7 @@ public:
     /// numRows x numCols empty cells (negative counts count as 0).
     wxGLGridStringTable(int numRows, int numCols);
 
+    /// The shape as made and changed by the shape operations below.
     int GetNumberRows() override { return m_numRows; }
     int GetNumberCols() override { return m_numCols; }
     /// The value; "" outside the table.
@@ -36,7 +37,10 @@ public:
     bool AppendCols(size_t numCols = 1) override;
     bool DeleteCols(size_t pos = 0, size_t numCols = 1) override;
 
+    /// The column's own label, else the base class's letters.
     std::string GetColLabelValue(int col) override;
+    /// Gives the column a label of its own; ignored for a column that does
+    /// not exist.
     void SetColLabelValue(int col, const std::string& label) override;
 
 private:

@@ -40,12 +40,6 @@ std::string wxGLGridTableBase::GetColLabelValue(int col) {
 
 void wxGLGridTableBase::SetColLabelValue(int, const std::string&) {}
 
-void wxGLGridTableBase::SetAttrProvider(wxGLGridCellAttrProvider* provider) {
-    if (provider == m_attrProvider) return;
-    delete m_attrProvider;
-    m_attrProvider = provider;
-}
-
 bool wxGLGridTableBase::CanHaveAttributes() {
     if (!m_attrProvider) m_attrProvider = new wxGLGridCellAttrProvider;
     return true;

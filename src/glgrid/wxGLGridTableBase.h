@@ -26,6 +26,8 @@ public:
     wxGLGridTableBase(const wxGLGridTableBase&) = delete;
     wxGLGridTableBase& operator=(const wxGLGridTableBase&) = delete;
 
+    /// The table's shape; the grid reads it when the table is set and on
+    /// every table message.
     virtual int GetNumberRows() = 0;
     virtual int GetNumberCols() = 0;
     /// Whether the cell holds nothing (used by Ctrl+arrow block moves).
@@ -33,6 +35,7 @@ public:
     /// The cell's value as text; called for every cell drawn or measured, so
     /// it should be cheap. Out-of-range cells give "".
     virtual std::string GetValue(int row, int col) = 0;
+    /// Stores a cell's text; tables that compute their values may ignore it.
     virtual void SetValue(int row, int col, const std::string& value) = 0;
 
     /// Empties the values (the shape stays). Does nothing here.
@@ -51,12 +54,13 @@ public:
     /// Does nothing here.
     virtual void SetColLabelValue(int col, const std::string& label);
 
-    /// The grid showing this table (not owned; null when detached).
+    /// The grid showing this table (not owned; null when detached). Set by
+    /// the grid when the table is given to it.
     virtual void SetView(wxGLGrid* grid) { m_view = grid; }
     virtual wxGLGrid* GetView() const { return m_view; }
 
-    /// Takes ownership of `provider` (deleting any previous one).
-    void SetAttrProvider(wxGLGridCellAttrProvider* provider);
+    /// The attribute store (owned by the table), or null before
+    /// CanHaveAttributes first made it.
     wxGLGridCellAttrProvider* GetAttrProvider() const { return m_attrProvider; }
     /// Whether cells may have attributes; creates the default provider on
     /// first use.

@@ -23,8 +23,11 @@ public:
     wxGLGridTableMessage(wxGLGridTableBase* table, int id, int comInt1 = -1, int comInt2 = -1)
         : m_table(table), m_id(id), m_comInt1(comInt1), m_comInt2(comInt2) {}
 
+    /// The table that sent it (not owned).
     wxGLGridTableBase* GetTableObject() const { return m_table; }
+    /// A wxGLGridTableRequest.
     int GetId() const { return m_id; }
+    /// comInt1 and comInt2 as given (-1 when not given).
     int GetCommandInt() const { return m_comInt1; }
     int GetCommandInt2() const { return m_comInt2; }
 

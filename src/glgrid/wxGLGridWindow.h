@@ -39,7 +39,6 @@ public:
     /// Leaves the registry; the context lives on while another window uses it.
     ~wxGLGridWindow() override;
 
-    wxGLGrid* GetOwner() const { return m_owner; }
     /// The OpenGL context (shared by all grid windows), or null.
     SerialGLContext* GetContext() const { return m_context.get(); }
 

@@ -65,14 +65,14 @@ TooltipInteractor::~TooltipInteractor() = default;
 double TooltipInteractor::sizeSum(const TreeNode* node) const {
     const CsmSelection* s = node->selection();
     if (!sizeValues_ || !s) return 0;
-    auto it = sums.find(node);
-    if (it != sums.end() && it->second.first == s) return it->second.second;
+    auto it = sums_.find(node);
+    if (it != sums_.end() && it->second.first == s) return it->second.second;
     double sum = 0;
     for (int i = 0, n = s->size(); i < n; ++i) {
         const double v = sizeValues_->number(s->tupleAt(i));
         if (std::isfinite(v) && v > 0) sum += v;
     }
-    sums[node] = {s, sum};
+    sums_[node] = {s, sum};
     return sum;
 }
 

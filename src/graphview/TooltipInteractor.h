@@ -35,7 +35,7 @@ private:
 
     Ref<RowidValues> sizeValues_;
     Ref<ColumnColourRenderer> colour_;
-    mutable std::unordered_map<const TreeNode*, std::pair<const void*, double>> sums;
+    mutable std::unordered_map<const TreeNode*, std::pair<const void*, double>> sums_;
     double lastSeconds_ = 0;
 };
 

@@ -32,12 +32,6 @@ const char* groupRuleName(int rule) {
     return rule >= 0 && rule <= GroupDay ? kRuleNames[rule] : "";
 }
 
-int groupRuleFromName(const std::string& name) {
-    for (int i = 0; i <= GroupDay; ++i)
-        if (name == kRuleNames[i]) return i;
-    return -1;
-}
-
 CsmClusterAlgorithm_Group::CsmClusterAlgorithm_Group(const std::string& attribute, int rule,
                                                      int count)
     : CsmClusterAlgorithm(AllValues, DistinctValues, attribute), rule_(rule),

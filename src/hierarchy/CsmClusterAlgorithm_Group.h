@@ -26,8 +26,6 @@ enum GroupRule {
 /// The rule's name as saved and shown ("values", "top", "ranges", "quantiles",
 /// "year", "month", "day").
 const char* groupRuleName(int rule);
-/// The rule named `name` (as groupRuleName gives), or -1.
-int groupRuleFromName(const std::string& name);
 
 class CsmClusterAlgorithm_Group : public CsmClusterAlgorithm {
 public:

@@ -36,11 +36,6 @@ struct NodeRect {
 /// All 0 on a new node (a flat cushion).
 struct CushionSurface {
     float linear_y = 0, quadratic_y = 0, linear_x = 0, quadratic_x = 0;
-
-    /// The cushion height over (x, y).
-    float heightAt(float x, float y) const {
-        return (quadratic_x * x + linear_x) * x + (quadratic_y * y + linear_y) * y;
-    }
 };
 
 class TreeNode : public AttrSet, public RefCount {

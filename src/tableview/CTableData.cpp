@@ -30,12 +30,12 @@ bool CTableData::IsEmptyCell(int, int) {
 }
 
 const AttrValue* CTableData::GetAttrValuePtr(int row, int col) const {
-    if (!m_selection || row < 0 || col < 0 || row >= static_cast<int>(rowTuples.size()) ||
+    if (!m_selection || row < 0 || col < 0 || row >= static_cast<int>(m_rowTuples.size()) ||
         col >= static_cast<int>(m_columnIndex.size()))
         return nullptr;
     const int index = m_columnIndex[static_cast<size_t>(col)];
     if (index < 0) return nullptr;
-    const AttrValue* values = m_selection->cachedRow(rowTuples[static_cast<size_t>(row)]);
+    const AttrValue* values = m_selection->cachedRow(m_rowTuples[static_cast<size_t>(row)]);
     return values ? values + index : nullptr;
 }
 
@@ -52,14 +52,14 @@ std::string CTableData::GetValue(int row, int col) {
 void CTableData::SetValue(int, int, const std::string&) {}
 
 std::string CTableData::GetColLabelValue(int col) {
-    if (col < 0 || col >= static_cast<int>(columnNames.size())) return std::string();
-    return columnNames[static_cast<size_t>(col)];
+    if (col < 0 || col >= static_cast<int>(m_columnNames.size())) return std::string();
+    return m_columnNames[static_cast<size_t>(col)];
 }
 
 void CTableData::Clear() {
     pictureChanged();
-    rowTuples.clear();
-    columnNames.clear();
+    m_rowTuples.clear();
+    m_columnNames.clear();
     m_columnIndex.clear();
     if (m_numRows > 0) DeleteRows(0, static_cast<size_t>(m_numRows));
     if (m_numCols > 0) DeleteCols(0, static_cast<size_t>(m_numCols));
@@ -121,8 +121,8 @@ void CTableData::pictureChanged() {
 }
 
 void CTableData::dropEntries() {
-    sortLevels.clear();
-    valueClusters.clear();
+    m_sortLevels.clear();
+    m_valueClusters.clear();
     m_codes.clear();
     m_codesTried.clear();
     m_pendingColumn = -1;
@@ -146,56 +146,56 @@ void CTableData::SetTreeData(TreeData* tree) {
     m_tree = ::Ref<TreeData>(new TreeData(copy.get()));
     m_selection = copy.get();
 
-    columnNames = m_selection->columnNames();
+    m_columnNames = m_selection->columnNames();
     m_columnIndex.clear();
-    for (const std::string& name : columnNames)
+    for (const std::string& name : m_columnNames)
         m_columnIndex.push_back(m_selection->columnIndex(name));
     const int n = m_selection->size();
-    rowTuples.clear();
-    rowTuples.reserve(static_cast<size_t>(n));
+    m_rowTuples.clear();
+    m_rowTuples.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        rowTuples.push_back(m_selection->tupleAt(i));
+        m_rowTuples.push_back(m_selection->tupleAt(i));
     if (n > 0) AppendRows(static_cast<size_t>(n));
-    if (!columnNames.empty()) AppendCols(columnNames.size());
+    if (!m_columnNames.empty()) AppendCols(m_columnNames.size());
     if (!GetView()) { // keep the shape for a table used without a grid
         m_numRows = n;
-        m_numCols = static_cast<int>(columnNames.size());
+        m_numCols = static_cast<int>(m_columnNames.size());
     }
     runOptimizeAgain();
 }
 
 ColumnClusterEntry CTableData::GetSortEntry(int col) const {
-    auto it = sortLevels.find(col);
-    return it == sortLevels.end() ? ColumnClusterEntry() : it->second;
+    auto it = m_sortLevels.find(col);
+    return it == m_sortLevels.end() ? ColumnClusterEntry() : it->second;
 }
 
 ColumnClusterEntry CTableData::GetClusterEntry(int col) const {
-    auto it = sortLevels.find(col);
-    if (it != sortLevels.end()) return it->second;
-    auto vt = valueClusters.find(col);
-    return vt == valueClusters.end() ? ColumnClusterEntry() : vt->second;
+    auto it = m_sortLevels.find(col);
+    if (it != m_sortLevels.end()) return it->second;
+    auto vt = m_valueClusters.find(col);
+    return vt == m_valueClusters.end() ? ColumnClusterEntry() : vt->second;
 }
 
 void CTableData::ToggleSortColumn(int col, bool add, bool deferPass) {
     pictureChanged();
-    if (!m_tree || col < 0 || col >= static_cast<int>(columnNames.size())) return;
-    const std::string& column = columnNames[static_cast<size_t>(col)];
+    if (!m_tree || col < 0 || col >= static_cast<int>(m_columnNames.size())) return;
+    const std::string& column = m_columnNames[static_cast<size_t>(col)];
     const ColumnClusterEntry entry = GetSortEntry(col);
     const int order = entry.order == 0 ? 1 : entry.order == 1 ? 2 : entry.order == 2 ? 0 : 1;
 
     int depth = 0;
     if (add) {
         if (entry.level == -1) {
-            m_tree->truncate(static_cast<int>(sortLevels.size()) + 1);
+            m_tree->truncate(static_cast<int>(m_sortLevels.size()) + 1);
         } else {
-            for (auto it = sortLevels.begin(); it != sortLevels.end();)
-                it = it->second.level >= entry.level ? sortLevels.erase(it) : std::next(it);
+            for (auto it = m_sortLevels.begin(); it != m_sortLevels.end();)
+                it = it->second.level >= entry.level ? m_sortLevels.erase(it) : std::next(it);
             m_tree->truncate(entry.level);
         }
-        for (const auto& kv : sortLevels)
+        for (const auto& kv : m_sortLevels)
             depth = std::max(depth, kv.second.level);
     } else {
-        sortLevels.clear();
+        m_sortLevels.clear();
         m_tree->truncate(1);
     }
 
@@ -209,10 +209,10 @@ void CTableData::ToggleSortColumn(int col, bool add, bool deferPass) {
         if (!selection) continue;
         selection->sortBy(column, order);
         const int n = selection->size();
-        for (int i = 0; i < n && pos < rowTuples.size(); ++i) {
+        for (int i = 0; i < n && pos < m_rowTuples.size(); ++i) {
             const int tuple = selection->tupleAt(i);
-            rowsMoved = rowsMoved || rowTuples[pos] != tuple;
-            rowTuples[pos++] = tuple;
+            rowsMoved = rowsMoved || m_rowTuples[pos] != tuple;
+            m_rowTuples[pos++] = tuple;
         }
     }
 
@@ -220,15 +220,15 @@ void CTableData::ToggleSortColumn(int col, bool add, bool deferPass) {
         ::Ref<CsmClusterAlgorithm_Attr> algorithm(new CsmClusterAlgorithm_Attr(0, 7, column));
         m_tree->applyAlgorithm(algorithm.get());
         ColumnClusterEntry sorted;
-        sorted.level = static_cast<int>(sortLevels.size()) + 1;
+        sorted.level = static_cast<int>(m_sortLevels.size()) + 1;
         sorted.order = order;
         sorted.cushions = std::make_shared<CushionTree>();
         sorted.cushions->BuildFromNodes(m_tree->getRoot(), sorted.level, column);
         sorted.cushions->MergeTo(1);
-        sortLevels[col] = sorted;
+        m_sortLevels[col] = sorted;
     }
     // The tuple nodes are made only for a tree handed to another view (see
-    // TableFrame::GetDragData): the grid draws from rowTuples, and a node per
+    // TableFrame::GetDragData): the grid draws from m_rowTuples, and a node per
     // tuple would cost far more than the rows themselves.
     if (!deferPass) {
         runOptimizeAgain(!rowsMoved);
@@ -236,12 +236,12 @@ void CTableData::ToggleSortColumn(int col, bool add, bool deferPass) {
     }
     // The sorted rows are shown first; the pass follows column by column.
     pictureChanged();
-    if (rowsMoved) valueClusters.clear();
-    for (const auto& kv : sortLevels) // a sorted column is drawn from its sort tree
-        valueClusters.erase(kv.first);
+    if (rowsMoved) m_valueClusters.clear();
+    for (const auto& kv : m_sortLevels) // a sorted column is drawn from its sort tree
+        m_valueClusters.erase(kv.first);
     m_pendingColumn = -1;
-    if (!optimizeWanted) {
-        valueClusters.clear();
+    if (!m_optimizeWanted) {
+        m_valueClusters.clear();
         return;
     }
     m_pendingColumn = 0;
@@ -252,9 +252,9 @@ void CTableData::runOptimizeAgain(bool rowsInPlace) {
     m_pendingColumn = -1; // the pass below does every column
     // A value clustering depends on the rows' order only (the values and the
     // tuples do not change here): while no row moved, it still holds.
-    if (!rowsInPlace) valueClusters.clear();
-    if (!optimizeWanted || !m_selection) {
-        valueClusters.clear();
+    if (!rowsInPlace) m_valueClusters.clear();
+    if (!m_optimizeWanted || !m_selection) {
+        m_valueClusters.clear();
         return;
     }
     optimizeColumns();
@@ -262,12 +262,12 @@ void CTableData::runOptimizeAgain(bool rowsInPlace) {
 
 bool CTableData::OptimizeNextColumn() {
     if (m_pendingColumn < 0) return false;
-    const int count = static_cast<int>(columnNames.size());
-    if (!optimizeWanted || !m_selection) m_pendingColumn = count;
+    const int count = static_cast<int>(m_columnNames.size());
+    if (!m_optimizeWanted || !m_selection) m_pendingColumn = count;
     // Columns with nothing to do (sorted, or still clustered for this order)
     // cost no call of their own.
     while (m_pendingColumn < count &&
-           (sortLevels.count(m_pendingColumn) || valueClusters.count(m_pendingColumn)))
+           (m_sortLevels.count(m_pendingColumn) || m_valueClusters.count(m_pendingColumn)))
         ++m_pendingColumn;
     if (m_pendingColumn < count) {
         const int c = m_pendingColumn++;
@@ -276,7 +276,7 @@ bool CTableData::OptimizeNextColumn() {
         pictureChanged();
     }
     while (m_pendingColumn < count &&
-           (sortLevels.count(m_pendingColumn) || valueClusters.count(m_pendingColumn)))
+           (m_sortLevels.count(m_pendingColumn) || m_valueClusters.count(m_pendingColumn)))
         ++m_pendingColumn;
     if (m_pendingColumn < count) return true;
     m_pendingColumn = -1;
@@ -287,9 +287,9 @@ bool CTableData::OptimizeNextColumn() {
 
 void CTableData::SetOptimized(bool on) {
     pictureChanged();
-    if (on == optimizeWanted) return;
-    optimizeWanted = on;
-    valueClusters.clear();
+    if (on == m_optimizeWanted) return;
+    m_optimizeWanted = on;
+    m_valueClusters.clear();
     m_pendingColumn = -1;
     if (!on || !m_selection) return;
     optimizeColumns();
@@ -298,18 +298,18 @@ void CTableData::SetOptimized(bool on) {
 void CTableData::optimizeColumns() {
     // The progress dialog lets paints through while the pass runs.
     pictureChanged();
-    const int count = static_cast<int>(columnNames.size());
+    const int count = static_cast<int>(m_columnNames.size());
     for (int c = 0; c < count; ++c) {
         statusLog("Optimizing column %d of %d...", c, count);
         if (m_progress && !m_progress->report(c, count)) {
             // Cancelled: this column and the ones after it keep no entry.
-            valueClusters.erase(valueClusters.lower_bound(c), valueClusters.end());
+            m_valueClusters.erase(m_valueClusters.lower_bound(c), m_valueClusters.end());
             break;
         }
         // A sorted column is drawn from its sort tree, never from a value
         // clustering: a million-row tree nobody would see is not built.
-        if (sortLevels.count(c)) {
-            valueClusters.erase(c);
+        if (m_sortLevels.count(c)) {
+            m_valueClusters.erase(c);
             continue;
         }
         clusterColumn(c);
@@ -320,36 +320,36 @@ void CTableData::optimizeColumns() {
 }
 
 void CTableData::clusterColumn(int c) {
-    if (sortLevels.count(c) || valueClusters.count(c)) return; // none, or made for this order
+    if (m_sortLevels.count(c) || m_valueClusters.count(c)) return; // none, or made for this order
     const size_t k = static_cast<size_t>(c);
-    if (m_codes.size() != columnNames.size()) {
-        m_codes.assign(columnNames.size(), ColumnCodes());
-        m_codesTried.assign(columnNames.size(), 0);
+    if (m_codes.size() != m_columnNames.size()) {
+        m_codes.assign(m_columnNames.size(), ColumnCodes());
+        m_codesTried.assign(m_columnNames.size(), 0);
     }
     if (!m_codesTried[k]) {
         m_codesTried[k] = 1;
-        m_codes[k].Build(m_selection, rowTuples, columnNames[k]);
+        m_codes[k].Build(m_selection, m_rowTuples, m_columnNames[k]);
     }
     ColumnClusterEntry entry;
     entry.level = 0;
     entry.order = 0;
     entry.cushions = std::make_shared<CushionTree>();
     if (m_codes[k].IsValid())
-        entry.cushions->BuildFromCodes(m_codes[k], rowTuples);
+        entry.cushions->BuildFromCodes(m_codes[k], m_rowTuples);
     else
-        entry.cushions->BuildFromRows(m_selection, rowTuples, columnNames[k]);
+        entry.cushions->BuildFromRows(m_selection, m_rowTuples, m_columnNames[k]);
     entry.cushions->MergeTo(1);
-    valueClusters[c] = entry;
+    m_valueClusters[c] = entry;
 }
 
 size_t CTableData::memoryBytes() const {
-    size_t bytes = rowTuples.capacity() * sizeof(int);
-    for (const std::string& name : columnNames)
+    size_t bytes = m_rowTuples.capacity() * sizeof(int);
+    for (const std::string& name : m_columnNames)
         bytes += sizeof(std::string) + name.capacity();
     if (m_tree) bytes += nodeBytes(m_tree->getRoot());
-    for (const auto& kv : sortLevels)
+    for (const auto& kv : m_sortLevels)
         if (kv.second.cushions) bytes += sizeof(CushionTree) + kv.second.cushions->memoryBytes();
-    for (const auto& kv : valueClusters)
+    for (const auto& kv : m_valueClusters)
         if (kv.second.cushions) bytes += sizeof(CushionTree) + kv.second.cushions->memoryBytes();
     for (const ColumnCodes& codes : m_codes)
         bytes += sizeof(ColumnCodes) + codes.memoryBytes();

@@ -39,10 +39,10 @@ class CsmSelection;
 
 /// The clustering of one column: the sort level it stands for and its tree.
 struct ColumnClusterEntry {
-    /// 1-based position in the sort stack (sortLevels); 0 for a value
+    /// 1-based position in the sort stack (m_sortLevels); 0 for a value
     /// clustering of the optimizing pass; -1 for "no entry".
     int level = -1;
-    /// 1 ascending, 2 descending (sortLevels); 0 otherwise.
+    /// 1 ascending, 2 descending (m_sortLevels); 0 otherwise.
     int order = 0;
     /// The column's clustering (owned), or null.
     std::shared_ptr<CushionTree> cushions;
@@ -66,7 +66,7 @@ public:
     void SetValue(int row, int col, const std::string& value) override;
     /// The column's name ("" outside the table).
     std::string GetColLabelValue(int col) override;
-    /// Empties rowTuples and columnNames and deletes every row and column.
+    /// Empties m_rowTuples and m_columnNames and deletes every row and column.
     void Clear() override;
     /// Shape changes: adjust the counts and tell the grid; false (nothing
     /// changes) without a grid.
@@ -111,7 +111,7 @@ public:
     /// that is not sorted) or off (dropping the value clusterings). Switching
     /// to the current state does nothing.
     void SetOptimized(bool on);
-    bool GetOptimized() const { return optimizeWanted; }
+    bool GetOptimized() const { return m_optimizeWanted; }
     /// Who watches the optimizing passes (not owned; null: nobody, the status
     /// line still shows "Optimizing column %d of %d..."). A pass reports
     /// report(c, count) before column c is clustered and report(count, count)
@@ -125,7 +125,7 @@ public:
     /// The sort entry of col if any, else its value clustering, else empty.
     ColumnClusterEntry GetClusterEntry(int col) const;
     /// Number of sorted columns.
-    int GetSortLevelCount() const { return static_cast<int>(sortLevels.size()); }
+    int GetSortLevelCount() const { return static_cast<int>(m_sortLevels.size()); }
 
     /// The private tree (null before data is set). Not counted for the caller.
     TreeData* GetTreeData() const { return m_tree.get(); }
@@ -133,8 +133,8 @@ public:
     /// it); null without data.
     CsmSelection* GetTableSelection() const { return m_selection; }
     /// Tuple identifier (rowid) of each grid row, in display order.
-    const std::vector<int>& GetRowTuples() const { return rowTuples; }
-    const std::vector<std::string>& GetColumnNames() const { return columnNames; }
+    const std::vector<int>& GetRowTuples() const { return m_rowTuples; }
+    const std::vector<std::string>& GetColumnNames() const { return m_columnNames; }
     /// Heap bytes the table holds of its own: row order, private tree
     /// selections and nodes of the sort levels, clusterings (not the
     /// database's row cache).
@@ -157,12 +157,12 @@ private:
     int m_numCols = 0;
     CsmSelection* m_selection = nullptr; // root selection of m_tree
     ::Ref<TreeData> m_tree;
-    std::vector<int> rowTuples;
-    std::vector<std::string> columnNames;
+    std::vector<int> m_rowTuples;
+    std::vector<std::string> m_columnNames;
     std::vector<int> m_columnIndex; // per grid column: index in the row cache
-    std::map<int, ColumnClusterEntry> sortLevels;
-    std::map<int, ColumnClusterEntry> valueClusters;
-    bool optimizeWanted = true;
+    std::map<int, ColumnClusterEntry> m_sortLevels;
+    std::map<int, ColumnClusterEntry> m_valueClusters;
+    bool m_optimizeWanted = true;
     Progress* m_progress = nullptr;
     // Per grid column: its values coded once per table (empty until the
     // first clustering of the column, or when the column cannot be coded;

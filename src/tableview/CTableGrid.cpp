@@ -104,15 +104,15 @@ void CTableGrid::DrawColumnCells(GLCellContext& context, int firstRow, int lastR
         context.row = band.cluster->first;
         context.y = band.y;
         context.height = band.height;
-        context.isSelected = band.cluster == pickedCluster;
+        context.isSelected = band.cluster == m_pickedCluster;
         GetGridRenderer()->DrawCluster(context, *band.cluster);
     }
 
     const ColumnClusterEntry sorted = data->GetSortEntry(col);
     if (sorted.level != -1 && sorted.cushions) {
         GLTexture& image = GetCushionImage();
-        cushionBands(*sorted.cushions, GetColumnSettings(col), cushionColouring, firstRow, lastRow,
-                     m_defaultRowHeight, context.width, m_cushions);
+        cushionBands(*sorted.cushions, GetColumnSettings(col), m_cushionColouring, firstRow,
+                     lastRow, m_defaultRowHeight, context.width, m_cushions);
         glBlendFunc(GL_ZERO, GL_SRC_COLOR);
         for (const CushionBand& band : m_cushions) {
             if (!shows(band.y, band.height)) continue;
@@ -187,18 +187,18 @@ void CTableGrid::WidenSortedColumns() {
 }
 
 void CTableGrid::SetFloatRowHeight(float height) {
-    if (height <= SmallRowHeight && !smallRowMode) {
-        barColumnsBeforeSmall.clear();
+    if (height <= SmallRowHeight && !m_smallRowMode) {
+        m_barColumnsBeforeSmall.clear();
         for (int c = 0; c < GetColumnCount(); ++c)
-            if (m_settings[static_cast<size_t>(c)].barsOn) barColumnsBeforeSmall.insert(c);
-        if (barColumnsBeforeSmall.empty()) ToggleAllBars();
-        smallRowMode = true;
-    } else if (height > SmallRowHeight && smallRowMode) {
-        if (barColumnsBeforeSmall.empty()) ToggleAllBars();
-        smallRowMode = false;
+            if (m_settings[static_cast<size_t>(c)].barsOn) m_barColumnsBeforeSmall.insert(c);
+        if (m_barColumnsBeforeSmall.empty()) ToggleAllBars();
+        m_smallRowMode = true;
+    } else if (height > SmallRowHeight && m_smallRowMode) {
+        if (m_barColumnsBeforeSmall.empty()) ToggleAllBars();
+        m_smallRowMode = false;
     }
     SetCellZoom(
-        smallRowCellZoom(height, height <= SmallRowHeight && barColumnsBeforeSmall.empty()));
+        smallRowCellZoom(height, height <= SmallRowHeight && m_barColumnsBeforeSmall.empty()));
     wxGLGrid::SetFloatRowHeight(height);
 }
 
@@ -226,8 +226,8 @@ const ComparisonSetting& CTableGrid::GetComparison(int col) const {
 }
 
 bool CTableGrid::GetDividerBand(int row) const {
-    return row >= 0 && row < static_cast<int>(dividerBands.size()) &&
-           dividerBands[static_cast<size_t>(row)];
+    return row >= 0 && row < static_cast<int>(m_dividerBands.size()) &&
+           m_dividerBands[static_cast<size_t>(row)];
 }
 
 void CTableGrid::InitColumns() {
@@ -249,7 +249,7 @@ void CTableGrid::ToggleBars(int col) {
         if (selection && selection->range(data->GetColLabelValue(col), minimum, maximum))
             EnableBars(col, minimum, maximum);
     }
-    smallRowMode = false;
+    m_smallRowMode = false;
 }
 
 void CTableGrid::EnableBars(int col, const AttrValue& minimum, const AttrValue& maximum) {
@@ -336,20 +336,20 @@ void CTableGrid::SetDividerColumn(int col) {
     PictureChanged();
     CTableData* data = GetTableData();
     if (col < 0 || !data || col >= data->GetNumberCols()) {
-        dividerColumn = -1;
-        dividerBands.clear();
+        m_dividerColumn = -1;
+        m_dividerBands.clear();
         return;
     }
-    dividerColumn = col;
+    m_dividerColumn = col;
     const int rows = data->GetNumberRows();
     std::vector<const AttrValue*> values(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r)
         values[static_cast<size_t>(r)] = data->GetAttrValuePtr(r, col);
-    dividerBands = ::dividerBands(values);
+    m_dividerBands = ::dividerBands(values);
 }
 
 void CTableGrid::ToggleDivider(int col) {
-    SetDividerColumn(dividerColumn == -1 ? col : -1);
+    SetDividerColumn(m_dividerColumn == -1 ? col : -1);
 }
 
 namespace {
@@ -401,7 +401,7 @@ void CTableGrid::SetCushionScheme(int col, int index) {
     ColumnSettings& s = m_settings[static_cast<size_t>(col)];
     s.cushionScheme = index;
     s.cushionSchemeFn = cushionSchemeFunction(index);
-    if (cushionColouring == 0.0f && index != 0) cushionColouring = 0.25f;
+    if (m_cushionColouring == 0.0f && index != 0) m_cushionColouring = 0.25f;
 }
 
 void CTableGrid::SetCushionHeight(float height) {
@@ -437,24 +437,25 @@ GLTexture& CTableGrid::GetCushionImage() {
 
 void CTableGrid::ClearPick() {
     PictureChanged();
-    pickedNode = nullptr;
+    m_pickedNode = nullptr;
     m_pickedNodeHold = nullptr;
-    pickedCluster = nullptr;
+    m_pickedCluster = nullptr;
     m_pickedTree.reset();
-    pickedColumn = -1;
-    rangeSelection = nullptr;
+    m_pickedColumn = -1;
+    m_rangeSelection = nullptr;
 }
 
 CsmSelection* CTableGrid::GetRangeSelection() const {
-    return rangeSelection && rangeSelection->getRoot() ? rangeSelection->getRoot()->selection()
-                                                       : nullptr;
+    return m_rangeSelection && m_rangeSelection->getRoot()
+               ? m_rangeSelection->getRoot()->selection()
+               : nullptr;
 }
 
 ::Ref<TreeData> CTableGrid::GetPickedData() {
     ::Ref<TreeData> tree;
-    if (pickedNode) {
+    if (m_pickedNode) {
         // A copy: the node stays in this view's tree only.
-        tree = ::Ref<TreeData>(new TreeData(pickedNode->clone().get()));
+        tree = ::Ref<TreeData>(new TreeData(m_pickedNode->clone().get()));
     } else if (CsmSelection* selection = GetRangeSelection()) {
         tree = ::Ref<TreeData>(new TreeData(selection));
     }
@@ -467,11 +468,11 @@ bool CTableGrid::PickAt(int row, int col, bool control) {
     CTableData* data = GetTableData();
     const ColumnClusterEntry entry = data ? data->GetSortEntry(col) : ColumnClusterEntry();
     if (!control || entry.level == -1 || !data->GetTreeData()) {
-        pickedNode = nullptr;
+        m_pickedNode = nullptr;
         m_pickedNodeHold = nullptr;
-        pickedCluster = nullptr;
+        m_pickedCluster = nullptr;
         m_pickedTree.reset();
-        pickedColumn = -1;
+        m_pickedColumn = -1;
         return false;
     }
     int start = 0;
@@ -483,10 +484,10 @@ bool CTableGrid::PickAt(int row, int col, bool control) {
             ClearSelection();
             SelectBlock(start, col, end, col);
             SetGridCursor(row, col);
-            pickedNode = node;
+            m_pickedNode = node;
             m_pickedNodeHold = node;
-            pickedColumn = col;
-            pickedCluster = nullptr;
+            m_pickedColumn = col;
+            m_pickedCluster = nullptr;
             m_pickedTree = entry.cushions;
             if (entry.cushions) {
                 SpreadCutIterator cut(*entry.cushions,
@@ -494,7 +495,7 @@ bool CTableGrid::PickAt(int row, int col, bool control) {
                                       start, end);
                 while (const CushionCluster* c = cut.next())
                     if (c->first <= row && row <= c->last) {
-                        pickedCluster = c;
+                        m_pickedCluster = c;
                         break;
                     }
             }
@@ -521,7 +522,7 @@ void CTableGrid::OnLabelRightClick(wxGLGridEvent& event) {
 }
 
 void CTableGrid::fillRangeSelection() {
-    rangeSelection = nullptr;
+    m_rangeSelection = nullptr;
     CTableData* data = GetTableData();
     CsmSelection* table = data ? data->GetTableSelection() : nullptr;
     if (!table || !IsSelection()) return;
@@ -538,7 +539,7 @@ void CTableGrid::fillRangeSelection() {
     if (ids.empty()) return;
     ::Ref<CsmSelection> selection(new CsmSelection(*table));
     selection->setIds(std::move(ids)); // one call, sorted and deduplicated there
-    rangeSelection = ::Ref<TreeData>(new TreeData(selection.get()));
+    m_rangeSelection = ::Ref<TreeData>(new TreeData(selection.get()));
 }
 
 void CTableGrid::OnRangeSelect(wxGLGridRangeSelectEvent& event) {

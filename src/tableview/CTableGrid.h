@@ -73,7 +73,7 @@ public:
     const ColumnSettings& GetColumnSettings(int col) const;
     bool GetTrendOn(int col) const;
     const ComparisonSetting& GetComparison(int col) const;
-    int GetDividerColumn() const { return dividerColumn; }
+    int GetDividerColumn() const { return m_dividerColumn; }
     /// The divider band bit of a row (false outside).
     bool GetDividerBand(int row) const;
 
@@ -118,20 +118,20 @@ public:
     void SetCushionFalloff(float falloff);
     void SetCushionProfile(int profile);
     void SetCushionColouring(float colouring) {
-        cushionColouring = colouring;
+        m_cushionColouring = colouring;
         PictureChanged();
     }
     float GetCushionHeight() const { return m_cushion.height; }
     float GetCushionFalloff() const { return m_cushion.falloff; }
     int GetCushionProfile() const { return m_cushion.profile; }
-    float GetCushionColouring() const { return cushionColouring; }
+    float GetCushionColouring() const { return m_cushionColouring; }
     /// The cushion shading image, rebuilt when stale.
     GLTexture& GetCushionImage();
 
     /// Sizes the per-column state to the grid's columns (new entries get
     /// defaults).
     void InitColumns();
-    bool IsSmallRowMode() const { return smallRowMode; }
+    bool IsSmallRowMode() const { return m_smallRowMode; }
 
     // ---- picks ----
 
@@ -141,9 +141,9 @@ public:
     ::Ref<TreeData> GetPickedData();
     /// Forgets the picked cluster, node and column and the range selection.
     void ClearPick();
-    const CushionCluster* GetPickedCluster() const { return pickedCluster; }
-    TreeNode* GetPickedNode() const { return pickedNode; }
-    int GetPickedColumn() const { return pickedColumn; }
+    const CushionCluster* GetPickedCluster() const { return m_pickedCluster; }
+    TreeNode* GetPickedNode() const { return m_pickedNode; }
+    int GetPickedColumn() const { return m_pickedColumn; }
     /// The selection of the last range selection (null when none).
     CsmSelection* GetRangeSelection() const;
     /// Picks the group (and cluster) of a sorted column holding row, as a
@@ -163,24 +163,24 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void fillRangeSelection();
 
-    int dividerColumn = -1;
-    std::vector<bool> dividerBands;
+    int m_dividerColumn = -1;
+    std::vector<bool> m_dividerBands;
     std::vector<ColumnSettings> m_settings;
     std::vector<TrendSetting> m_trends;
     std::vector<ComparisonSetting> m_comparisons;
     TableFrame* m_frame;
-    TreeNode* pickedNode = nullptr; // in the table data's tree
+    TreeNode* m_pickedNode = nullptr; // in the table data's tree
     ::Ref<TreeNode> m_pickedNodeHold;
-    ::Ref<TreeData> rangeSelection;
-    const CushionCluster* pickedCluster = nullptr;
-    int pickedColumn = -1;
-    std::shared_ptr<CushionTree> m_pickedTree; // keeps pickedCluster alive
-    float cushionColouring = 0.0f;
+    ::Ref<TreeData> m_rangeSelection;
+    const CushionCluster* m_pickedCluster = nullptr;
+    int m_pickedColumn = -1;
+    std::shared_ptr<CushionTree> m_pickedTree; // keeps m_pickedCluster alive
+    float m_cushionColouring = 0.0f;
     CushionImageParameters m_cushion;
     bool m_cushionImageValid = false;
     GLTexture m_cushionImage;
-    std::set<int> barColumnsBeforeSmall;
-    bool smallRowMode = false;
+    std::set<int> m_barColumnsBeforeSmall;
+    bool m_smallRowMode = false;
     std::vector<ClusterBand> m_bands;
     std::vector<CushionBand> m_cushions;
 

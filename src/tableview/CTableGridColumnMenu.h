@@ -42,7 +42,6 @@ public:
     static CTableGridColumnMenu* Open(TableFrame* view, int col, const wxPoint& at);
     /// Ends modality, hides and destroys the menu. Safe to call twice.
     void CloseMenu();
-    int GetColumn() const { return m_col; }
 
     /// Applies a control's action as a user's change would (id one of the
     /// ids above; value: slider position or choice index, unused for

@@ -1,5 +1,6 @@
 #include "TableCellRender.h"
 
+#include "AppBitmaps.h"
 #include "CTableData.h"
 #include "CTableGrid.h"
 #include "CellRendering.h"
@@ -23,7 +24,7 @@ Rgb toRgb(const wxColour& c) {
 GLTexture& arrow(GLTexture& texture, bool& loaded, const char* path) {
     if (!loaded) {
         loaded = true;
-        texture.Load(path, false);
+        texture.Load(appImagePath(path).ToStdString(), false);
     }
     return texture;
 }

@@ -32,7 +32,6 @@ class wxScrollEvent;
 class TableFrameStatusBar : public AppMDIStatusBar {
 public:
     explicit TableFrameStatusBar(TableFrame* frame);
-    TableFrame* GetFrame() const { return m_frame; }
     wxSlider* GetSlider() const { return m_slider; }
 
 private:

@@ -1,9 +1,10 @@
 // The GL grid on a real OpenGL window: zoom and row scale, the scroll range
 // after a zoom, the cell under the pointer, keyboard navigation and
-// selection, column resizing by dragging, the hover message, what a grid
-// without renderer paints, sub-pixel row sampling, bounded auto-sizing, a
-// database table fitted into one window and zoomed back, and the kept
-// picture: repaints with nothing changed copy it, every change draws anew.
+// selection, the cell area's mouse gestures, column resizing by dragging, the
+// hover message, what a grid without renderer paints, sub-pixel row sampling,
+// bounded auto-sizing, a database table fitted into one window and zoomed
+// back, and the kept picture: repaints with nothing changed copy it, every
+// change draws anew.
 #include "GuiTestHelpers.h"
 #include "SelectionGridTable.h"
 #include "SqlDatabase.h"
@@ -429,6 +430,178 @@ TEST_F(GridTest, ColumnResizeByDraggingTheLabelBorder) {
     EXPECT_NEAR(grid->GetColSize(1), 80 + 60, 2);
     EXPECT_EQ(grid->GetColSize(0), 80);
     EXPECT_EQ(grid->GetColLeft(2), 80 + grid->GetColSize(1));
+}
+
+// The cell area's mouse gestures, each from a fresh grid of 20 x 4 cells
+// with (0, 0) current: what a sequence of press, drag, release, double click
+// and move leaves as current cell, selection and column width, and which
+// grid events it sends.
+TEST_F(GridTest, CellMouseGesturesSelectDragAndResize) {
+    enum Kind { Press, ShiftPress, CtrlPress, Drag, CtrlDrag, Release, DClick, Move };
+    struct Step {
+        Kind kind;
+        int row; // -1: on the right border of column `col`
+        int col;
+        int dx = 0; // pixels right of that point
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool dragCell = false;  // EnableDragCell
+        bool takeClick = false; // a handler takes cell clicks (no Skip)
+        wxGLGridCellCoords cursor;
+        std::vector<wxGLGridCellCoords> in, out; // cells in / not in the selection
+        std::vector<std::string> events;
+        int col1Width = 80;
+    };
+    const std::vector<Case> cases = {
+        {"press makes the cell current",
+         {{Press, 3, 1}, {Release, 3, 1}},
+         false,
+         false,
+         {3, 1},
+         {},
+         {{3, 1}, {0, 0}},
+         {"click 3 1"}},
+        {"a handler that takes the click keeps the cursor",
+         {{Press, 3, 1}},
+         false,
+         true,
+         {0, 0},
+         {},
+         {{3, 1}},
+         {"click 3 1"}},
+        {"shift-press selects the block from the current cell",
+         {{Press, 2, 1}, {ShiftPress, 4, 2}},
+         false,
+         false,
+         {2, 1},
+         {{2, 1}, {3, 2}, {4, 2}},
+         {{1, 1}, {5, 2}, {4, 3}},
+         {"click 2 1", "click 4 2"}},
+        {"ctrl-press toggles single cells",
+         {{Press, 1, 1}, {CtrlPress, 3, 3}, {CtrlPress, 0, 2}},
+         false,
+         false,
+         {1, 1},
+         {{3, 3}, {0, 2}},
+         {{1, 1}, {2, 2}},
+         {"click 1 1", "click 3 3", "click 0 2"}},
+        {"a drag selects the block it spans once released",
+         {{Press, 1, 0}, {Drag, 1, 0}, {Drag, 2, 1}, {Drag, 3, 2}, {Release, 3, 2}},
+         false,
+         false,
+         {1, 0},
+         {{1, 0}, {2, 1}, {3, 2}},
+         {{0, 0}, {4, 2}, {1, 3}},
+         {"click 1 0"}},
+        {"a drag within 4 pixels is no drag",
+         {{Press, 1, 0}, {Drag, 1, 0}, {Drag, 1, 0, 3}, {Release, 1, 0}},
+         false,
+         false,
+         {1, 0},
+         {},
+         {{1, 0}},
+         {"click 1 0"}},
+        {"ctrl-drag selects from the first cell past the threshold",
+         {{Press, 1, 1}, {CtrlDrag, 1, 1}, {CtrlDrag, 2, 2}, {CtrlDrag, 3, 3}, {Release, 3, 3}},
+         false,
+         false,
+         {1, 1},
+         {{2, 2}, {3, 3}},
+         {{0, 0}},
+         {"click 1 1"}},
+        {"with cell dragging a drag sends one begin-drag",
+         {{Press, 2, 2}, {Drag, 2, 2}, {Drag, 4, 3}, {Drag, 5, 3}, {Release, 5, 3}},
+         true,
+         false,
+         {2, 2},
+         {},
+         {{4, 3}, {5, 3}},
+         {"click 2 2", "begin-drag 4 3"}},
+        {"double click sends its event",
+         {{DClick, 5, 1}},
+         false,
+         false,
+         {0, 0},
+         {},
+         {},
+         {"dclick 5 1"}},
+        {"dragging a column border in the cells resizes the column",
+         {{Move, -1, 1, -6},
+          {Move, -1, 1},
+          {Press, -1, 1},
+          {Drag, -1, 1},
+          {Drag, -1, 1, 15},
+          {Drag, -1, 1, 30},
+          {Release, -1, 1, 30}},
+         false,
+         false,
+         {0, 0},
+         {},
+         {},
+         {"click 0 1", "size 1"},
+         80 - 1 + 30},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->Destroy();
+        grid = new wxGLGrid(frame, wxID_ANY, wxPoint(0, 0), wxSize(600, 700));
+        guitest::pumpEvents(20);
+        makeGrid(20, 4);
+        grid->SetGridCursor(0, 0);
+        grid->EnableDragCell(c.dragCell);
+        std::vector<std::string> events;
+        auto record = [&](const char* what, int row, int col) {
+            events.push_back(std::string(what) + " " + std::to_string(row) + " " +
+                             std::to_string(col));
+        };
+        grid->Bind(wxEVT_GLGRID_CELL_LEFT_CLICK, [&](wxGLGridEvent& e) {
+            record("click", e.GetRow(), e.GetCol());
+            if (!c.takeClick) e.Skip();
+        });
+        grid->Bind(wxEVT_GLGRID_CELL_LEFT_DCLICK,
+                   [&](wxGLGridEvent& e) { record("dclick", e.GetRow(), e.GetCol()); });
+        grid->Bind(wxEVT_GLGRID_CELL_BEGIN_DRAG,
+                   [&](wxGLGridEvent& e) { record("begin-drag", e.GetRow(), e.GetCol()); });
+        grid->Bind(wxEVT_GLGRID_COL_SIZE, [&](wxGLGridSizeEvent& e) {
+            events.push_back("size " + std::to_string(e.GetRowOrCol()));
+        });
+
+        // Points from the geometry before the gesture (a resize moves borders).
+        const int rowHeight = grid->GetDefaultRowSize();
+        std::vector<int> lefts, rights;
+        for (int col = 0; col < grid->GetNumberCols(); ++col) {
+            lefts.push_back(grid->GetColLeft(col));
+            rights.push_back(grid->GetColRight(col));
+        }
+        for (const Step& step : c.steps) {
+            static const wxEventType types[] = {wxEVT_LEFT_DOWN,   wxEVT_LEFT_DOWN, wxEVT_LEFT_DOWN,
+                                                wxEVT_MOTION,      wxEVT_MOTION,    wxEVT_LEFT_UP,
+                                                wxEVT_LEFT_DCLICK, wxEVT_MOTION};
+            wxMouseEvent event(types[step.kind]);
+            const int x = step.row < 0 ? rights[step.col] - 1 : lefts[step.col] + 40;
+            const int y = step.row < 0 ? rowHeight / 2 : step.row * rowHeight + rowHeight / 2;
+            event.SetPosition(wxPoint(x + step.dx, y));
+            event.SetShiftDown(step.kind == ShiftPress);
+            event.SetControlDown(step.kind == CtrlPress || step.kind == CtrlDrag);
+            event.SetLeftDown(step.kind == Press || step.kind == ShiftPress ||
+                              step.kind == CtrlPress || step.kind == Drag || step.kind == CtrlDrag);
+            event.SetEventObject(win(grid));
+            grid->ProcessGridCellMouseEvent(event);
+        }
+        EXPECT_EQ(grid->GetGridCursorRow(), c.cursor.GetRow());
+        EXPECT_EQ(grid->GetGridCursorCol(), c.cursor.GetCol());
+        for (const wxGLGridCellCoords& cell : c.in)
+            EXPECT_TRUE(grid->IsInSelection(cell.GetRow(), cell.GetCol()))
+                << cell.GetRow() << "," << cell.GetCol();
+        for (const wxGLGridCellCoords& cell : c.out)
+            EXPECT_FALSE(grid->IsInSelection(cell.GetRow(), cell.GetCol()))
+                << cell.GetRow() << "," << cell.GetCol();
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(grid->GetColSize(1), c.col1Width);
+    }
 }
 
 TEST_F(GridTest, LabelClicksSendLabelEvents) {

@@ -24,15 +24,15 @@ public:
     /// The number of rowid, NaN when it has none (or is not a number).
     double number(int rowid) const {
         const size_t i = static_cast<size_t>(rowid);
-        return rowid >= 0 && i < numbers.size() ? numbers[i] : NAN;
+        return rowid >= 0 && i < numbers_.size() ? numbers_[i] : NAN;
     }
     /// The category of rowid (index into categories()), -1 when none.
     int category(int rowid) const {
         const size_t i = static_cast<size_t>(rowid);
-        return rowid >= 0 && i < cats.size() ? cats[i] : -1;
+        return rowid >= 0 && i < cats_.size() ? cats_[i] : -1;
     }
     /// Distinct non-number values, most frequent first (ties: first seen).
-    const std::vector<std::string>& categories() const { return names; }
+    const std::vector<std::string>& categories() const { return names_; }
     /// How many tuples were read, how many had a number, and the smallest
     /// and largest number (NaN without numbers).
     int tuples() const { return tuples_; }
@@ -42,9 +42,9 @@ public:
 
 private:
     std::string column_;
-    std::vector<double> numbers; // by rowid
-    std::vector<int> cats;       // by rowid
-    std::vector<std::string> names;
+    std::vector<double> numbers_; // by rowid
+    std::vector<int> cats_;       // by rowid
+    std::vector<std::string> names_;
     int tuples_ = 0, withNumber_ = 0;
     double min_ = NAN, max_ = NAN;
 };

@@ -1,6 +1,5 @@
 #include "GLTexture.h"
 
-#include "AppBitmaps.h"
 #include "wxEnhancedGLCanvas.h"
 
 #include <GL/gl.h>
@@ -67,7 +66,7 @@ void GLTexture::SetPixels(int w, int h, std::vector<uint8_t> rgba) {
 
 bool GLTexture::Load(const std::string& path, bool flip) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    const wxString file = appImagePath(path);
+    const wxString file(path);
     if (file.empty()) return false;
     wxLogNull quiet;
     wxImage image;

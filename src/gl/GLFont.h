@@ -10,21 +10,11 @@
 // sans face; a hyphenated name such as "Helvetica-Narrow" is looked up as
 // "Helvetica Narrow") and rasterised with FreeType into glBitmap lists.
 
+#include "TextAlign.h"
+
 #include <map>
 #include <string>
 #include <vector>
-
-/// Alignment of text against its anchor point, one enumeration for both
-/// directions. Vertical: AlignTop, AlignMiddle, AlignBaseline. Horizontal:
-/// AlignLeft, AlignCentre, AlignRight.
-enum TextAlign {
-    AlignTop = 0,
-    AlignMiddle = 1,
-    AlignBaseline = 2,
-    AlignLeft = 3,
-    AlignCentre = 4,
-    AlignRight = 5,
-};
 
 /// One bitmap font, owned by its user (one per use site). Advances and the
 /// tallest glyph are measured with FreeType alone when the face or height is
@@ -68,7 +58,7 @@ public:
 
     /// Height in pixels of the tallest glyph (its inked box) over the 96
     /// characters (0 when the face could not be opened).
-    float maxHeight() const { return static_cast<float>(m_maxHeight); }
+    float maxHeight() const { return static_cast<float>(tallestGlyph); }
 
     /// Advance in pixels of character `c` (0 outside 32 to 127).
     int advanceOf(int c) const;
@@ -120,7 +110,7 @@ private:
     const void* listOwner = nullptr;
     std::string faceName;
     int height = 24;
-    int m_maxHeight = 0;
+    int tallestGlyph = 0;
     int advance[96] = {};
     /// Characters beyond 32 to 127 met so far (measuring fills it too).
     mutable std::map<char32_t, Glyph> glyphs;

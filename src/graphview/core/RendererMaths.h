@@ -9,7 +9,7 @@
 // table grid.
 
 #include "AttrValue.h"
-#include "GLFont.h"
+#include "TextAlign.h"
 
 #include <cstdint>
 #include <functional>

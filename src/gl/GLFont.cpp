@@ -314,13 +314,13 @@ const GLFont::Glyph& GLFont::glyph(char32_t c) const {
 
 void GLFont::measure() {
     std::fill(std::begin(advance), std::end(advance), 0);
-    m_maxHeight = 0;
+    tallestGlyph = 0;
     FT_Face face = sizedFace(faceName, height);
     if (!face) return;
     for (int i = 0; i < kCharCount; ++i) {
         if (!loadMonoGlyph(face, kFirstChar + i)) continue;
         advance[i] = static_cast<int>((face->glyph->advance.x + 32) >> 6);
-        m_maxHeight = std::max(m_maxHeight, static_cast<int>(face->glyph->bitmap.rows));
+        tallestGlyph = std::max(tallestGlyph, static_cast<int>(face->glyph->bitmap.rows));
     }
 }
 
@@ -422,9 +422,9 @@ void GLFont::draw(float x, float y, const char* format, ...) {
     else if (hAlign == AlignRight)
         dx = static_cast<float>(-width);
     if (vAlign == AlignTop)
-        dy = -static_cast<float>(m_maxHeight);
+        dy = -static_cast<float>(tallestGlyph);
     else if (vAlign == AlignMiddle)
-        dy = -m_maxHeight / 2.0f;
+        dy = -tallestGlyph / 2.0f;
 
     glRasterPos2f(x + dx, y + dy);
     glPushAttrib(GL_LIST_BIT);

@@ -1,7 +1,7 @@
 // Connects the application shell to the subsystems built on top of it. This is
 // the one place that knows every kind of view; the shell itself only sees the
 // hooks of AppViews.h. Each subsystem adds its lines to registerViews() below
-// (and its library to brandolin_main in src/app/CMakeLists.txt if it is not
+// (and its library to brandolin_main in src/main/CMakeLists.txt if it is not
 // there yet). A hook left empty simply disables its command.
 #include "AppViews.h"
 

@@ -36,11 +36,11 @@ public:
     void SetPixel(int x, int y, float r, float g, float b, float a);
     /// Replaces the image by w x h RGBA bytes (w * h * 4 of them).
     void SetPixels(int w, int h, std::vector<uint8_t> rgba);
-    /// Reads a PNG file (path relative to the program's home, as the other
-    /// images). Alpha comes from the file's alpha channel when it has one,
-    /// else near-black pixels (R + G + B < 32) are transparent. Rows top-down,
-    /// or bottom-up with flip. False (image unchanged) when the file cannot
-    /// be read.
+    /// Reads the PNG file at `path` (as given: the caller resolves the
+    /// program's image folder, see appImagePath). Alpha comes from the
+    /// file's alpha channel when it has one, else near-black pixels
+    /// (R + G + B < 32) are transparent. Rows top-down, or bottom-up with
+    /// flip. False (image unchanged) when the file cannot be read.
     bool Load(const std::string& path, bool flip);
 
     /// Uploads the pixels (linear filtering) into the current context, once

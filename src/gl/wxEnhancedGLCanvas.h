@@ -119,7 +119,6 @@ public:
     /// true). Without caching every paint draws the scene and the image
     /// handed to DrawScene has no pixels.
     void SetCachingEnabled(bool enabled);
-    bool IsCachingEnabled() const { return cachingEnabled; }
 
     /// The OpenGL context of this canvas (shared with the canvas it was
     /// created with), or null when none could be made. Owned by the canvases
