@@ -854,6 +854,9 @@ TEST_F(TableFrameTest, LabelClickDrawsTheSortedRowsFirstAndThePassAfterwards) {
 
     // After the pass: every other column clustered again, and drawn.
     ASSERT_TRUE(guitest::waitUntil("the pass", [&] { return !data->IsOptimizePending(); }));
+    // The pass's end asks for a drawing; an earlier one (the status line's)
+    // may already have counted, so the asked-for one is made now.
+    win->Update();
     ASSERT_TRUE(guitest::waitUntil("the pass's clusters drawn",
                                    [&] { return win->GetDrawCount() > sortedDraws; }));
     EXPECT_EQ(data->GetClusterEntry(open).level, 0);
