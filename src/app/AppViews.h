@@ -15,6 +15,7 @@ class AppMDIChild;
 class DatabaseUI;
 class VisualizationTable;
 class ScenariosUI;
+class ScenarioCatalogue;
 
 /// A window made by a hook: the same object seen as a toolkit window (to show,
 /// hide and destroy it) and as its own class (to hand it to other code). The
@@ -73,7 +74,9 @@ struct AppViews {
 /// The process-wide hooks (GUI thread only).
 AppViews& appViews();
 
-/// Fills appViews() with every subsystem the program is linked with. Defined in
-/// ViewRegistration.cpp, which is part of the executable, not of brandolin_app;
-/// tests fill the hooks they need themselves.
-void registerViews();
+/// Fills appViews() with every subsystem the program is linked with; the
+/// scenario chooser and the predefined scenarios use `catalogue`, which must
+/// outlive the main frame. Defined in ViewRegistration.cpp, which is part of
+/// the executable, not of brandolin_app; tests fill the hooks they need
+/// themselves.
+void registerViews(ScenarioCatalogue& catalogue);

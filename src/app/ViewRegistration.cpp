@@ -12,14 +12,14 @@
 #include "GlutText.h"
 #include "PredefinedScenarios.h"
 #include "RendererKinds.h"
-#include "ScenarioLists.h"
+#include "ScenarioCatalogue.h"
 #include "ScenariosUI.h"
 #include "TableFrame.h"
 #include "TreemapView.h"
 #include "ViewBuilderDialog.h"
 #include "VisualizationTable.h"
 
-void registerViews() {
+void registerViews(ScenarioCatalogue& catalogue) {
     AppViews& views = appViews();
     (void)views;
     initGlutText(); // GLUT's bitmap fonts (captions, chart labels) need it once, before any text
@@ -28,14 +28,10 @@ void registerViews() {
     // (The visualization settings keep no registry of their own: the dialog
     // finds its views in the treemap view registry.)
     views.createTreemapViewRegistry = [] { TreemapView::registry(); };
-    views.createScenarioRegistries = [] {
-        layoutScenarios();
-        renderScenarios();
-        quickSettingsScenarios();
-        completeScenarios();
-    };
+    // (The scenarios live in the catalogue the application made: there is no
+    // registry of them to create.)
     views.registerRendererKinds = [] { registerStandardRendererKinds(); };
-    views.createPredefinedScenarios = [] { createPredefinedScenarios(); };
+    views.createPredefinedScenarios = [&catalogue] { createPredefinedScenarios(catalogue); };
 
     // Database view (owned by the main frame, created hidden):
     views.makeDatabaseView = [](AppMainFrame* frame) -> AppOwnedWindow<DatabaseUI> {
@@ -69,8 +65,8 @@ void registerViews() {
     };
 
     // Scenario chooser (owned by the main frame, hidden):
-    views.makeScenarioChooser = [](AppMainFrame* frame) -> AppOwnedWindow<ScenariosUI> {
-        return new ScenariosUI(frame);
+    views.makeScenarioChooser = [&catalogue](AppMainFrame* frame) -> AppOwnedWindow<ScenariosUI> {
+        return new ScenariosUI(frame, catalogue);
     };
     visualizationDialogHooks().setChooserView = [](ScenariosUI* chooser, TreemapView* view) {
         chooser->setView(view);

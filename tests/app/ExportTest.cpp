@@ -142,7 +142,7 @@ protected:
     void SetUp() override {
         AppConfig::load("/nonexistent/Brandolin.cfg").setValue("UI.confirmClose", "0");
         delete wxConfigBase::Set(new wxFileConfig("BrandolinExportTest", "", "", "", 0));
-        wireProgramViews();
+        wireProgramViews(catalogue);
         setAppMessageBox([](const wxString&, const wxString&, long, wxWindow*) { return wxOK; });
     }
     void TearDown() override {
@@ -182,6 +182,7 @@ protected:
         return view;
     }
 
+    ScenarioCatalogue catalogue; // outlives the frame each test closes in TearDown
     testfiles::TempDir files;
 };
 

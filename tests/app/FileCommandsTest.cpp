@@ -46,7 +46,7 @@ protected:
         AppConfig::load("/nonexistent/Brandolin.cfg").setValue("UI.confirmClose", "0");
         // Recent files live in a configuration of this test only (no file).
         delete wxConfigBase::Set(new wxFileConfig("BrandolinTest", "", "", "", 0));
-        wireProgramViews();
+        wireProgramViews(catalogue);
         setAppMessageBox([this](const wxString& message, const wxString&, long, wxWindow*) {
             boxes.push_back(message.ToStdString());
             return wxOK;
@@ -76,6 +76,7 @@ protected:
         frame->ProcessWindowEvent(event);
     }
 
+    ScenarioCatalogue catalogue; // outlives the frame each test closes in TearDown
     testfiles::TempDir files;
     AppMainFrame* frame = nullptr;
     std::vector<std::string> boxes;

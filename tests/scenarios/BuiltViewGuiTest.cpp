@@ -13,6 +13,7 @@
 #include "RendererMap.h"
 #include "SavedViews.h"
 #include "ScenarioApplying.h"
+#include "ScenarioCatalogue.h"
 #include "ScenariosUI.h"
 #include "SqlDatabase.h"
 #include "TestFiles.h"
@@ -73,6 +74,9 @@ protected:
         guitest::processPendingDeletes();
         unloadAllDatabases();
     }
+
+    /// No predefined scenarios: the chooser lists the saved views only.
+    ScenarioCatalogue catalogue;
 
     bool paint() {
         const int before = view->GetPaintCount();
@@ -249,7 +253,7 @@ TEST_F(BuiltViewGui, BuildsKeepsAndOffersAViewOnlyWhereItsColumnsAre) {
 
     // The chooser lists it as the user's, applies it, and on a table without
     // its columns says which it needs and applies nothing.
-    auto* chooser = new ScenariosUI(frame);
+    auto* chooser = new ScenariosUI(frame, catalogue);
     chooser->setView(view);
     const int entry = chooser->m_completeList->FindString(wxString::FromUTF8("Yours: Shops"));
     ASSERT_NE(entry, wxNOT_FOUND);

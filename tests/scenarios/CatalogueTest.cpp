@@ -21,7 +21,7 @@
 #include "RenderScenario.h"
 #include "RenderScenario6.h"
 #include "RendererMap.h"
-#include "ScenarioLists.h"
+#include "ScenarioCatalogue.h"
 #include "SelectionInteractor.h"
 #include "SetRenderer.h"
 #include "TableLayout.h"
@@ -40,9 +40,10 @@ namespace {
 
 class Catalogue : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (completeScenarios().empty()) createPredefinedScenarios();
-    }
+    void SetUp() override { createPredefinedScenarios(catalogue); }
+
+    /// The test's own catalogue of the built-in scenarios.
+    ScenarioCatalogue catalogue;
 };
 
 template <class List, class Name> std::vector<std::string> names(const List& list, Name name) {
@@ -96,9 +97,9 @@ std::vector<std::string> describe(const RendererMap& map) {
     return out;
 }
 
-Ref<RendererMap> build(int index) {
+Ref<RendererMap> build(const ScenarioCatalogue& catalogue, int index) {
     Ref<RendererMap> map(new RendererMap);
-    renderScenarios()[static_cast<size_t>(index)]->buildRenderers(map.get(), nullptr);
+    catalogue.renders()[static_cast<size_t>(index)]->buildRenderers(map.get(), nullptr);
     return map;
 }
 
@@ -107,24 +108,24 @@ Ref<RendererMap> build(int index) {
 TEST_F(Catalogue, ListsHoldTheScenariosInCreationOrder) {
     using V = std::vector<std::string>;
     EXPECT_EQ(
-        names(clusterScenarios(), [](const ClusterAlgorithmStack& s) { return s.name(); }),
+        names(catalogue.clusters(), [](const ClusterAlgorithmStack& s) { return s.name(); }),
         (V{"No clustering", "Date/open clustering", "Cluster on category, then on companies",
            "Cluster on category / companies / date", "Cluster on category, then on companies"}));
     EXPECT_EQ(
-        names(renderScenarios(), [](const RenderScenario& s) { return s.name; }),
+        names(catalogue.renders(), [](const RenderScenario& s) { return s.name; }),
         (V{"Show all keys,tuples in a table", "Show open vs close", "Show clustering with treemap",
            "Show open and close", "Open/close values/tuple", "Show share evolution per company",
            "Market treemap colored by day gains/losses", "Market treemap 2"}));
-    EXPECT_EQ(names(layoutScenarios(), [](const LayoutScenario& s) { return s.name; }),
+    EXPECT_EQ(names(catalogue.layouts(), [](const LayoutScenario& s) { return s.name; }),
               (V{"Flat table", "Treemap,treemap,strip", "Treemap", "Treemap of tables", "Strip"}));
     EXPECT_EQ(
-        names(quickSettingsScenarios(), [](const QuickSettingsScenario& s) { return s.name; }),
+        names(catalogue.quickSettings(), [](const QuickSettingsScenario& s) { return s.name; }),
         (V{"Market map settings", "Market map settings"}));
-    auto* q0 = dynamic_cast<QuickSettingsScenario01*>(quickSettingsScenarios()[0].get());
-    auto* q1 = dynamic_cast<QuickSettingsScenario01*>(quickSettingsScenarios()[1].get());
+    auto* q0 = dynamic_cast<QuickSettingsScenario01*>(catalogue.quickSettings()[0].get());
+    auto* q1 = dynamic_cast<QuickSettingsScenario01*>(catalogue.quickSettings()[1].get());
     ASSERT_TRUE(q0 && q1);
-    EXPECT_EQ(q0->render_scenario, renderScenarios()[6].get());
-    EXPECT_EQ(q1->render_scenario, renderScenarios()[7].get());
+    EXPECT_EQ(q0->render_scenario.get(), catalogue.renders()[6].get());
+    EXPECT_EQ(q1->render_scenario.get(), catalogue.renders()[7].get());
 }
 
 TEST_F(Catalogue, CompleteScenariosCombineTheListedParts) {
@@ -142,19 +143,19 @@ TEST_F(Catalogue, CompleteScenariosCombineTheListedParts) {
         {"Market map scenario 1", 3, 6, 1, 0},
         {"Market map scenario 2", 2, 7, 1, 1},
     };
-    ASSERT_EQ(completeScenarios().size(), std::size(rows));
+    ASSERT_EQ(catalogue.completes().size(), std::size(rows));
     for (size_t i = 0; i < std::size(rows); ++i) {
-        const CompleteScenario& c = *completeScenarios()[i];
+        const CompleteScenario& c = *catalogue.completes()[i];
         SCOPED_TRACE(rows[i].name);
         EXPECT_EQ(c.name, rows[i].name);
-        EXPECT_EQ(c.cluster_scenario, clusterScenarios()[rows[i].cluster].get());
-        EXPECT_EQ(c.render_scenario, renderScenarios()[rows[i].render].get());
-        EXPECT_EQ(c.layout_scenario, layoutScenarios()[rows[i].layout].get());
+        EXPECT_EQ(c.cluster_scenario, catalogue.clusters()[rows[i].cluster].get());
+        EXPECT_EQ(c.render_scenario, catalogue.renders()[rows[i].render].get());
+        EXPECT_EQ(c.layout_scenario, catalogue.layouts()[rows[i].layout].get());
         EXPECT_EQ(c.quick_settings,
-                  rows[i].quick < 0 ? nullptr : quickSettingsScenarios()[rows[i].quick].get());
-        EXPECT_EQ(findCompleteScenario(rows[i].name), &c);
+                  rows[i].quick < 0 ? nullptr : catalogue.quickSettings()[rows[i].quick].get());
+        EXPECT_EQ(catalogue.findComplete(rows[i].name), &c);
     }
-    EXPECT_EQ(findCompleteScenario("no such scenario"), nullptr);
+    EXPECT_EQ(catalogue.findComplete("no such scenario"), nullptr);
 }
 
 TEST_F(Catalogue, ClusterScenariosHoldTheirAlgorithms) {
@@ -182,24 +183,24 @@ TEST_F(Catalogue, ClusterScenariosHoldTheirAlgorithms) {
     };
     for (size_t i = 0; i < std::size(expected); ++i) {
         V got;
-        for (const auto& a : clusterScenarios()[i]->getAlgorithms())
+        for (const auto& a : catalogue.clusters()[i]->getAlgorithms())
             got.push_back(line(a.get()));
         EXPECT_EQ(got, expected[i]) << "cluster scenario " << i;
     }
-    auto* days = dynamic_cast<CsmClusterAlgorithm_Str*>(clusterScenarios()[1]->algorithm(0));
+    auto* days = dynamic_cast<CsmClusterAlgorithm_Str*>(catalogue.clusters()[1]->algorithm(0));
     ASSERT_TRUE(days);
     EXPECT_EQ(days->description(), "Cluster on days");
     EXPECT_EQ(days->rangeMin(), "05-1-1");
     EXPECT_EQ(days->splitPoints(), (V{"05-2-1", "05-3-1", "05-4-1", "05-5-1", "05-6-1"}));
-    auto* open = dynamic_cast<CsmClusterAlgorithm_Float*>(clusterScenarios()[1]->algorithm(1));
+    auto* open = dynamic_cast<CsmClusterAlgorithm_Float*>(catalogue.clusters()[1]->algorithm(1));
     ASSERT_TRUE(open);
     EXPECT_EQ(open->splitPoints(), (std::vector<float>{1.35f, 1.4f}));
     EXPECT_EQ(open->description(), "Cluster on open");
-    EXPECT_EQ(clusterScenarios()[2]->algorithm(0)->description(), "Default clustering");
+    EXPECT_EQ(catalogue.clusters()[2]->algorithm(0)->description(), "Default clustering");
 }
 
 TEST_F(Catalogue, LayoutScenariosMakeTheirLayouts) {
-    Ref<TreeDataLayout> flat = layoutScenarios()[0]->createLayout(nullptr);
+    Ref<TreeDataLayout> flat = catalogue.layouts()[0]->createLayout(nullptr);
     auto* table = dynamic_cast<TableLayout*>(flat.get());
     ASSERT_TRUE(table);
     EXPECT_FLOAT_EQ(table->cellAspect(), 8.0f);
@@ -211,16 +212,16 @@ TEST_F(Catalogue, LayoutScenariosMakeTheirLayouts) {
         EXPECT_FLOAT_EQ(t->heightFactor(), height);
         EXPECT_TRUE(t->orientationFlag());
     };
-    Ref<TreeDataLayout> levels = layoutScenarios()[1]->createLayout(nullptr);
+    Ref<TreeDataLayout> levels = catalogue.layouts()[1]->createLayout(nullptr);
     auto* level = dynamic_cast<LevelLayout*>(levels.get());
     ASSERT_TRUE(level);
     treemap(level->getLevelLayout(-1), Squarified, 0.95f);
     treemap(level->getLevelLayout(2), Strip, 0.95f);
     treemap(level->getLevelLayout(3), Strip, 0.95f);
 
-    treemap(layoutScenarios()[2]->createLayout(nullptr).get(), Squarified, 0.75f);
+    treemap(catalogue.layouts()[2]->createLayout(nullptr).get(), Squarified, 0.75f);
 
-    Ref<TreeDataLayout> tables = layoutScenarios()[3]->createLayout(nullptr);
+    Ref<TreeDataLayout> tables = catalogue.layouts()[3]->createLayout(nullptr);
     auto* mixed = dynamic_cast<LevelLayout*>(tables.get());
     ASSERT_TRUE(mixed);
     treemap(mixed->getLevelLayout(0), Squarified, 0.95f);
@@ -228,7 +229,7 @@ TEST_F(Catalogue, LayoutScenariosMakeTheirLayouts) {
     ASSERT_TRUE(cells);
     EXPECT_FLOAT_EQ(cells->cellAspect(), 2.0f);
 
-    treemap(layoutScenarios()[4]->createLayout(nullptr).get(), Strip, 0.75f);
+    treemap(catalogue.layouts()[4]->createLayout(nullptr).get(), Strip, 0.75f);
 }
 
 TEST_F(Catalogue, RenderScenariosFillTheMapInOrder) {
@@ -253,12 +254,12 @@ TEST_F(Catalogue, RenderScenariosFillTheMapInOrder) {
          "L1[" + any + "]:Block", "T:Compare", "T:Cushion", "I:Selection", "I:Values"},
     };
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(describe(*build(i)), expected[i]) << "render scenario " << i;
+        EXPECT_EQ(describe(*build(catalogue, i)), expected[i]) << "render scenario " << i;
 }
 
 TEST_F(Catalogue, RenderScenarioSettingsFollowTheTables) {
     // "Show open and close": one frame object shared by both halves.
-    Ref<RendererMap> map3 = build(3);
+    Ref<RendererMap> map3 = build(catalogue, 3);
     auto* both =
         dynamic_cast<SetRenderer*>(map3->getLevelRenderers().at(0).entries()[0].renderer.get());
     ASSERT_TRUE(both);
@@ -275,8 +276,8 @@ TEST_F(Catalogue, RenderScenarioSettingsFollowTheTables) {
     EXPECT_EQ(bars->getAttributes(), (std::vector<std::string>{"close", "date"}));
 
     // The market maps keep their tunable renderers, counted.
-    auto* market = dynamic_cast<RenderScenario6*>(renderScenarios()[6].get());
-    Ref<RendererMap> map6 = build(6);
+    auto* market = dynamic_cast<RenderScenario6*>(catalogue.renders()[6].get());
+    Ref<RendererMap> map6 = build(catalogue, 6);
     ASSERT_TRUE(market->compare_renderer && market->title_renderer);
     EXPECT_TRUE(market->drawsWith(map6.get()));
     EXPECT_FLOAT_EQ(market->compare_renderer->getLowerPercent(), -0.5f);
@@ -287,12 +288,12 @@ TEST_F(Catalogue, RenderScenarioSettingsFollowTheTables) {
     EXPECT_TRUE(market->title_renderer->getEnabled());
     // Without a tree there is no date range, and a new build replaces the kept ones.
     EXPECT_TRUE(market->date_min.isEmpty());
-    Ref<RendererMap> again = build(6);
+    Ref<RendererMap> again = build(catalogue, 6);
     EXPECT_FALSE(market->drawsWith(map6.get()));
     EXPECT_TRUE(market->drawsWith(again.get()));
 
-    auto* market2 = dynamic_cast<RenderScenario6*>(renderScenarios()[7].get());
-    Ref<RendererMap> map7 = build(7);
+    auto* market2 = dynamic_cast<RenderScenario6*>(catalogue.renders()[7].get());
+    Ref<RendererMap> map7 = build(catalogue, 7);
     EXPECT_FALSE(market2->title_renderer->getEnabled()) << "titles only with scenario 6";
     EXPECT_EQ(market2->cushion_renderer->getCustomName(), "Market treemap | Cushions");
     EXPECT_EQ(market2->block_renderer->getLineWidth(), 3);

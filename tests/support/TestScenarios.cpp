@@ -39,7 +39,7 @@ std::vector<std::string> treeColumns(const TreeData* tree) {
 } // namespace
 
 DefaultTreemapLayoutScenario::DefaultTreemapLayoutScenario()
-    : LayoutScenario("Default treemap", Unlisted{}) {}
+    : LayoutScenario("Default treemap") {}
 
 Ref<TreeDataLayout> DefaultTreemapLayoutScenario::createLayout(TreeData* tree) {
     Ref<TreemapLayout> layout(new TreemapLayout);
@@ -50,7 +50,7 @@ Ref<TreeDataLayout> DefaultTreemapLayoutScenario::createLayout(TreeData* tree) {
 }
 
 DefaultRenderScenario::DefaultRenderScenario()
-    : RenderScenario("Default test rendering", Unlisted{}) {}
+    : RenderScenario("Default test rendering") {}
 
 void DefaultRenderScenario::buildRenderers(RendererMap* map, TreeData* tree) {
     if (!map) return;
