@@ -10,8 +10,10 @@
 #include "CsmClusterAlgorithm_Attr.h"
 #include "CsmClusterAlgorithm_Float.h"
 #include "CsmClusterAlgorithm_Str.h"
+#include "CsmSelection.h"
 #include "CsmSortAlgorithm.h"
 #include "CushionRenderer.h"
+#include "GuiTestHelpers.h"
 #include "LayoutScenario.h"
 #include "LegendRenderer.h"
 #include "LevelLayout.h"
@@ -21,18 +23,27 @@
 #include "RenderScenario.h"
 #include "RenderScenario6.h"
 #include "RendererMap.h"
+#include "ScenarioApplying.h"
 #include "ScenarioCatalogue.h"
 #include "SelectionInteractor.h"
 #include "SetRenderer.h"
+#include "SqlDatabase.h"
 #include "TableLayout.h"
 #include "TableRenderer.h"
+#include "TestFiles.h"
 #include "TestInteractor.h"
 #include "TitleRenderer.h"
+#include "TreeData.h"
+#include "TreeNode.h"
+#include "TreemapView.h"
 #include "TreemapLayout.h"
 #include "TwoValCompareRenderer.h"
 
 #include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/image.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -280,21 +291,177 @@ TEST_F(Catalogue, RenderScenarioSettingsFollowTheTables) {
     Ref<RendererMap> map6 = build(catalogue, 6);
     ASSERT_TRUE(market->compare_renderer && market->title_renderer);
     EXPECT_TRUE(market->drawsWith(map6.get()));
-    EXPECT_FLOAT_EQ(market->compare_renderer->getLowerPercent(), -0.5f);
-    EXPECT_FLOAT_EQ(market->compare_renderer->getUpperPercent(), 0.5f);
-    EXPECT_EQ(market->compare_renderer->getFirstAttribute(), "open");
-    EXPECT_EQ(market->compare_renderer->getSecondAttribute(), "close");
-    EXPECT_EQ(market->block_renderer->getLineWidth(), 4);
-    EXPECT_TRUE(market->title_renderer->getEnabled());
     // Without a tree there is no date range, and a new build replaces the kept ones.
     EXPECT_TRUE(market->date_min.isEmpty());
     Ref<RendererMap> again = build(catalogue, 6);
     EXPECT_FALSE(market->drawsWith(map6.get()));
     EXPECT_TRUE(market->drawsWith(again.get()));
 
+    // The second one names its cushions in the renderer settings.
     auto* market2 = dynamic_cast<RenderScenario6*>(catalogue.renders()[7].get());
     Ref<RendererMap> map7 = build(catalogue, 7);
-    EXPECT_FALSE(market2->title_renderer->getEnabled()) << "titles only with scenario 6";
+    ASSERT_TRUE(market2 && market2->cushion_renderer);
     EXPECT_EQ(market2->cushion_renderer->getCustomName(), "Market treemap | Cushions");
-    EXPECT_EQ(market2->block_renderer->getLineWidth(), 3);
+}
+
+namespace {
+
+/// The market maps drawn off screen at a small size: a category of one
+/// company whose quotes of one day only rise, and one whose quotes only fall.
+class MarketMap : public Catalogue {
+protected:
+    void SetUp() override {
+        Catalogue::SetUp();
+        const std::string sql =
+            "CREATE TABLE quotes (category TEXT, name TEXT, date TEXT, time TEXT, open REAL,"
+            " close REAL);"
+            "INSERT INTO quotes VALUES ('Gains', 'Rise', '05-1-3', '10:00', 1.00, 1.05),"
+            " ('Gains', 'Rise', '05-1-3', '14:00', 1.05, 1.10),"
+            " ('Losses', 'Fall', '05-1-3', '10:00', 1.00, 0.95),"
+            " ('Losses', 'Fall', '05-1-3', '14:00', 0.95, 0.90);";
+        std::string error;
+        db = openDatabase(testfiles::writeDatabase(tmp.path("quotes.db"), sql), &error);
+        ASSERT_TRUE(db) << error;
+        frame = new wxFrame(nullptr, wxID_ANY, "market map", wxPoint(0, 0), wxSize(260, 200));
+        view = new TreemapView(frame, wxID_ANY, wxPoint(0, 0), wxSize(260, 200));
+        frame->Show();
+        ASSERT_TRUE(guitest::waitUntil([&] { return view->IsShownOnScreen(); }));
+    }
+
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        guitest::processPendingDeletes();
+        unloadAllDatabases();
+    }
+
+    /// Applies the complete scenario `name` to the table as a drop shows it;
+    /// its render scenario, or null.
+    RenderScenario6* apply(const char* name) {
+        Ref<TreeData> tree(new TreeData(db->getTable("quotes")));
+        tree->expandTuples();
+        view->setTreeData(tree.get());
+        const CompleteScenario* scenario = catalogue.findComplete(name);
+        EXPECT_TRUE(scenario) << name;
+        if (!scenario) return nullptr;
+        std::string error;
+        EXPECT_TRUE(applyScenarioWithFeedback(*scenario, view, &error)) << error;
+        return dynamic_cast<RenderScenario6*>(scenario->render_scenario);
+    }
+
+    /// The view's picture drawn off screen at the view's own size, so the
+    /// nodes' rectangles give the pixels.
+    wxImage picture() {
+        wxImage image;
+        std::string error;
+        const wxSize size = view->GetClientSize();
+        EXPECT_TRUE(view->renderPicture(size.x, size.y, image, &error)) << error;
+        return image;
+    }
+
+    /// The level-1 cluster (category) labelled `label`, or null.
+    TreeNode* category(const std::string& label) const {
+        TreeNode* root = view->getTreeData()->getRoot();
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->selection() && root->child(i)->selection()->label() == label)
+                return root->child(i);
+        return nullptr;
+    }
+
+    testfiles::TempDir tmp;
+    SqlDatabase* db = nullptr;
+    wxFrame* frame = nullptr;
+    TreemapView* view = nullptr;
+};
+
+struct Pixel {
+    int r, g, b;
+};
+
+/// Colour of `image` at (x, y), y counted upwards as in the nodes' rectangles.
+Pixel at(const wxImage& image, float x, float y) {
+    const int column = static_cast<int>(x);
+    const int row = image.GetHeight() - 1 - static_cast<int>(y);
+    return {image.GetRed(column, row), image.GetGreen(column, row), image.GetBlue(column, row)};
+}
+
+/// Pixels of text inside `node`, 6 pixels in from its borders: the tiles are
+/// pure greens or pure reds under their cushions, titles are light.
+int textPixels(const wxImage& image, const TreeNode* node) {
+    const NodeRect& r = node->rect();
+    int n = 0;
+    for (float y = r.y0 + 6; y < r.y1 - 6; ++y)
+        for (float x = r.x0 + 6; x < r.x1 - 6; ++x) {
+            const Pixel p = at(image, x, y);
+            if (std::min(p.r, p.g) > 60) ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+// Both market maps, drawn: a rising day green, a falling one red, the
+// categories framed in yellow, the titles shown by the first and hidden by
+// the second until the quick settings show them.
+TEST_F(MarketMap, DrawsRisesFallsFramesAndTitles) {
+    struct Case {
+        const char* scenario;
+        int frame; // width of the categories' yellow frame, pixels
+        bool titles;
+    } const cases[] = {
+        {"Market map scenario 1", 4, true},
+        {"Market map scenario 2", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        RenderScenario6* market = apply(c.scenario);
+        ASSERT_TRUE(market && market->title_renderer);
+        TreeNode* gains = category("Gains");
+        TreeNode* losses = category("Losses");
+        ASSERT_TRUE(gains && losses);
+        const wxImage shown = picture();
+        ASSERT_TRUE(shown.IsOk());
+
+        // A quarter up the middle of each category: below the titles.
+        auto quarter = [&](const TreeNode* node) {
+            const NodeRect& r = node->rect();
+            return at(shown, (r.x0 + r.x1) / 2, r.y0 + r.height() / 4);
+        };
+        const Pixel rise = quarter(gains), fall = quarter(losses);
+        EXPECT_GT(rise.g, 40);
+        EXPECT_GT(rise.g, 2 * rise.r + 20) << "green-ish";
+        EXPECT_GT(rise.g, 2 * rise.b + 20) << "green-ish";
+        EXPECT_GT(fall.r, 40);
+        EXPECT_GT(fall.r, 2 * fall.g + 20) << "red-ish";
+        EXPECT_GT(fall.r, 2 * fall.b + 20) << "red-ish";
+
+        // Across the border of the two categories half-way up: the tiles'
+        // colours, then the frame (yellow at both ends; the categories' thin
+        // grey border may cross it), then the other tile's colour.
+        ASSERT_FLOAT_EQ(gains->rect().x1, losses->rect().x0);
+        const float border = gains->rect().x1, y = gains->rect().height() / 2;
+        std::vector<Pixel> framed;
+        for (float x = border - 8; x < border + 8; ++x) {
+            const Pixel p = at(shown, x, y);
+            if (std::min(p.r, p.g) > 100) framed.push_back(p);
+        }
+        EXPECT_EQ(static_cast<int>(framed.size()), c.frame);
+        for (const Pixel& end : framed.empty() ? std::vector<Pixel>{} : std::vector<Pixel>{framed.front(), framed.back()}) {
+            EXPECT_GT(end.r, 200);
+            EXPECT_GT(end.g, 200);
+            EXPECT_LT(end.b, 80) << "yellow";
+        }
+
+        // Titles on and off.
+        EXPECT_EQ(textPixels(shown, gains) > 20, c.titles);
+        EXPECT_EQ(textPixels(shown, losses) > 20, c.titles);
+        market->title_renderer->setEnabled(!c.titles);
+        const wxImage toggled = picture();
+        EXPECT_EQ(textPixels(toggled, gains) > 20, !c.titles);
+        EXPECT_EQ(textPixels(toggled, losses) > 20, !c.titles);
+        if (!c.titles) {
+            EXPECT_EQ(textPixels(shown, gains), 0) << "no titles at all";
+        } else {
+            EXPECT_EQ(textPixels(toggled, gains), 0) << "no titles at all";
+        }
+    }
 }
