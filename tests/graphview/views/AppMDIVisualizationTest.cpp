@@ -10,6 +10,7 @@
 #include "QuickSettingsScenario.h"
 #include "RendererMap.h"
 #include "SqlDatabase.h"
+#include "ScopeExit.h"
 #include "TestFiles.h"
 #include "TestScenarios.h"
 #include "TreeData.h"
@@ -226,6 +227,7 @@ TEST_F(AppMDIVisualizationTest, DroppedTableIsDrawnAsCushionTreemap) {
     for (int i = 0; i < 40; ++i)
         sql += "INSERT INTO quotes VALUES('C" + std::to_string(i % 7) + "', " +
                std::to_string(1.0 + i * 0.01) + ");";
+    testfiles::ScopeExit unload([] { unloadAllDatabases(); }); // however the test ends
     SqlDatabase* loaded = openDatabase(testfiles::writeDatabase(files.path("quotes.db"), sql));
     ASSERT_NE(loaded, nullptr);
     {
@@ -253,5 +255,4 @@ TEST_F(AppMDIVisualizationTest, DroppedTableIsDrawnAsCushionTreemap) {
         EXPECT_EQ(shaded, 40);
         window->getView()->setTreeData(nullptr);
     }
-    unloadAllDatabases();
 }
