@@ -58,4 +58,3 @@ private:
     std::vector<Ref<CsmAlgorithm>> algorithms;
     std::string name_;
 };
-

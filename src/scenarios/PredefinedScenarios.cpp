@@ -100,8 +100,7 @@ void createPredefinedScenarios(ScenarioCatalogue& catalogue) {
     catalogue.addComplete(cluster(0), r2, treemap, nullptr, "Demonstrates usage of treemap");
     catalogue.addComplete(cluster(0), r0, flatTable, nullptr,
                           "Shows all tuples in a tabular format");
-    catalogue.addComplete(cluster(1), r2, tables, nullptr,
-                          "Show open courses per day per company");
+    catalogue.addComplete(cluster(1), r2, tables, nullptr, "Show open courses per day per company");
     catalogue.addComplete(cluster(4), r5, tables, nullptr, "Graph open courses");
     catalogue.addComplete(cluster(3), r6, treemapStrip, quick6, "Market map scenario 1");
     catalogue.addComplete(cluster(2), r7, treemapStrip, quick7, "Market map scenario 2");

@@ -51,9 +51,7 @@ public:
     const std::vector<Ref<RenderScenario>>& renders() const { return m_renders; }
     const std::vector<Ref<LayoutScenario>>& layouts() const { return m_layouts; }
     const std::vector<Ref<QuickSettingsScenario>>& quickSettings() const { return m_quick; }
-    const std::vector<std::unique_ptr<CompleteScenario>>& completes() const {
-        return m_completes;
-    }
+    const std::vector<std::unique_ptr<CompleteScenario>>& completes() const { return m_completes; }
 
     /// The complete scenario named `name` (first match; letters compare
     /// without regard to case when no name matches exactly), or null.

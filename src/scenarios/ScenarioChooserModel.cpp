@@ -26,8 +26,7 @@ template <class List> auto itemAt(const List& list, int i) -> decltype(list[0].g
     return list[static_cast<size_t>(i)].get();
 }
 
-template <class List, class Name>
-std::vector<std::string> namesOf(const List& list, Name name) {
+template <class List, class Name> std::vector<std::string> namesOf(const List& list, Name name) {
     std::vector<std::string> names;
     for (const auto& item : list)
         names.push_back(name(*item));
@@ -67,10 +66,10 @@ std::vector<std::string> ScenarioChooserModel::entries(List list) const {
     const ScenarioCatalogue& c = m_catalogue;
     switch (list) {
     case Complete: {
-        std::vector<std::string> shown = namesOf(c.completes(), [](const CompleteScenario& s) {
-            return s.name;
-        });
-        shown.resize(static_cast<size_t>(std::min<int>(m_completes, static_cast<int>(shown.size()))));
+        std::vector<std::string> shown =
+            namesOf(c.completes(), [](const CompleteScenario& s) { return s.name; });
+        shown.resize(
+            static_cast<size_t>(std::min<int>(m_completes, static_cast<int>(shown.size()))));
         for (const ViewDefinition& saved : m_saved)
             shown.push_back(savedViewEntry(saved));
         return shown;

@@ -261,10 +261,10 @@ void ScenariosUI::OnBuildView(wxCommandEvent&) {
 
 void ScenariosUI::OnPartChosen(wxCommandEvent& event) {
     // The combination is now the user's own.
-    const ScenarioChooserModel::List list = event.GetId() == ID_CLUSTER_LIST ? ScenarioChooserModel::Cluster
-                                            : event.GetId() == ID_RENDER_LIST
-                                                ? ScenarioChooserModel::Render
-                                                : ScenarioChooserModel::Layout;
+    const ScenarioChooserModel::List list =
+        event.GetId() == ID_CLUSTER_LIST  ? ScenarioChooserModel::Cluster
+        : event.GetId() == ID_RENDER_LIST ? ScenarioChooserModel::Render
+                                          : ScenarioChooserModel::Layout;
     m_model.choosePart(list, listBox(list)->GetSelection());
     showModel(false);
 }

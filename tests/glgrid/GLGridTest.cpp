@@ -5,9 +5,9 @@
 // database table fitted into one window and zoomed back, and the kept
 // picture: repaints with nothing changed copy it, every change draws anew.
 #include "GuiTestHelpers.h"
+#include "ScopeExit.h"
 #include "SelectionGridTable.h"
 #include "SqlDatabase.h"
-#include "ScopeExit.h"
 #include "StatusLog.h"
 #include "TestFiles.h"
 #include "wxGLGrid.h"

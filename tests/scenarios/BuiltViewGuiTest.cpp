@@ -12,10 +12,10 @@
 #include "LegendRenderer.h"
 #include "RendererMap.h"
 #include "SavedViews.h"
-#include "ScopeExit.h"
 #include "ScenarioApplying.h"
 #include "ScenarioCatalogue.h"
 #include "ScenariosUI.h"
+#include "ScopeExit.h"
 #include "SqlDatabase.h"
 #include "TestFiles.h"
 #include "TooltipInteractor.h"
@@ -217,8 +217,8 @@ TEST_F(BuiltViewGui, BuildsKeepsAndOffersAViewOnlyWhereItsColumnsAre) {
     const std::string file = tmp.path("built_view_config");
     wxConfigBase* old = wxConfigBase::Get(false);
     testfiles::ScopeExit restore([old] { wxConfigBase::Set(old); });
-    auto config = std::make_unique<wxFileConfig>("brandolin-test", "", file, "",
-                                                 wxCONFIG_USE_LOCAL_FILE);
+    auto config =
+        std::make_unique<wxFileConfig>("brandolin-test", "", file, "", wxCONFIG_USE_LOCAL_FILE);
     wxConfigBase::Set(config.get());
 
     auto* dialog = new ViewBuilderDialog(frame, view, ViewDefinition());

@@ -35,8 +35,8 @@
 #include "TitleRenderer.h"
 #include "TreeData.h"
 #include "TreeNode.h"
-#include "TreemapView.h"
 #include "TreemapLayout.h"
+#include "TreemapView.h"
 #include "TwoValCompareRenderer.h"
 
 #include <gtest/gtest.h>
@@ -445,7 +445,9 @@ TEST_F(MarketMap, DrawsRisesFallsFramesAndTitles) {
             if (std::min(p.r, p.g) > 100) framed.push_back(p);
         }
         EXPECT_EQ(static_cast<int>(framed.size()), c.frame);
-        for (const Pixel& end : framed.empty() ? std::vector<Pixel>{} : std::vector<Pixel>{framed.front(), framed.back()}) {
+        for (const Pixel& end : framed.empty()
+                                    ? std::vector<Pixel>{}
+                                    : std::vector<Pixel>{framed.front(), framed.back()}) {
             EXPECT_GT(end.r, 200);
             EXPECT_GT(end.g, 200);
             EXPECT_LT(end.b, 80) << "yellow";

@@ -3,6 +3,7 @@
 // be applied, the notes of the user's kept views, and what applying the
 // selection applies.
 
+#include "ScenarioChooserModel.h"
 #include "ClusterAlgorithmStack.h"
 #include "CompleteScenario.h"
 #include "LayoutScenario.h"
@@ -10,7 +11,6 @@
 #include "RenderScenario.h"
 #include "ScenarioApplying.h"
 #include "ScenarioCatalogue.h"
-#include "ScenarioChooserModel.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,7 @@ protected:
     /// The selections of every list: complete, cluster, render, layout, quick.
     static std::vector<int> selections(const M& model) {
         return {model.selection(M::Complete), model.selection(M::Cluster),
-                model.selection(M::Render), model.selection(M::Layout),
-                model.selection(M::Quick)};
+                model.selection(M::Render), model.selection(M::Layout), model.selection(M::Quick)};
     }
 
     ScenarioCatalogue catalogue;
@@ -156,19 +155,33 @@ TEST_F(ChooserModel, ChoosingAnEntrySelectsWhatBelongsToIt) {
         const char* note;          // part of the note ("" : none)
     } const steps[] = {
         {"a complete scenario with quick settings", M::Complete, 0, nullptr, {0, 1, 1, 0, 2}, ""},
-        {"its layout is not listed: the layout list stays", M::Complete, 1, nullptr,
-         {1, 0, 0, 0, 0}, ""},
-        {"only a render: the other lists stay", M::Complete, 2, nullptr, {2, 0, 1, 0, 0}, ""},
-        {"a part by hand: the combination is the user's", M::Layout, 1, nullptr, {-1, 0, 1, 1, 0},
+        {"its layout is not listed: the layout list stays",
+         M::Complete,
+         1,
+         nullptr,
+         {1, 0, 0, 0, 0},
          ""},
-        {"the quick settings follow complete scenarios only", M::Quick, 1, nullptr,
-         {-1, 0, 1, 1, 0}, ""},
-        {"a kept view leaves the parts alone", M::Complete, 3, nullptr, {3, 0, 1, 1, 0},
-         "region"},
-        {"a kept view on a table that lacks its columns", M::Complete, 3, &quotes,
-         {3, 0, 1, 1, 0}, "lacks region, amount"},
-        {"a kept view on a table that has them", M::Complete, 3, &sales, {3, 0, 1, 1, 0},
-         "region"},
+        {"only a render: the other lists stay", M::Complete, 2, nullptr, {2, 0, 1, 0, 0}, ""},
+        {"a part by hand: the combination is the user's",
+         M::Layout,
+         1,
+         nullptr,
+         {-1, 0, 1, 1, 0},
+         ""},
+        {"the quick settings follow complete scenarios only",
+         M::Quick,
+         1,
+         nullptr,
+         {-1, 0, 1, 1, 0},
+         ""},
+        {"a kept view leaves the parts alone", M::Complete, 3, nullptr, {3, 0, 1, 1, 0}, "region"},
+        {"a kept view on a table that lacks its columns",
+         M::Complete,
+         3,
+         &quotes,
+         {3, 0, 1, 1, 0},
+         "lacks region, amount"},
+        {"a kept view on a table that has them", M::Complete, 3, &sales, {3, 0, 1, 1, 0}, "region"},
         {"no entry", M::Complete, -1, nullptr, {-1, 0, 1, 1, 0}, ""},
         {"past the end", M::Complete, 4, nullptr, {-1, 0, 1, 1, 0}, ""},
         {"back to the first", M::Complete, 0, nullptr, {0, 1, 1, 0, 2}, ""},
@@ -207,17 +220,13 @@ TEST_F(ChooserModel, ApplyingTakesTheChosenPartsAskedFor) {
         const char* name;
         bool saved;
     } const cases[] = {
-        {"all of a complete scenario", 0, ApplyAll, ApplyAll, 1, true, "Full",
-         false},
-        {"one part of it", 0, ApplyRender, ApplyRender, 1, true,
-         "your choice", false},
-        {"without quick settings: cleared", 1, ApplyAll, ApplyAll, 0, false,
-         "Plain", false},
-        {"the user's own combination", -1, ApplyAll, ApplyAll, 0, true,
-         "your choice", false},
+        {"all of a complete scenario", 0, ApplyAll, ApplyAll, 1, true, "Full", false},
+        {"one part of it", 0, ApplyRender, ApplyRender, 1, true, "your choice", false},
+        {"without quick settings: cleared", 1, ApplyAll, ApplyAll, 0, false, "Plain", false},
+        {"the user's own combination", -1, ApplyAll, ApplyAll, 0, true, "your choice", false},
         {"a kept view, whole", 3, ApplyAll, ApplyAll, -1, false, "Shops", true},
-        {"a kept view's parts are not the lists'", 3, ApplyCluster, ApplyCluster,
-         1, true, "your choice", false},
+        {"a kept view's parts are not the lists'", 3, ApplyCluster, ApplyCluster, 1, true,
+         "your choice", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

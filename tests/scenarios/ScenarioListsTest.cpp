@@ -1,7 +1,6 @@
 // A scenario catalogue lists what is added to it, in order, and shares it; a
 // complete scenario, wherever it is made, applies its parts to a view.
 
-#include "ScenarioCatalogue.h"
 #include "ClusterAlgorithmStack.h"
 #include "CompleteScenario.h"
 #include "CsmClusterAlgorithm_Str.h"
@@ -9,6 +8,7 @@
 #include "LayoutScenario.h"
 #include "QuickSettingsScenario.h"
 #include "RenderScenario.h"
+#include "ScenarioCatalogue.h"
 #include "ScopeExit.h"
 #include "TestScenarios.h"
 #include "TreeData.h"
