@@ -68,8 +68,8 @@ std::vector<std::string> ScenarioChooserModel::entries(List list) const {
     case Complete: {
         std::vector<std::string> shown =
             namesOf(c.completes(), [](const CompleteScenario& s) { return s.name; });
-        shown.resize(
-            static_cast<size_t>(std::min<int>(m_completes, static_cast<int>(shown.size()))));
+        // Those of the last refill: the kept views' indices follow them.
+        shown.resize(std::min(shown.size(), static_cast<size_t>(m_completes)));
         for (const ViewDefinition& saved : m_saved)
             shown.push_back(savedViewEntry(saved));
         return shown;
