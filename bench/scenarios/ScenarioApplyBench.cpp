@@ -35,7 +35,7 @@
 #include "RenderScenario.h"
 #include "RendererMap.h"
 #include "ScenarioApplying.h"
-#include "ScenarioLists.h"
+#include "ScenarioCatalogue.h"
 #include "SelectionInteractor.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
@@ -265,8 +265,9 @@ int run(const std::string& file, int rounds) {
     }
     std::printf("%s: %d tuples, loaded in %.0f ms\n", file.c_str(), quotes->size(), load * 1e3);
 
-    createPredefinedScenarios();
-    const CompleteScenario* scenario = findCompleteScenario("Market map scenario 1");
+    ScenarioCatalogue catalogue;
+    createPredefinedScenarios(catalogue);
+    const CompleteScenario* scenario = catalogue.findComplete("Market map scenario 1");
     if (!scenario) {
         std::fprintf(stderr, "no complete scenario \"Market map scenario 1\"\n");
         return 1;

@@ -235,8 +235,7 @@ AppMainFrame* startApplication(const AppStartOptions& options, const std::string
     installStatusSink(options.verbose);
 
     const AppViews& views = appViews();
-    for (const auto* hook : {&views.createScenarioRegistries, &views.registerRendererKinds,
-                             &views.createPredefinedScenarios}) {
+    for (const auto* hook : {&views.registerRendererKinds, &views.createPredefinedScenarios}) {
         if (*hook) (*hook)();
     }
 

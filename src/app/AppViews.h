@@ -15,6 +15,7 @@ class AppMDIChild;
 class DatabaseUI;
 class VisualizationTable;
 class ScenariosUI;
+class ScenarioCatalogue;
 
 /// A window made by a hook: the same object seen as a toolkit window (to show,
 /// hide and destroy it) and as its own class (to hand it to other code). The
@@ -39,13 +40,10 @@ struct AppViews {
     // the main frame is built, in the order of the members. They make the
     // process-wide lists that the windows made later read.
 
-    /// Creates the scenario registries (cluster, render, layout, quick settings,
-    /// complete).
-    std::function<void()> createScenarioRegistries;
     /// Registers the renderer kinds (their names and icons, for the settings
     /// dialog and the view builder).
     std::function<void()> registerRendererKinds;
-    /// Creates every predefined scenario, in registry order.
+    /// Creates every predefined scenario, in catalogue order.
     std::function<void()> createPredefinedScenarios;
 
     // Windows. The frame passed is the parent; the toolkit owns the windows made.
@@ -74,8 +72,10 @@ struct AppViews {
 /// The process-wide hooks (GUI thread only).
 AppViews& appViews();
 
-/// Fills appViews() with every subsystem the program is linked with. Defined in
-/// ViewRegistration.cpp, which is part of the executable, not of brandolin_app.
-/// Tests of the whole program call it too (and replace single hooks with a
-/// ScopedOverride); tests of the shell alone fill the hooks they need.
-void registerViews();
+/// Fills appViews() with every subsystem the program is linked with; the
+/// scenario chooser and the predefined scenarios use `catalogue`, which must
+/// outlive the main frame. Defined in ViewRegistration.cpp, which is part of
+/// the executable, not of brandolin_app. Tests of the whole program call it too
+/// (and replace single hooks with a ScopedOverride); tests of the shell alone
+/// fill the hooks they need.
+void registerViews(ScenarioCatalogue& catalogue);

@@ -1,15 +1,12 @@
 #include "CompleteScenario.h"
 
-#include "ScenarioLists.h"
 #include "TreemapView.h"
 
 CompleteScenario::CompleteScenario(ClusterAlgorithmStack* cluster, RenderScenario* render,
                                    LayoutScenario* layout, QuickSettingsScenario* quick,
                                    const std::string& name)
     : name(name), render_scenario(render), cluster_scenario(cluster), layout_scenario(layout),
-      quick_settings(quick) {
-    completeScenarios().emplace_back(this);
-}
+      quick_settings(quick) {}
 
 void CompleteScenario::applyTo(TreemapView* view) const {
     if (!view) return;

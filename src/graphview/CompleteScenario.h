@@ -9,9 +9,9 @@ class LayoutScenario;
 class QuickSettingsScenario;
 class TreemapView;
 
-/// Plain record registered at the end of completeScenarios() on construction.
-/// The list owns the record (create it with new) and keeps it for the whole
-/// run; the scenarios it points to are kept alive by their own lists.
+/// Plain record, made anywhere (a scenario catalogue keeps its own). The
+/// scenarios it points to are not counted: whoever holds the record keeps
+/// them alive as long (a catalogue holds both).
 class CompleteScenario {
 public:
     CompleteScenario(ClusterAlgorithmStack* cluster, RenderScenario* render, LayoutScenario* layout,

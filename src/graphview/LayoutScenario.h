@@ -9,9 +9,8 @@
 class TreeData;
 class TreeDataLayout;
 
-/// Base of the layout scenarios. Every object registers itself at the end of
-/// layoutScenarios() when constructed, which keeps it alive for the whole run;
-/// create scenarios with new.
+/// Base of the layout scenarios. Counted: a scenario catalogue, and whoever
+/// applies a scenario, hold it through Ref.
 class LayoutScenario : public RefCount {
 public:
     explicit LayoutScenario(const std::string& name);
@@ -23,10 +22,4 @@ public:
 
     /// The name shown in the scenario chooser.
     std::string name;
-
-protected:
-    struct Unlisted {};
-    /// Makes a scenario that is not entered in the process-wide list (for the
-    /// built-in default scenarios, which the chooser does not offer).
-    LayoutScenario(const std::string& name, Unlisted);
 };

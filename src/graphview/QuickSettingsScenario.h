@@ -7,8 +7,8 @@
 
 class TreemapView;
 
-/// Base of the quick-settings scenarios. Every object registers itself at the
-/// end of quickSettingsScenarios() when constructed; create them with new.
+/// Base of the quick-settings scenarios. Counted: a scenario catalogue, and the
+/// views shown with a scenario, hold it through Ref.
 class QuickSettingsScenario : public RefCount {
 public:
     explicit QuickSettingsScenario(const std::string& name);

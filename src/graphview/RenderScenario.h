@@ -9,9 +9,8 @@
 class TreeData;
 class RendererMap;
 
-/// Base of the render scenarios. Every object registers itself at the end of
-/// renderScenarios() when constructed, which keeps it alive for the whole run;
-/// create scenarios with new.
+/// Base of the render scenarios. Counted: a scenario catalogue, and whoever
+/// applies a scenario, hold it through Ref.
 class RenderScenario : public RefCount {
 public:
     explicit RenderScenario(const std::string& name);
@@ -30,9 +29,4 @@ public:
 
     /// The name shown in the scenario chooser.
     std::string name;
-
-protected:
-    struct Unlisted {};
-    /// Makes a scenario that is not entered in the process-wide list.
-    RenderScenario(const std::string& name, Unlisted);
 };

@@ -8,32 +8,6 @@
 #include <string>
 #include <utility>
 
-namespace {
-
-std::vector<Ref<ClusterAlgorithmStack>>& scenarioList() {
-    static std::vector<Ref<ClusterAlgorithmStack>> list;
-    return list;
-}
-
-} // namespace
-
-const std::vector<Ref<ClusterAlgorithmStack>>& clusterScenarios() {
-    return scenarioList();
-}
-
-ClusterAlgorithmStack* addClusterScenario(ClusterAlgorithmStack* stack) {
-    if (stack) scenarioList().emplace_back(stack);
-    return stack;
-}
-
-void releaseClusterScenarios() {
-    // Move the list out first, so that the list is empty while the stacks
-    // are deleted.
-    std::vector<Ref<ClusterAlgorithmStack>> old;
-    old.swap(scenarioList());
-    old.clear();
-}
-
 ClusterAlgorithmStack::ClusterAlgorithmStack() : name_("Cluster scenario") {}
 
 ClusterAlgorithmStack::~ClusterAlgorithmStack() = default;

@@ -4,12 +4,8 @@
 // (one level each), reorders leaf selections where a sort algorithm stands,
 // and finally gives every leaf its tuple nodes.
 //
-// The stacks the chooser offers are registered in the process-wide list of
-// cluster scenarios with addClusterScenario (the list holds a counted
-// reference), so they live until releaseClusterScenarios() runs at exit. A
-// stack made for one job (a test, a benchmark, a fuzz input) is not listed
-// and goes with its last reference: nothing accumulates however many are
-// made.
+// A stack is counted and lives as long as its last reference: the scenario
+// catalogue that offers it, a view clustered by it, or the job that made it.
 
 #include "CsmAlgorithm.h"
 #include "RefCount.h"
@@ -22,7 +18,7 @@ class TreeData;
 
 class ClusterAlgorithmStack : public RefCount {
 public:
-    /// An empty stack named "Cluster scenario", not listed anywhere.
+    /// An empty stack named "Cluster scenario".
     ClusterAlgorithmStack();
     /// Releases the algorithms.
     ~ClusterAlgorithmStack() override;
@@ -59,16 +55,3 @@ private:
     std::vector<Ref<CsmAlgorithm>> algorithms;
     std::string name_;
 };
-
-/// The process-wide list of cluster scenarios in registration order (a
-/// stack's position is its index in the scenario chooser). Created empty on
-/// first use.
-const std::vector<Ref<ClusterAlgorithmStack>>& clusterScenarios();
-
-/// Appends stack to clusterScenarios() with a counted reference and returns
-/// it (null is ignored). Make it with new: the list's release deletes it.
-ClusterAlgorithmStack* addClusterScenario(ClusterAlgorithmStack* stack);
-
-/// Exit step (and test cleanup): empties the list of cluster scenarios,
-/// releasing its references; stacks nobody else holds are deleted.
-void releaseClusterScenarios();

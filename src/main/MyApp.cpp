@@ -10,9 +10,7 @@
 #include "BuiltView.h"
 #include "CommandLineViews.h"
 #include "CompleteScenario.h"
-#include "PredefinedScenarios.h"
 #include "ScenarioApplying.h"
-#include "ScenarioLists.h"
 #include "SqlDatabase.h"
 #include "StatusLog.h"
 #include "TableFrame.h"
@@ -49,7 +47,7 @@ bool MyApp::OnInit() {
         });
     }
 
-    registerViews();
+    registerViews(m_catalogue);
     TableFrame::SetStartFitted(m_options.fit);
     std::vector<std::string> loadErrors;
     m_mainFrame = startApplication(m_options, "Brandolin.cfg", &loadErrors);
@@ -96,10 +94,10 @@ bool MyApp::openCommandLineViews() {
     if (!m_options.graphTable.empty() && m_options.groupBy.empty()) {
         const std::string name =
             m_options.scenario.empty() ? "Demonstrates usage of treemap" : m_options.scenario;
-        scenario = findCompleteScenario(name);
+        scenario = m_catalogue.findComplete(name);
         if (!scenario) {
             std::string known;
-            for (const auto& s : completeScenarios())
+            for (const auto& s : m_catalogue.completes())
                 known += "\n  \"" + s->name + "\"";
             std::fprintf(stderr,
                          "brandolin: --scenario: no complete scenario named \"%s\"; known:%s\n",

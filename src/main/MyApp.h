@@ -4,6 +4,7 @@
 // tables held by the loaded databases).
 
 #include "AppStartUp.h"
+#include "ScenarioCatalogue.h"
 #include "ViewDefinition.h"
 
 #include <wx/app.h>
@@ -42,6 +43,9 @@ private:
     void takeScreenshotAndQuit();
 
     AppStartOptions m_options;
+    /// The scenarios of this run: the chooser offers them and --scenario
+    /// names one. Outlives the main frame and every view.
+    ScenarioCatalogue m_catalogue;
     AppMainFrame* m_mainFrame = nullptr;
     /// The view --save-view saves (the --graph view, else the --table one).
     AppMDIChild* m_savedView = nullptr;

@@ -12,14 +12,14 @@
 #include "GlutText.h"
 #include "PredefinedScenarios.h"
 #include "RendererKinds.h"
-#include "ScenarioLists.h"
+#include "ScenarioCatalogue.h"
 #include "ScenariosUI.h"
 #include "TableFrame.h"
 #include "TreemapView.h"
 #include "ViewBuilderDialog.h"
 #include "VisualizationTable.h"
 
-void registerViews() {
+void registerViews(ScenarioCatalogue& catalogue) {
     AppViews& views = appViews();
     (void)views;
     initGlutText(); // GLUT's bitmap fonts (captions, chart labels) need it once, before any text
@@ -27,15 +27,10 @@ void registerViews() {
     // Start-up registrations, called in this order before the main frame exists:
     // (The visualization settings and the treemap views keep no registry that
     // needs making: the dialog's first view comes from the treemap view
-    // registry, which is made on first use.)
-    views.createScenarioRegistries = [] {
-        layoutScenarios();
-        renderScenarios();
-        quickSettingsScenarios();
-        completeScenarios();
-    };
+    // registry, which is made on first use. The scenarios live in the
+    // catalogue the application made: there is no registry of them to create.)
     views.registerRendererKinds = [] { registerStandardRendererKinds(); };
-    views.createPredefinedScenarios = [] { createPredefinedScenarios(); };
+    views.createPredefinedScenarios = [&catalogue] { createPredefinedScenarios(catalogue); };
 
     // Database view (owned by the main frame, created hidden):
     views.makeDatabaseView = [](AppMainFrame* frame) -> AppOwnedWindow<DatabaseUI> {
@@ -60,8 +55,8 @@ void registerViews() {
     };
 
     // Scenario chooser (owned by the main frame, hidden):
-    views.makeScenarioChooser = [](AppMainFrame* frame) -> AppOwnedWindow<ScenariosUI> {
-        return new ScenariosUI(frame);
+    views.makeScenarioChooser = [&catalogue](AppMainFrame* frame) -> AppOwnedWindow<ScenariosUI> {
+        return new ScenariosUI(frame, catalogue);
     };
     // (The graphical view windows point both dialogs at their view through
     // SharedViewDialog, which the dialogs implement; "Build a view…" of a

@@ -73,8 +73,7 @@ Ref<RowidValues> treeColumnValues(TreeData* tree, const std::string& column) {
 }
 
 BuiltLayoutScenario::BuiltLayoutScenario(const ViewDefinition& view)
-    : LayoutScenario("Treemap, areas by " + (view.sizeColumn.empty() ? "rows" : view.sizeColumn),
-                     Unlisted{}),
+    : LayoutScenario("Treemap, areas by " + (view.sizeColumn.empty() ? "rows" : view.sizeColumn)),
       view_(view) {}
 
 Ref<TreeDataLayout> BuiltLayoutScenario::createLayout(TreeData* tree) {
@@ -92,7 +91,7 @@ Ref<TreeDataLayout> BuiltLayoutScenario::createLayout(TreeData* tree) {
 }
 
 BuiltRenderScenario::BuiltRenderScenario(const ViewDefinition& view)
-    : RenderScenario("Built view: " + view.describe(), Unlisted{}), view_(view) {}
+    : RenderScenario("Built view: " + view.describe()), view_(view) {}
 
 std::vector<std::string> BuiltRenderScenario::columnsRead() const {
     std::vector<std::string> columns;

@@ -8,7 +8,7 @@
 /// companies as blocks, the days of a company as a row of strips.
 class LayoutScenario1 : public LayoutScenario {
 public:
-    /// Named "Treemap,treemap,strip" and registered in layoutScenarios().
+    /// Named "Treemap,treemap,strip".
     LayoutScenario1();
     /// A new layout for `tree` (may be null: weights are then computed on the
     /// first layout), held only by the returned reference.

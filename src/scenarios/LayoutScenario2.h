@@ -6,7 +6,7 @@
 /// One squarified treemap of the whole tree (height factor 0.75).
 class LayoutScenario2 : public LayoutScenario {
 public:
-    /// Named "Treemap" and registered in layoutScenarios().
+    /// Named "Treemap".
     LayoutScenario2();
     /// A new layout for `tree` (may be null: weights are then computed on the
     /// first layout), held only by the returned reference.

@@ -7,7 +7,7 @@
 /// (cell aspect 2): each cluster shows its tuples as a grid of cells.
 class LayoutScenario3 : public LayoutScenario {
 public:
-    /// Named "Treemap of tables" and registered in layoutScenarios().
+    /// Named "Treemap of tables".
     LayoutScenario3();
     /// A new layout for `tree` (may be null: weights are then computed on the
     /// first layout), held only by the returned reference.

@@ -7,7 +7,7 @@
 /// factor 0.75).
 class LayoutScenario4 : public LayoutScenario {
 public:
-    /// Named "Strip" and registered in layoutScenarios().
+    /// Named "Strip".
     LayoutScenario4();
     /// A new layout for `tree` (may be null: weights are then computed on the
     /// first layout), held only by the returned reference.

@@ -93,7 +93,7 @@ void QS_TreeMap01::OnButton(wxCommandEvent& event) {
         EndModal(id);
         return;
     }
-    RenderScenario6* render = m_scenario ? m_scenario->render_scenario : nullptr;
+    RenderScenario6* render = m_scenario ? m_scenario->render_scenario.get() : nullptr;
     TwoValCompareRenderer* compare = render ? render->compare_renderer.get() : nullptr;
     auto* button = wxDynamicCast(event.GetEventObject(), wxButton);
     if (!compare || !button) return;
@@ -113,7 +113,7 @@ void QS_TreeMap01::OnButton(wxCommandEvent& event) {
 }
 
 void QS_TreeMap01::OnCheckBox(wxCommandEvent& event) {
-    RenderScenario6* render = m_scenario ? m_scenario->render_scenario : nullptr;
+    RenderScenario6* render = m_scenario ? m_scenario->render_scenario.get() : nullptr;
     if (!render) return;
     if (event.GetEventObject() == m_filterBox && render->compare_renderer)
         render->compare_renderer->setNeutralGrey(m_filterBox->GetValue());
@@ -131,7 +131,7 @@ void QS_TreeMap01::moveSlider(wxSlider* slider, int value) {
 }
 
 void QS_TreeMap01::OnScroll(wxScrollEvent& event) {
-    RenderScenario6* render = m_scenario ? m_scenario->render_scenario : nullptr;
+    RenderScenario6* render = m_scenario ? m_scenario->render_scenario.get() : nullptr;
     TwoValCompareRenderer* compare = render ? render->compare_renderer.get() : nullptr;
     if (!compare) return;
     wxObject* source = event.GetEventObject();

@@ -19,6 +19,8 @@ QuickSettingsScenario01::QuickSettingsScenario01(const std::string& name,
                                                  RenderScenario6* renderScenario)
     : QuickSettingsScenario(name), render_scenario(renderScenario) {}
 
+QuickSettingsScenario01::~QuickSettingsScenario01() = default;
+
 std::function<int(QS_TreeMap01&)>& QuickSettingsScenario01::dialogRunner() {
     static std::function<int(QS_TreeMap01&)> runner = [](QS_TreeMap01& dialog) {
         return dialog.ShowModal();

@@ -13,9 +13,10 @@ class TreemapView;
 
 class QuickSettingsScenario01 : public QuickSettingsScenario {
 public:
-    /// Named `name`, registered in quickSettingsScenarios(), tuning
-    /// `renderScenario` (not counted: scenarios live for the whole run).
+    /// Named `name`, tuning `renderScenario` (counted: a view that keeps
+    /// these quick settings keeps the scenario they tune).
     QuickSettingsScenario01(const std::string& name, RenderScenario6* renderScenario);
+    ~QuickSettingsScenario01() override;
 
     /// Opens the settings dialog modally for `view` and returns its result.
     /// Returns wxID_CANCEL (5101) at once, without a dialog, when `view` is
@@ -28,8 +29,8 @@ public:
     /// undoes everything the dialog changed. Redraws the view.
     int showSettings(TreemapView* view) override;
 
-    /// The render scenario tuned (not owned).
-    RenderScenario6* render_scenario;
+    /// The render scenario tuned (may be null: nothing to tune).
+    Ref<RenderScenario6> render_scenario;
     /// The view of the last showSettings (only valid while it runs).
     TreemapView* view = nullptr;
 

@@ -8,7 +8,7 @@
 /// reported and outlined.
 class RenderScenario0 : public RenderScenario {
 public:
-    /// Named "Show all keys,tuples in a table" and registered in renderScenarios().
+    /// Named "Show all keys,tuples in a table".
     RenderScenario0();
     /// Adds the renderers and interactors to `map` (null: nothing happens).
     void buildRenderers(RendererMap* map, TreeData* tree) override;

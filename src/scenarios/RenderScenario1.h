@@ -7,7 +7,7 @@
 /// and caption), then close in green on top.
 class RenderScenario1 : public RenderScenario {
 public:
-    /// Named "Show open vs close" and registered in renderScenarios().
+    /// Named "Show open vs close".
     RenderScenario1();
     /// Adds the renderers and interactors to `map` (null: nothing happens).
     void buildRenderers(RendererMap* map, TreeData* tree) override;

@@ -7,7 +7,7 @@
 /// clustered.
 class RenderScenario2 : public RenderScenario {
 public:
-    /// Named "Show clustering with treemap" and registered in renderScenarios().
+    /// Named "Show clustering with treemap".
     RenderScenario2();
     /// Adds the renderers and interactors to `map` (null: nothing happens).
     void buildRenderers(RendererMap* map, TreeData* tree) override;

@@ -7,7 +7,7 @@
 /// and a green one of close against date, each framed in black.
 class RenderScenario3 : public RenderScenario {
 public:
-    /// Named "Show open and close" and registered in renderScenarios().
+    /// Named "Show open and close".
     RenderScenario3();
     /// Adds the renderers and interactors to `map` (null: nothing happens).
     void buildRenderers(RendererMap* map, TreeData* tree) override;

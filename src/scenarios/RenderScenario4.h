@@ -7,7 +7,7 @@
 /// a border.
 class RenderScenario4 : public RenderScenario {
 public:
-    /// Named "Open/close values/tuple" and registered in renderScenarios().
+    /// Named "Open/close values/tuple".
     RenderScenario4();
     /// Adds the renderers and interactors to `map` (null: nothing happens).
     void buildRenderers(RendererMap* map, TreeData* tree) override;

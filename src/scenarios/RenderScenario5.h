@@ -8,7 +8,7 @@
 /// level 0; the pointer's node is reported.
 class RenderScenario5 : public RenderScenario {
 public:
-    /// Named "Show share evolution per company" and registered in renderScenarios().
+    /// Named "Show share evolution per company".
     RenderScenario5();
     /// Adds the renderers and interactors to `map` (null: nothing happens).
     void buildRenderers(RendererMap* map, TreeData* tree) override;

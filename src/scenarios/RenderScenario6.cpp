@@ -14,9 +14,12 @@
 #include "TwoValCompareRenderer.h"
 
 RenderScenario6::RenderScenario6()
-    : RenderScenario6("Market treemap colored by day gains/losses") {}
+    : RenderScenario6("Market treemap colored by day gains/losses", MarketMapStyle()) {}
 
-RenderScenario6::RenderScenario6(const std::string& name) : RenderScenario(name) {}
+RenderScenario6::RenderScenario6(const std::string& name, const MarketMapStyle& style)
+    : RenderScenario(name), m_style(style) {}
+
+RenderScenario6::~RenderScenario6() = default;
 
 std::vector<std::string> RenderScenario6::columnsRead() const {
     return {"date", "open", "close"};
@@ -73,14 +76,24 @@ void RenderScenario6::buildRenderers(RendererMap* map, TreeData* tree) {
     if (!map) return;
     readDateRange(tree);
 
+    compare_renderer = makeCompareRenderer();
+    // On tuples before the cushions, so the cushions take the change colour.
+    if (m_style.changeLevel < 0) map->addAttrRenderer(compare_renderer.get(), nullptr);
+
     cushion_renderer = new CushionRenderer;
     cushion_renderer->setLighting(0.25f, 0.5f);
+    if (!m_style.cushionName.empty()) cushion_renderer->setCustomName(m_style.cushionName);
     map->addDefaultRenderer(cushion_renderer.get());
 
-    compare_renderer = makeCompareRenderer();
-    map->addRenderer(compare_renderer.get(), 3, 0, kAnyCluster);
+    if (m_style.changeLevel >= 0)
+        map->addRenderer(compare_renderer.get(), m_style.changeLevel, 0, kAnyCluster);
 
     title_renderer = new TitleRenderer;
+    if (m_style.titleSize > 0) {
+        title_renderer->setFontSize(m_style.titleSize);
+        title_renderer->setBaseSize(m_style.titleSize);
+    }
+    title_renderer->setEnabled(m_style.titles);
     map->addRenderer(title_renderer.get(), -1, 0, kAnyCluster);
 
     Ref<BlockRenderer> grey(new BlockRenderer(true));
@@ -91,18 +104,18 @@ void RenderScenario6::buildRenderers(RendererMap* map, TreeData* tree) {
 
     block_renderer = new BlockRenderer(true);
     block_renderer->setParts(BlockRenderer::Border);
-    block_renderer->setLineWidth(4);
+    block_renderer->setLineWidth(m_style.frameWidth);
     block_renderer->setColour(0, 1, 1, 0);
     map->addRenderer(block_renderer.get(), 1, 0, kAnyCluster);
 
     map->addRenderer(marketLegend(compare_renderer.get()).get(), 0, 1, 1);
 
     Ref<ClusterValueInteractor> values(new ClusterValueInteractor);
-    values->setAttributes({"category", "name", "date", "time"});
-    values->setCount(4);
+    values->setAttributes(m_style.pointerColumns);
+    values->setCount(m_style.pointerCount);
     map->addInteractor(values.get());
     Ref<SelectionInteractor> outline(new SelectionInteractor);
-    outline->setColour(1, 1, 1);
+    outline->setColour(m_style.outline[0], m_style.outline[1], m_style.outline[2]);
     outline->setLevel(-2);
     map->addInteractor(outline.get());
 }

@@ -2,15 +2,9 @@
 
 #include "AppBitmaps.h"
 #include "BuiltView.h"
-#include "ClusterAlgorithmStack.h"
-#include "CompleteScenario.h"
 #include "CsmSelection.h"
-#include "LayoutScenario.h"
-#include "QuickSettingsScenario.h"
-#include "RenderScenario.h"
 #include "SavedViews.h"
 #include "ScenarioApplying.h"
-#include "ScenarioLists.h"
 #include "StatusLog.h"
 #include "TreeData.h"
 #include "TreeNode.h"
@@ -25,15 +19,8 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <map>
 
 namespace {
-
-template <class List, class T> int positionIn(const List& list, const T* item) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == item) return static_cast<int>(i);
-    return wxNOT_FOUND;
-}
 
 /// A column: its button above its list. The list asks for little width of its
 /// own (a list box otherwise wants the width of its longest name), so that the
@@ -52,28 +39,7 @@ wxListBox* addColumn(wxWindow* parent, wxSizer* row, int buttonId, const char* l
     return list;
 }
 
-template <class List, class Name> void fill(wxListBox* box, const List& list, Name name) {
-    std::vector<std::string> names;
-    for (const auto& item : list)
-        names.push_back(name(*item));
-    wxArrayString shown;
-    for (const std::string& n : listEntryNames(names))
-        shown.Add(wxString::FromUTF8(n));
-    box->Set(shown);
-    if (!shown.IsEmpty()) box->SetSelection(0);
-}
-
 } // namespace
-
-std::vector<std::string> listEntryNames(const std::vector<std::string>& names) {
-    std::vector<std::string> shown;
-    std::map<std::string, int> seen;
-    for (const std::string& name : names) {
-        const int k = ++seen[name];
-        shown.push_back(k == 1 ? name : name + " (" + std::to_string(k) + ")");
-    }
-    return shown;
-}
 
 wxBEGIN_EVENT_TABLE(ScenariosUI, wxDialog)
     EVT_BUTTON(wxID_OK, ScenariosUI::OnApplyComplete)
@@ -94,10 +60,11 @@ wxBEGIN_EVENT_TABLE(ScenariosUI, wxDialog)
     EVT_BUTTON(ScenariosUI::ID_BUILD_VIEW_BUTTON, ScenariosUI::OnBuildView)
 wxEND_EVENT_TABLE()
 
-ScenariosUI::ScenariosUI(wxWindow* parent)
+ScenariosUI::ScenariosUI(wxWindow* parent, const ScenarioCatalogue& catalogue)
     : wxDialog(parent, wxID_ANY, "Apply predefined scenario", wxDefaultPosition, wxSize(500, 400),
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX |
-                   wxRESIZE_BORDER | wxCLIP_CHILDREN) {
+                   wxRESIZE_BORDER | wxCLIP_CHILDREN),
+      m_model(catalogue) {
     auto* top = new wxBoxSizer(wxVERTICAL);
 
     auto* header = new wxBoxSizer(wxHORIZONTAL);
@@ -156,108 +123,73 @@ ScenariosUI::ScenariosUI(wxWindow* parent)
 
 void ScenariosUI::setView(TreemapView* view) {
     m_view = view;
-    fill(m_clusterList, clusterScenarios(),
-         [](const ClusterAlgorithmStack& s) { return s.name(); });
-    fill(m_renderList, renderScenarios(), [](const RenderScenario& s) { return s.name; });
-    fill(m_layoutList, layoutScenarios(), [](const LayoutScenario& s) { return s.name; });
-    std::vector<std::string> quickNames;
-    for (const auto& s : quickSettingsScenarios())
-        quickNames.push_back(s->name);
-    wxArrayString quick;
-    quick.Add("No settings");
-    for (const std::string& name : listEntryNames(quickNames))
-        quick.Add(wxString::FromUTF8(name));
-    m_quickList->Set(quick);
-    m_quickList->SetSelection(0);
-    fill(m_completeList, completeScenarios(), [](const CompleteScenario& s) { return s.name; });
-    m_savedViews = savedViews();
-    for (const ViewDefinition& saved : m_savedViews)
-        m_completeList->Append(wxString::FromUTF8(savedViewEntry(saved).c_str()));
-    if (!completeScenarios().empty()) chooseComplete(0);
-    m_completeButton->Enable(view && !clusterScenarios().empty() && !renderScenarios().empty() &&
-                             !layoutScenarios().empty());
+    m_model.refill(view != nullptr, savedViews());
+    showModel(true);
 }
 
-const ViewDefinition* ScenariosUI::savedViewAt(int index) const {
-    const int first = static_cast<int>(completeScenarios().size());
-    if (index < first || index - first >= static_cast<int>(m_savedViews.size())) return nullptr;
-    return &m_savedViews[static_cast<size_t>(index - first)];
+wxListBox* ScenariosUI::listBox(ScenarioChooserModel::List list) const {
+    switch (list) {
+    case ScenarioChooserModel::Complete:
+        return m_completeList;
+    case ScenarioChooserModel::Cluster:
+        return m_clusterList;
+    case ScenarioChooserModel::Render:
+        return m_renderList;
+    case ScenarioChooserModel::Layout:
+        return m_layoutList;
+    case ScenarioChooserModel::Quick:
+        return m_quickList;
+    }
+    return nullptr;
+}
+
+void ScenariosUI::showModel(bool refill) {
+    for (auto list : {ScenarioChooserModel::Complete, ScenarioChooserModel::Cluster,
+                      ScenarioChooserModel::Render, ScenarioChooserModel::Layout,
+                      ScenarioChooserModel::Quick}) {
+        wxListBox* box = listBox(list);
+        if (refill) {
+            wxArrayString shown;
+            for (const std::string& name : m_model.entries(list))
+                shown.Add(wxString::FromUTF8(name.c_str()));
+            box->Set(shown);
+        }
+        const int selection = m_model.selection(list);
+        if (selection != box->GetSelection()) box->SetSelection(selection);
+    }
+    m_savedNote->ChangeValue(wxString::FromUTF8(m_model.note().c_str()));
+    m_completeButton->Enable(m_model.canApplyComplete());
 }
 
 void ScenariosUI::chooseComplete(int index) {
-    m_savedNote->ChangeValue("");
-    if (const ViewDefinition* saved = savedViewAt(index)) {
-        // A view of the user's: its parts are made when it is applied.
-        m_completeList->SetSelection(index);
-        TreeData* tree = m_view ? m_view->getTreeData() : nullptr;
-        CsmSelection* table = tree && tree->getRoot() ? tree->getRoot()->selection() : nullptr;
-        std::string note = saved->describe();
-        if (table) {
-            const std::string needs =
-                savedViewNeeds(*saved, table->tableName(), table->columnNames());
-            if (!needs.empty()) note = needs;
-        }
-        m_savedNote->ChangeValue(wxString::FromUTF8(note.c_str()));
-        return;
-    }
-    if (index == wxNOT_FOUND || index < 0 ||
-        index >= static_cast<int>(completeScenarios().size())) {
-        m_completeList->SetSelection(wxNOT_FOUND);
-        return;
-    }
-    m_completeList->SetSelection(index);
-    const CompleteScenario& c = *completeScenarios()[static_cast<size_t>(index)];
-    auto select = [](wxListBox* box, int position) {
-        if (position != wxNOT_FOUND) box->SetSelection(position);
-    };
-    select(m_clusterList, positionIn(clusterScenarios(), c.cluster_scenario));
-    select(m_renderList, positionIn(renderScenarios(), c.render_scenario));
-    select(m_layoutList, positionIn(layoutScenarios(), c.layout_scenario));
-    const int quick =
-        c.quick_settings ? positionIn(quickSettingsScenarios(), c.quick_settings) : wxNOT_FOUND;
-    m_quickList->SetSelection(quick == wxNOT_FOUND ? 0 : quick + 1);
+    TreeData* tree = m_view ? m_view->getTreeData() : nullptr;
+    CsmSelection* table = tree && tree->getRoot() ? tree->getRoot()->selection() : nullptr;
+    ChooserTable columns;
+    if (table) columns = {table->tableName(), table->columnNames()};
+    m_model.chooseComplete(index, table ? &columns : nullptr);
+    showModel(false);
 }
 
 void ScenariosUI::applySelection(int parts) {
     // A view closed while the dialog pointed at it is gone from m_view.
     if (!m_view) {
+        m_model.viewGone();
         m_completeButton->Disable();
         return;
     }
-    if (parts == ApplyAll)
-        if (const ViewDefinition* saved = savedViewAt(m_completeList->GetSelection())) {
-            std::string error;
-            if (!applyBuiltView(m_view, *saved, &error)) {
-                m_view->setNotice(error);
-                m_view->Redraw();
-                statusLog("%s", error.c_str());
-            }
-            return;
+    const ScenarioChoice choice = m_model.choice(parts);
+    if (choice.saved) {
+        std::string error;
+        if (!applyBuiltView(m_view, *choice.saved, &error)) {
+            m_view->setNotice(error);
+            m_view->Redraw();
+            statusLog("%s", error.c_str());
         }
-    auto pick = [](wxListBox* box, const auto& list) -> decltype(list[0].get()) {
-        const int i = box->GetSelection();
-        if (i == wxNOT_FOUND || i >= static_cast<int>(list.size())) return nullptr;
-        return list[static_cast<size_t>(i)].get();
-    };
-    ClusterAlgorithmStack* cluster = pick(m_clusterList, clusterScenarios());
-    RenderScenario* render = pick(m_renderList, renderScenarios());
-    LayoutScenario* layout = pick(m_layoutList, layoutScenarios());
-    QuickSettingsScenario* quick = nullptr;
-    const int q = m_quickList->GetSelection();
-    const bool quickChosen = q != wxNOT_FOUND;
-    if (q > 0 && q <= static_cast<int>(quickSettingsScenarios().size()))
-        quick = quickSettingsScenarios()[static_cast<size_t>(q - 1)].get();
-    // A kind whose list has no selection is left as it is.
-    if (!cluster) parts &= ~ApplyCluster;
-    if (!render) parts &= ~ApplyRender;
-    if (!layout) parts &= ~ApplyLayout;
-    if (!quickChosen) parts &= ~ApplyQuickSettings;
-    if (!parts) return;
-    const int complete = m_completeList->GetSelection();
-    const std::string name = complete != wxNOT_FOUND && parts == ApplyAll
-                                 ? completeScenarios()[static_cast<size_t>(complete)]->name
-                                 : std::string("your choice");
-    applyScenarioParts(m_view, parts, cluster, layout, render, quick, name.c_str());
+        return;
+    }
+    if (!choice.parts) return;
+    applyScenarioParts(m_view, choice.parts, choice.cluster, choice.layout, choice.render,
+                       choice.quick, choice.name.c_str());
 }
 
 void ScenariosUI::OnApplyComplete(wxCommandEvent&) {
@@ -294,7 +226,7 @@ void ScenariosUI::OnActivateComplete(wxCommandEvent&) {
 }
 
 void ScenariosUI::OnActivatePart(wxCommandEvent& event) {
-    m_completeList->SetSelection(wxNOT_FOUND);
+    OnPartChosen(event);
     switch (event.GetId()) {
     case ID_RENDER_LIST:
         applySelection(ApplyRender);
@@ -328,7 +260,12 @@ void ScenariosUI::OnBuildView(wxCommandEvent&) {
         chooseComplete(chosen);
 }
 
-void ScenariosUI::OnPartChosen(wxCommandEvent&) {
+void ScenariosUI::OnPartChosen(wxCommandEvent& event) {
     // The combination is now the user's own.
-    m_completeList->SetSelection(wxNOT_FOUND);
+    const ScenarioChooserModel::List list =
+        event.GetId() == ID_CLUSTER_LIST  ? ScenarioChooserModel::Cluster
+        : event.GetId() == ID_RENDER_LIST ? ScenarioChooserModel::Render
+                                          : ScenarioChooserModel::Layout;
+    m_model.choosePart(list, listBox(list)->GetSelection());
+    showModel(false);
 }

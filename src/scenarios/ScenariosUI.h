@@ -5,6 +5,7 @@
 // main frame, is pointed at the active view by the graphical view windows.
 
 #include "AppMDIVisualization.h"
+#include "ScenarioChooserModel.h"
 #include "TreemapView.h"
 #include "ViewDefinition.h"
 
@@ -14,14 +15,10 @@
 #include <string>
 #include <vector>
 
+class ScenarioCatalogue;
 class wxListBox;
 class wxButton;
 class wxTextCtrl;
-
-/// The names as a list shows them: a name that occurs again gets its
-/// occurrence number ("Cluster on category, then on companies (2)"), so equal
-/// names can be told apart.
-std::vector<std::string> listEntryNames(const std::vector<std::string>& names);
 
 class ScenariosUI : public wxDialog, public SharedViewDialog {
 public:
@@ -44,14 +41,14 @@ public:
         ID_BUILD_VIEW_BUTTON = 7100,
     };
 
-    /// Builds the dialog (hidden, at its minimum size)
-    /// with every scenario of the process-wide lists, pointed at no view.
+    /// Builds the dialog (hidden, at its minimum size) with every scenario of
+    /// `catalogue` (which must outlive the dialog), pointed at no view.
     /// Double-click (or Enter) on an entry applies it; Close and Escape hide
     /// the dialog.
-    explicit ScenariosUI(wxWindow* parent);
+    ScenariosUI(wxWindow* parent, const ScenarioCatalogue& catalogue);
 
     /// Points the dialog at `view` (null: none) and refills the lists from
-    /// the process-wide lists, the first complete scenario chosen. The
+    /// the catalogue and the saved views (ScenarioChooserModel::refill). The
     /// "Complete scenarios" button is enabled only with a view and non-empty
     /// cluster, render and layout lists.
     void setView(TreemapView* view) override;
@@ -79,11 +76,12 @@ public:
     wxListBox* m_layoutList = nullptr;
     wxListBox* m_quickList = nullptr; ///< "No settings", then the quick settings
     wxButton* m_completeButton = nullptr;
-    /// The user's saved views, listed after the complete scenarios (as
-    /// "Yours: name"), and the line that says which columns the chosen one
+    /// The line that says what the chosen saved view is, or which columns it
     /// needs when the view's table lacks them.
-    std::vector<ViewDefinition> m_savedViews;
     wxTextCtrl* m_savedNote = nullptr;
+
+    /// The lists' entries and selections, and the rules behind them.
+    const ScenarioChooserModel& model() const { return m_model; }
 
 private:
     void OnApplyComplete(wxCommandEvent& event);
@@ -94,9 +92,13 @@ private:
     void OnActivatePart(wxCommandEvent& event);
     void OnCloseButton(wxCommandEvent& event);
     void OnBuildView(wxCommandEvent& event);
-    /// The saved view of complete-list entry `index`, or null.
-    const ViewDefinition* savedViewAt(int index) const;
+    /// Shows the model's entries (refill: also the lists' contents) and
+    /// selections.
+    void showModel(bool refill);
+    /// The list box showing `list`.
+    wxListBox* listBox(ScenarioChooserModel::List list) const;
 
+    ScenarioChooserModel m_model;
     wxWeakRef<TreemapView> m_view;
     wxSize m_minimumSize;
 

@@ -65,7 +65,6 @@ protected:
         // The shell alone, with stand-ins (the guard below has emptied the
         // hooks and puts the program's back afterwards).
         AppViews& views = appViews();
-        views.createScenarioRegistries = [this] { startUpCalls.push_back("scenarios"); };
         views.registerRendererKinds = [this] { startUpCalls.push_back("renderers"); };
         views.createPredefinedScenarios = [this] { startUpCalls.push_back("predefined"); };
         views.makeTableView = [](AppMainFrame* f) -> AppMDIChild* { return new AppMDIChild(f); };
@@ -127,7 +126,7 @@ protected:
 };
 
 TEST_F(AppShellTest, StartUpBuildsTheMainWindow) {
-    EXPECT_EQ(startUpCalls, (std::vector<std::string>{"scenarios", "renderers", "predefined"}));
+    EXPECT_EQ(startUpCalls, (std::vector<std::string>{"renderers", "predefined"}));
     ASSERT_EQ(theMainFrame(), frame);
     EXPECT_EQ(wxTheApp->GetTopWindow(), frame);
     EXPECT_EQ(frame->GetTitle(), "Brandolin");

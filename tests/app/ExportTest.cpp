@@ -178,8 +178,9 @@ protected:
         return view;
     }
 
+    ScenarioCatalogue catalogue; // outlives the frame each test closes in TearDown
     testfiles::TempDir files;
-    ProgramWiring wiring;
+    ProgramWiring wiring{catalogue};
     AppMessageBoxOverride answering{
         [](const wxString&, const wxString&, long, wxWindow*) { return wxOK; }};
 };

@@ -69,10 +69,11 @@ protected:
         frame->ProcessWindowEvent(event);
     }
 
+    ScenarioCatalogue catalogue; // outlives the frame each test closes in TearDown
     testfiles::TempDir files;
     AppMainFrame* frame = nullptr;
     std::vector<std::string> boxes;
-    ProgramWiring wiring;
+    ProgramWiring wiring{catalogue};
     AppMessageBoxOverride answering{
         [this](const wxString& message, const wxString&, long, wxWindow*) {
             boxes.push_back(message.ToStdString());

@@ -310,7 +310,7 @@ TEST_F(Csv, TableNamesAreUniqueAndTheFileIsOnlyRead) {
     ss << in.rdbuf();
     EXPECT_EQ(ss.str(), content);
     int entries = 0;
-    if (DIR* dir = opendir(m_dir.c_str())) {
+    if (DIR* dir = opendir(m_tmp.dir().c_str())) {
         while (dirent* e = readdir(dir))
             entries += e->d_name[0] == '.' && (e->d_name[1] == '\0' || e->d_name[1] == '.') ? 0 : 1;
         closedir(dir);

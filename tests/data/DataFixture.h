@@ -16,18 +16,9 @@
 
 class DataTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/brandolin-data-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
-    }
-    void TearDown() override {
-        unloadAllDatabases();
-        std::string cmd = "rm -rf '" + m_dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
+    void TearDown() override { unloadAllDatabases(); }
 
-    std::string path(const std::string& name) const { return m_dir + "/" + name; }
+    std::string path(const std::string& name) const { return m_tmp.path(name); }
 
     /// Writes a SQLite database file made by running sql.
     std::string makeDb(const std::string& name, const std::string& sql) {
@@ -51,5 +42,6 @@ protected:
         return db;
     }
 
-    std::string m_dir;
+    /// The test's folder, removed after TearDown has closed the databases.
+    testfiles::TempDir m_tmp;
 };

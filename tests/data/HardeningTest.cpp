@@ -223,7 +223,7 @@ TEST_F(Hardening, NamesAreTakenLiterally) {
     makeDb("file:a.db", "CREATE TABLE literal(x);");
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(m_dir.c_str()), 0);
+    ASSERT_EQ(chdir(m_tmp.dir().c_str()), 0);
     SqlDatabase* db = openDatabase("file:a.db");
     ASSERT_EQ(chdir(cwd), 0);
     ASSERT_NE(db, nullptr);

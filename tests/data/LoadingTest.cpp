@@ -65,7 +65,7 @@ TEST_F(Loading, FailuresRegisterNothingAndSayWhy) {
         const char* reason;
     } cases[] = {
         {path("missing.db"), "no such file"},
-        {m_dir, "cannot read the file"},
+        {m_tmp.dir(), "cannot read the file"},
         {"/dev/zero", "cannot read the file"}, // a device would never end
         {makeFile("binary.db", std::string("\x01\x02\x00\x7f junk", 10)),
          "not a SQLite database and not SQL text"},

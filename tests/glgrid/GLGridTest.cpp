@@ -6,9 +6,11 @@
 // back, and the kept picture: repaints with nothing changed copy it, every
 // change draws anew.
 #include "GuiTestHelpers.h"
+#include "ScopeExit.h"
 #include "SelectionGridTable.h"
 #include "SqlDatabase.h"
 #include "StatusLog.h"
+#include "TestFiles.h"
 #include "wxGLGrid.h"
 #include "wxGLGridCellAttrProvider.h"
 #include "wxGLGridColLabelWindow.h"
@@ -755,9 +757,16 @@ TEST_F(GridTest, GridWindowsShareOneContext) {
 }
 
 TEST_F(GridTest, TableOfADatabaseFitsOneWindowAndZoomsBack) {
-    char dir[] = "/tmp/brandolin-glgrid-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/quotes.db";
+    testfiles::TempDir tmp;
+    // The grid goes before the databases and the folder, even when an
+    // assertion ends the test early.
+    testfiles::ScopeExit cleanup([this] {
+        frame->Destroy();
+        guitest::processPendingDeletes();
+        frame = new wxFrame(nullptr, wxID_ANY, "empty");
+        unloadAllDatabases();
+    });
+    const std::string path = tmp.path("quotes.db");
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
@@ -790,12 +799,6 @@ TEST_F(GridTest, TableOfADatabaseFitsOneWindowAndZoomsBack) {
     EXPECT_EQ(grid->GetDefaultRowSize(), 20);
     EXPECT_FLOAT_EQ(grid->GetRowScale(), 1.0f);
     EXPECT_NEAR(grid->YToRow(scrollY() + kCellHeight / 2), 30000, 130);
-
-    frame->Destroy();
-    guitest::processPendingDeletes();
-    frame = new wxFrame(nullptr, wxID_ANY, "empty");
-    unloadAllDatabases();
-    std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 TEST_F(GridTest, RepaintWithNothingChangedCopiesTheKeptPictureWithoutDrawingCells) {

@@ -1,6 +1,6 @@
 #pragma once
 // Fixture for the hierarchy tests: small SQLite tables made in a temporary
-// directory, loaded through the data store, and helpers to read a tree or a
+// folder of the test, loaded through the data store, and helpers to read a tree or a
 // set of clusters back as plain values.
 
 #include "ClusterAlgorithmStack.h"
@@ -19,23 +19,13 @@
 
 class HierarchyTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/brandolin-hier-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        releaseClusterScenarios();
-        unloadAllDatabases();
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
+    void TearDown() override { unloadAllDatabases(); }
 
     /// Loads a database made by sql and returns the full selection of table
     /// (held by the database).
     CsmSelection* table(const std::string& sql, const std::string& name = "t") {
         const std::string path =
-            testfiles::writeDatabase(dir + "/db" + std::to_string(++files) + ".db", sql);
+            testfiles::writeDatabase(tmp.path("db" + std::to_string(++files) + ".db"), sql);
         SqlDatabase* loaded = openDatabase(path);
         EXPECT_NE(loaded, nullptr);
         return loaded ? loaded->getTable(name) : nullptr;
@@ -79,7 +69,7 @@ protected:
         return c;
     }
 
-    std::string dir;
+    testfiles::TempDir tmp; // removed after TearDown has closed the databases
     int files = 0;
 };
 

@@ -376,31 +376,10 @@ TEST_F(HierarchyTest, LevelIteratorWalksBreadthFirst) {
     EXPECT_EQ(none.next(), nullptr);
 }
 
-TEST_F(HierarchyTest, ClusterScenarioList) {
-    releaseClusterScenarios();
-    ClusterAlgorithmStack* first = addClusterScenario(new ClusterAlgorithmStack);
-    Ref<ClusterAlgorithmStack> second(addClusterScenario(new ClusterAlgorithmStack));
-    second->setName("Second");
-    second->addAlgorithm(distinctStr("name").get());
-    ASSERT_EQ(clusterScenarios().size(), 2u);
-    EXPECT_EQ(clusterScenarios()[0].get(), first);
-    EXPECT_EQ(first->name(), "Cluster scenario");
-    EXPECT_EQ(first->refCount(), 1);
-    EXPECT_EQ(second->refCount(), 2);
-    Ref<CsmAlgorithm> algo(second->algorithm(0));
-
-    releaseClusterScenarios(); // deletes first; second lives on with us
-    EXPECT_TRUE(clusterScenarios().empty());
-    EXPECT_EQ(second->refCount(), 1);
-    EXPECT_EQ(algo->refCount(), 2);
-    second.reset();
-    EXPECT_EQ(algo->refCount(), 1);
-}
-
-TEST_F(HierarchyTest, StacksMadeForOneJobAreNotListed) {
+TEST_F(HierarchyTest, StacksReleaseTheirAlgorithms) {
     // Stacks made by tests, benchmarks and the fuzz target go with their last
-    // reference: a long run does not gather them in the chooser's list.
-    releaseClusterScenarios();
+    // reference and release what they hold: nothing gathers however many are
+    // made.
     Ref<CsmAlgorithm> algo = distinctStr("name");
     for (int i = 0; i < 1000; ++i) {
         Ref<ClusterAlgorithmStack> stack(new ClusterAlgorithmStack);
@@ -409,8 +388,9 @@ TEST_F(HierarchyTest, StacksMadeForOneJobAreNotListed) {
     {
         ClusterAlgorithmStack local;
         local.addAlgorithm(algo.get());
+        EXPECT_EQ(local.name(), "Cluster scenario");
+        EXPECT_EQ(algo->refCount(), 2);
     }
-    EXPECT_TRUE(clusterScenarios().empty());
     EXPECT_EQ(algo->refCount(), 1) << "every stack released its algorithm";
 }
 

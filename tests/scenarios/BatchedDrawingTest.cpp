@@ -11,7 +11,7 @@
 #include "PredefinedScenarios.h"
 #include "RendererMap.h"
 #include "ScenarioApplying.h"
-#include "ScenarioLists.h"
+#include "ScenarioCatalogue.h"
 #include "SqlDatabase.h"
 #include "TestFiles.h"
 #include "TestScenarios.h"
@@ -55,11 +55,10 @@ std::string quotesSql() {
 
 class BatchedDrawing : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (completeScenarios().empty()) createPredefinedScenarios();
-    }
+    ScenarioCatalogue catalogue; // the test's own built-in scenarios
 
     void SetUp() override {
+        createPredefinedScenarios(catalogue);
         const std::string file = testfiles::writeDatabase(tmp.path("quotes.db"), quotesSql());
         std::string error;
         db = openDatabase(file, &error);
@@ -143,8 +142,8 @@ protected:
 } // namespace
 
 TEST_F(BatchedDrawing, EveryCompleteScenarioDrawsTheSamePicture) {
-    ASSERT_FALSE(completeScenarios().empty());
-    for (const auto& scenario : completeScenarios()) {
+    ASSERT_FALSE(catalogue.completes().empty());
+    for (const auto& scenario : catalogue.completes()) {
         SCOPED_TRACE(scenario->name);
         compareAtSizes([&] { applyScenarioWithFeedback(*scenario, view); });
     }

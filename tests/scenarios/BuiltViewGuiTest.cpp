@@ -13,7 +13,9 @@
 #include "RendererMap.h"
 #include "SavedViews.h"
 #include "ScenarioApplying.h"
+#include "ScenarioCatalogue.h"
 #include "ScenariosUI.h"
+#include "ScopeExit.h"
 #include "SqlDatabase.h"
 #include "TestFiles.h"
 #include "TooltipInteractor.h"
@@ -33,6 +35,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -73,6 +76,9 @@ protected:
         guitest::processPendingDeletes();
         unloadAllDatabases();
     }
+
+    /// No predefined scenarios: the chooser lists the saved views only.
+    ScenarioCatalogue catalogue;
 
     bool paint() {
         const int before = view->GetPaintCount();
@@ -205,11 +211,15 @@ TEST_F(BuiltViewGui, AViewOfColumnsTheTableLacksIsNotApplied) {
 }
 
 TEST_F(BuiltViewGui, BuildsKeepsAndOffersAViewOnlyWhereItsColumnsAre) {
-    // The user's configuration, in a file of the test's own.
-    const std::string file = testing::TempDir() + "built_view_config";
-    std::remove(file.c_str());
-    auto* config = new wxFileConfig("brandolin-test", "", file, "", wxCONFIG_USE_LOCAL_FILE);
-    wxConfigBase* old = wxConfigBase::Set(config);
+    // The user's configuration, in a file of the test's own; the current
+    // configuration comes back however the test ends.
+    testfiles::TempDir tmp;
+    const std::string file = tmp.path("built_view_config");
+    wxConfigBase* old = wxConfigBase::Get(false);
+    testfiles::ScopeExit restore([old] { wxConfigBase::Set(old); });
+    auto config =
+        std::make_unique<wxFileConfig>("brandolin-test", "", file, "", wxCONFIG_USE_LOCAL_FILE);
+    wxConfigBase::Set(config.get());
 
     auto* dialog = new ViewBuilderDialog(frame, view, ViewDefinition());
     dialog->m_column[0]->SetStringSelection("region");
@@ -233,7 +243,7 @@ TEST_F(BuiltViewGui, BuildsKeepsAndOffersAViewOnlyWhereItsColumnsAre) {
 
     // Kept between runs: a new reading of the file has it.
     wxConfigBase::Set(old);
-    delete config;
+    config.reset();
     wxFileConfig reread("brandolin-test", "", file, "", wxCONFIG_USE_LOCAL_FILE);
     const std::vector<ViewDefinition> kept = savedViews(&reread);
     ASSERT_EQ(kept.size(), 1u);
@@ -249,7 +259,7 @@ TEST_F(BuiltViewGui, BuildsKeepsAndOffersAViewOnlyWhereItsColumnsAre) {
 
     // The chooser lists it as the user's, applies it, and on a table without
     // its columns says which it needs and applies nothing.
-    auto* chooser = new ScenariosUI(frame);
+    auto* chooser = new ScenariosUI(frame, catalogue);
     chooser->setView(view);
     const int entry = chooser->m_completeList->FindString(wxString::FromUTF8("Yours: Shops"));
     ASSERT_NE(entry, wxNOT_FOUND);
@@ -259,7 +269,7 @@ TEST_F(BuiltViewGui, BuildsKeepsAndOffersAViewOnlyWhereItsColumnsAre) {
     EXPECT_EQ(view->getNotice(), "");
 
     const std::string birds = testfiles::writeDatabase(
-        testing::TempDir() + "built_view_birds.db",
+        tmp.path("birds.db"),
         "CREATE TABLE birds (State TEXT, amount REAL); INSERT INTO birds VALUES ('Ohio', 3);");
     SqlDatabase* other = openDatabase(birds, &error);
     ASSERT_TRUE(other) << error;
@@ -278,6 +288,4 @@ TEST_F(BuiltViewGui, BuildsKeepsAndOffersAViewOnlyWhereItsColumnsAre) {
     ASSERT_EQ(view->getTreeData()->getRoot()->childCount(), 1);
     EXPECT_FALSE(view->getTreeData()->getRoot()->child(0)->hasChildren()) << "not grouped";
     chooser->Destroy();
-    wxConfigBase::Set(old);
-    std::remove(file.c_str());
 }

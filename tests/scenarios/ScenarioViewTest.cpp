@@ -14,7 +14,7 @@
 #include "RendererMap.h"
 #include "RowCache.h"
 #include "ScenarioApplying.h"
-#include "ScenarioLists.h"
+#include "ScenarioCatalogue.h"
 #include "ScenariosUI.h"
 #include "ScopedOverride.h"
 #include "SqlDatabase.h"
@@ -63,11 +63,10 @@ std::string quotesSql() {
 
 class ScenarioView : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (completeScenarios().empty()) createPredefinedScenarios();
-    }
+    ScenarioCatalogue catalogue; // the test's own built-in scenarios
 
     void SetUp() override {
+        createPredefinedScenarios(catalogue);
         const std::string file = testfiles::writeDatabase(tmp.path("quotes.db"), quotesSql());
         std::string error;
         db = openDatabase(file, &error);
@@ -111,7 +110,7 @@ protected:
 
 TEST_F(ScenarioView, EveryCompleteScenarioDrawsItsOwnPicture) {
     std::set<std::vector<uint8_t>> pictures;
-    for (const auto& scenario : completeScenarios()) {
+    for (const auto& scenario : catalogue.completes()) {
         SCOPED_TRACE(scenario->name);
         dropTable();
         applyScenarioWithFeedback(*scenario, view);
@@ -129,7 +128,7 @@ TEST_F(ScenarioView, EveryCompleteScenarioDrawsItsOwnPicture) {
         EXPECT_GT(colours.size(), 3u);
         pictures.insert(pic.rgb);
     }
-    EXPECT_EQ(pictures.size(), completeScenarios().size()) << "two scenarios drew the same";
+    EXPECT_EQ(pictures.size(), catalogue.completes().size()) << "two scenarios drew the same";
 }
 
 // A large table is read once for the clustering and the renderers together:
@@ -149,7 +148,7 @@ TEST_F(ScenarioView, MarketMapReadsALargeTableInOneScan) {
     ASSERT_TRUE(large) << error;
     Ref<TreeData> tree(new TreeData(large->getTable("quotes")));
     view->setTreeData(tree.get());
-    const CompleteScenario* market = findCompleteScenario("Market map scenario 1");
+    const CompleteScenario* market = catalogue.findComplete("Market map scenario 1");
     ASSERT_NE(market, nullptr);
 
     std::vector<std::string> statements;
@@ -203,7 +202,7 @@ TEST_F(ScenarioView, MarketMapOfThousandsOfCategoriesDrawsEveryTile) {
     ASSERT_TRUE(large) << error;
     Ref<TreeData> tree(new TreeData(large->getTable("quotes")));
     view->setTreeData(tree.get());
-    const CompleteScenario* market = findCompleteScenario("Market map scenario 1");
+    const CompleteScenario* market = catalogue.findComplete("Market map scenario 1");
     ASSERT_NE(market, nullptr);
     applyScenarioWithFeedback(*market, view);
     ASSERT_TRUE(paint());
@@ -223,7 +222,7 @@ TEST_F(ScenarioView, MarketMapOfThousandsOfCategoriesDrawsEveryTile) {
 }
 
 TEST_F(ScenarioView, ChooserSelectsTheCompleteScenariosParts) {
-    auto* chooser = new ScenariosUI(frame);
+    auto* chooser = new ScenariosUI(frame, catalogue);
     chooser->setView(nullptr);
     EXPECT_FALSE(chooser->m_completeButton->IsEnabled());
     chooser->applySelection(ApplyAll); // no view: nothing happens
@@ -255,8 +254,8 @@ TEST_F(ScenarioView, ChooserSelectsTheCompleteScenariosParts) {
     chooser->GetEventHandler()->ProcessEvent(pick);
     EXPECT_EQ(chooser->m_completeList->GetSelection(), wxNOT_FOUND);
     chooser->applySelection(ApplyAll);
-    EXPECT_EQ(view->getClusterScenario(), clusterScenarios()[3].get());
-    EXPECT_EQ(view->getQuickSettings(), quickSettingsScenarios()[0].get());
+    EXPECT_EQ(view->getClusterScenario(), catalogue.clusters()[3].get());
+    EXPECT_EQ(view->getQuickSettings(), catalogue.quickSettings()[0].get());
     EXPECT_EQ(view->getTreeData()->getRoot()->childCount(), 2) << "clustered by category";
 
     // "Classical open vs close graphing" has no quick settings.
@@ -283,7 +282,7 @@ TEST_F(ScenarioView, ChooserSelectsTheCompleteScenariosParts) {
 // toolkit lays it out without a complaint (the test's main fails a test during
 // which the toolkit prints a critical message).
 TEST_F(ScenarioView, ChooserShowsEveryListWhole) {
-    auto* chooser = new ScenariosUI(frame);
+    auto* chooser = new ScenariosUI(frame, catalogue);
     chooser->setView(view);
     chooser->Show();
     ASSERT_TRUE(guitest::waitUntilSettled(chooser));
@@ -299,12 +298,12 @@ TEST_F(ScenarioView, ChooserShowsEveryListWhole) {
 }
 
 TEST_F(ScenarioView, QuickSettingsTuneAndCancelRestores) {
-    CompleteScenario* market = findCompleteScenario("Market map scenario 1");
+    CompleteScenario* market = catalogue.findComplete("Market map scenario 1");
     ASSERT_TRUE(market);
     applyScenarioWithFeedback(*market, view);
     auto* quick = dynamic_cast<QuickSettingsScenario01*>(view->getQuickSettings());
     ASSERT_TRUE(quick);
-    RenderScenario6* render = quick->render_scenario;
+    RenderScenario6* render = quick->render_scenario.get();
     TwoValCompareRenderer* compare = render->compare_renderer.get();
     ASSERT_EQ(render->date_min.kind(), AttrValue::Date);
 
@@ -372,14 +371,14 @@ TEST_F(ScenarioView, QuickSettingsTuneAndCancelRestores) {
         shown = true;
         return static_cast<int>(wxID_OK);
     });
-    view->setRenderScenario(renderScenarios()[2].get());
+    view->setRenderScenario(catalogue.renders()[2].get());
     EXPECT_EQ(quick->showSettings(view), wxID_CANCEL);
     EXPECT_FALSE(shown);
     EXPECT_EQ(quick->showSettings(nullptr), wxID_CANCEL);
 }
 
 TEST_F(ScenarioView, ColourButtonsChangeOnlyWhenTheColourIsConfirmed) {
-    CompleteScenario* market = findCompleteScenario("Market map scenario 1");
+    CompleteScenario* market = catalogue.findComplete("Market map scenario 1");
     ASSERT_TRUE(market);
     applyScenarioWithFeedback(*market, view);
     auto* quick = dynamic_cast<QuickSettingsScenario01*>(view->getQuickSettings());
@@ -426,8 +425,8 @@ TEST_F(ScenarioView, ColourButtonsChangeOnlyWhenTheColourIsConfirmed) {
 }
 
 TEST_F(ScenarioView, EachCompleteScenarioStartsFromWhatItBuilds) {
-    CompleteScenario* market = findCompleteScenario("Market map scenario 1");
-    CompleteScenario* treemap = findCompleteScenario("Demonstrates usage of treemap");
+    CompleteScenario* market = catalogue.findComplete("Market map scenario 1");
+    CompleteScenario* treemap = catalogue.findComplete("Demonstrates usage of treemap");
     ASSERT_TRUE(market && treemap);
     ASSERT_TRUE(applyScenarioWithFeedback(*market, view));
     EXPECT_EQ(view->getTreeData()->getRoot()->childCount(), 2) << "clustered by category";
@@ -451,7 +450,7 @@ TEST_F(ScenarioView, EachCompleteScenarioStartsFromWhatItBuilds) {
     // "No clustering": the flat table, one node per tuple under the root.
     ASSERT_TRUE(applyScenarioWithFeedback(*treemap, view));
     TreeNode* root = view->getTreeData()->getRoot();
-    EXPECT_EQ(view->getClusterScenario(), clusterScenarios()[0].get());
+    EXPECT_EQ(view->getClusterScenario(), catalogue.clusters()[0].get());
     EXPECT_EQ(root->childCount(), 240);
     EXPECT_EQ(root->numGroups(), 0);
     EXPECT_EQ(root->size(), 240);
@@ -474,7 +473,7 @@ TEST_F(ScenarioView, ScenarioForOtherColumnsIsRefusedWithTheReason) {
     tree->expandTuples();
     view->setTreeData(tree.get());
 
-    CompleteScenario* market = findCompleteScenario("Market map scenario 1");
+    CompleteScenario* market = catalogue.findComplete("Market map scenario 1");
     std::string error;
     EXPECT_FALSE(applyScenarioWithFeedback(*market, view, &error));
     const std::string expected = "Scenario \"Market map scenario 1\" needs the columns category, "
@@ -492,14 +491,14 @@ TEST_F(ScenarioView, ScenarioForOtherColumnsIsRefusedWithTheReason) {
 
     // A scenario that reads no particular column still applies, and the
     // message goes.
-    EXPECT_TRUE(applyScenarioWithFeedback(*findCompleteScenario("Demonstrates usage of treemap"),
+    EXPECT_TRUE(applyScenarioWithFeedback(*catalogue.findComplete("Demonstrates usage of treemap"),
                                           view, &error));
     EXPECT_TRUE(view->messageLines().empty());
     EXPECT_EQ(view->getNotice(), "");
 }
 
 TEST_F(ScenarioView, ChooserShowsEveryListAtItsMinimumSizeAndClosesByKey) {
-    auto* chooser = new ScenariosUI(frame);
+    auto* chooser = new ScenariosUI(frame, catalogue);
     EXPECT_GE(chooser->minimumSize().x, 500);
     EXPECT_GE(chooser->minimumSize().y, 400);
     EXPECT_LE(chooser->minimumSize().x, 700) << "still a small dialog";
@@ -559,7 +558,7 @@ TEST_F(ScenarioView, ChooserShowsEveryListAtItsMinimumSizeAndClosesByKey) {
 }
 
 TEST_F(ScenarioView, DoubleClickOnAnEntryAppliesIt) {
-    auto* chooser = new ScenariosUI(frame);
+    auto* chooser = new ScenariosUI(frame, catalogue);
     chooser->setView(view);
     auto doubleClick = [&](wxListBox* list, int id, int entry) {
         list->SetSelection(entry);
@@ -569,12 +568,12 @@ TEST_F(ScenarioView, DoubleClickOnAnEntryAppliesIt) {
         chooser->GetEventHandler()->ProcessEvent(event);
     };
     doubleClick(chooser->m_completeList, ScenariosUI::ID_COMPLETE_LIST, 6); // market map 1
-    EXPECT_EQ(view->getClusterScenario(), clusterScenarios()[3].get());
-    EXPECT_EQ(view->getQuickSettings(), quickSettingsScenarios()[0].get());
+    EXPECT_EQ(view->getClusterScenario(), catalogue.clusters()[3].get());
+    EXPECT_EQ(view->getQuickSettings(), catalogue.quickSettings()[0].get());
     // A part alone: only that part is applied.
     doubleClick(chooser->m_clusterList, ScenariosUI::ID_CLUSTER_LIST, 0);
-    EXPECT_EQ(view->getClusterScenario(), clusterScenarios()[0].get());
-    EXPECT_EQ(view->getQuickSettings(), quickSettingsScenarios()[0].get());
+    EXPECT_EQ(view->getClusterScenario(), catalogue.clusters()[0].get());
+    EXPECT_EQ(view->getQuickSettings(), catalogue.quickSettings()[0].get());
     chooser->Destroy();
 }
 

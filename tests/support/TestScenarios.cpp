@@ -38,8 +38,7 @@ std::vector<std::string> treeColumns(const TreeData* tree) {
 
 } // namespace
 
-DefaultTreemapLayoutScenario::DefaultTreemapLayoutScenario()
-    : LayoutScenario("Default treemap", Unlisted{}) {}
+DefaultTreemapLayoutScenario::DefaultTreemapLayoutScenario() : LayoutScenario("Default treemap") {}
 
 Ref<TreeDataLayout> DefaultTreemapLayoutScenario::createLayout(TreeData* tree) {
     Ref<TreemapLayout> layout(new TreemapLayout);
@@ -49,8 +48,7 @@ Ref<TreeDataLayout> DefaultTreemapLayoutScenario::createLayout(TreeData* tree) {
     return layout;
 }
 
-DefaultRenderScenario::DefaultRenderScenario()
-    : RenderScenario("Default test rendering", Unlisted{}) {}
+DefaultRenderScenario::DefaultRenderScenario() : RenderScenario("Default test rendering") {}
 
 void DefaultRenderScenario::buildRenderers(RendererMap* map, TreeData* tree) {
     if (!map) return;

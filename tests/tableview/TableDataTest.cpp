@@ -6,6 +6,7 @@
 #include "SqlDatabase.h"
 #include "StatusLog.h"
 #include "TableCellRender.h"
+#include "TestFiles.h"
 #include "TreeData.h"
 #include "TreeNode.h"
 
@@ -21,9 +22,6 @@ namespace {
 class TableDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/brandolin-tabledata-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         // rowid: g  v   s
         //   1    b  3   x
         //   2    a  1   y
@@ -33,7 +31,7 @@ protected:
         const std::string sql =
             "CREATE TABLE t(g TEXT, v INTEGER, s TEXT);"
             "INSERT INTO t VALUES('b',3,'x'),('a',1,'y'),('b',1,'z'),('a',2,NULL),('b',2,'x');";
-        const std::string path = dir + "/t.db";
+        const std::string path = tmp.path("t.db");
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
@@ -52,11 +50,10 @@ protected:
         data.SetTreeData(nullptr);
         dropped = nullptr;
         unloadAllDatabases();
-        ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
     }
     std::vector<int> rows() const { return data.GetRowTuples(); }
 
-    std::string dir;
+    testfiles::TempDir tmp;
     CsmSelection* table = nullptr;
     ::Ref<TreeData> dropped;
     CTableData data;
@@ -205,7 +202,7 @@ TEST_F(TableDataTest, ANewTreeDropsSortLevelsAndKeepsNothingOfTheOld) {
 // none of its own (its sort tree is what is drawn).
 TEST_F(TableDataTest, LabelClicksKeepValueClusteringsWhileNoRowMoves) {
     // k and m already ascend in rowid order (m with a tie); w does not.
-    const std::string path = dir + "/u.db";
+    const std::string path = tmp.path("u.db");
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,

@@ -1,9 +1,10 @@
 #pragma once
-// Small one-column SQLite tables made in a temporary directory and loaded
+// Small one-column SQLite tables made in the test's temporary folder and loaded
 // through the data store, for the table view's pure tests.
 
 #include "CsmSelection.h"
 #include "SqlDatabase.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -14,16 +15,7 @@
 
 class TableFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/brandolin-tableview-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        unloadAllDatabases();
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
+    void TearDown() override { unloadAllDatabases(); }
 
     /// A table t(v) holding the given SQL literals in rowid order (rowids 1,
     /// 2, ...); its full selection, held by the database.
@@ -32,7 +24,7 @@ protected:
         std::string sql = "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; CREATE TABLE t(v);";
         for (const std::string& l : literals)
             sql += "INSERT INTO t(v) VALUES(" + l + ");";
-        std::string path = dir + "/db" + std::to_string(++files) + ".db";
+        std::string path = tmp.path("db" + std::to_string(++files) + ".db");
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
         EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
@@ -50,6 +42,6 @@ protected:
         return rows;
     }
 
-    std::string dir;
+    testfiles::TempDir tmp; // removed after TearDown has closed the databases
     int files = 0;
 };

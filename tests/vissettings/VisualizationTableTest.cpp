@@ -15,6 +15,7 @@
 #include "RenderScenario.h"
 #include "RendererKinds.h"
 #include "RendererMap.h"
+#include "ScenarioCatalogue.h"
 #include "ScenariosUI.h"
 #include "ScopedOverride.h"
 #include "SqlDatabase.h"
@@ -45,7 +46,7 @@ NodeRenderer* named(const std::string& name) {
 /// "Everywhere" (not listed by the dialog); tuples: "Tuple colour", "Title".
 class FixedRenderScenario : public RenderScenario {
 public:
-    FixedRenderScenario() : RenderScenario("fixed for the settings test", Unlisted{}) {}
+    FixedRenderScenario() : RenderScenario("fixed for the settings test") {}
     void buildRenderers(RendererMap* map, TreeData*) override {
         map->addRenderer(named("Colour"), 0, 0, 1000000000);
         map->addRenderer(new NodeRenderer, 0, 0, 1000000000);
@@ -392,12 +393,13 @@ TEST_F(VisualizationTableTest, PointingAtAnotherViewRefreshesTheGridItKeeps) {
 // Wired as the application wires it: a real main frame owning the dialog and
 // the chooser, a graphical view window pointing them at its view.
 TEST(VisualizationTableInApp, ApplyShowsTheChooserAndClosingTheViewLeavesNoView) {
+    ScenarioCatalogue catalogue; // none offered: the chooser only has to be there
     ScopedOverride<AppViews> wiring(appViews(), AppViews());
     appViews().makeVisualizationSettings = [](AppMainFrame* f) {
         return AppOwnedWindow<VisualizationTable>(new VisualizationTable(f));
     };
-    appViews().makeScenarioChooser = [](AppMainFrame* f) {
-        return AppOwnedWindow<ScenariosUI>(new ScenariosUI(f));
+    appViews().makeScenarioChooser = [&catalogue](AppMainFrame* f) {
+        return AppOwnedWindow<ScenariosUI>(new ScenariosUI(f, catalogue));
     };
 
     auto* frame = new AppMainFrame("test", wxPoint(0, 0), wxSize(600, 500));

@@ -179,12 +179,12 @@ void addEveryRenderer(RendererMap* map, TreeData* tree) {
 }
 
 struct EveryRendererScenario : RenderScenario {
-    EveryRendererScenario() : RenderScenario("every renderer", Unlisted{}) {}
+    EveryRendererScenario() : RenderScenario("every renderer") {}
     void buildRenderers(RendererMap* map, TreeData* tree) override { addEveryRenderer(map, tree); }
 };
 
 struct SquarifiedScenario : LayoutScenario {
-    SquarifiedScenario() : LayoutScenario("squarified", Unlisted{}) {}
+    SquarifiedScenario() : LayoutScenario("squarified") {}
     Ref<TreeDataLayout> createLayout(TreeData* tree) override {
         Ref<TreemapLayout> layout(new TreemapLayout);
         layout->configure(true, 0.75f);

@@ -411,7 +411,7 @@ namespace {
 // Fills every tuple node with one colour and lets a selection interactor
 // outline nodes.
 struct FillScenario : RenderScenario {
-    FillScenario() : RenderScenario("fill", Unlisted{}) {}
+    FillScenario() : RenderScenario("fill") {}
     void buildRenderers(RendererMap* map, TreeData*) override {
         fill = new BlockRenderer(true);
         fill->setParts(BlockRenderer::Gradient);

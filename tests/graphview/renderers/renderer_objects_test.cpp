@@ -12,6 +12,7 @@
 #include "SetRenderer.h"
 #include "SqlDatabase.h"
 #include "StatusLog.h"
+#include "TestFiles.h"
 #include "TestInteractor.h"
 #include "TreeNode.h"
 #include "TwoValCompareRenderer.h"
@@ -56,10 +57,7 @@ struct TableCopier : AttrRenderer {
 class QuotesFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char dir[] = "/tmp/brandolin-renderers-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        folder = dir;
-        const std::string path = folder + "/quotes.sql";
+        const std::string path = tmp.path("quotes.sql");
         FILE* f = std::fopen(path.c_str(), "w");
         ASSERT_NE(f, nullptr);
         std::fputs("CREATE TABLE quotes(category TEXT, name TEXT, open REAL, close REAL);\n", f);
@@ -76,7 +74,6 @@ protected:
     void TearDown() override {
         table = nullptr;
         unloadAllDatabases();
-        std::system(("rm -rf " + folder).c_str());
     }
 
     /// A node holding the tuples of `rowids` (all when empty).
@@ -88,7 +85,7 @@ protected:
         return n;
     }
 
-    std::string folder;
+    testfiles::TempDir tmp;
     SqlDatabase* db = nullptr;
     CsmSelection* table = nullptr;
 };

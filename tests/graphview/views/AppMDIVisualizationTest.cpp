@@ -9,6 +9,7 @@
 #include "GuiTestHelpers.h"
 #include "QuickSettingsScenario.h"
 #include "RendererMap.h"
+#include "ScopeExit.h"
 #include "ScopedOverride.h"
 #include "SqlDatabase.h"
 #include "TestFiles.h"
@@ -227,6 +228,7 @@ TEST_F(AppMDIVisualizationTest, DroppedTableIsDrawnAsCushionTreemap) {
     for (int i = 0; i < 40; ++i)
         sql += "INSERT INTO quotes VALUES('C" + std::to_string(i % 7) + "', " +
                std::to_string(1.0 + i * 0.01) + ");";
+    testfiles::ScopeExit unload([] { unloadAllDatabases(); }); // however the test ends
     SqlDatabase* loaded = openDatabase(testfiles::writeDatabase(files.path("quotes.db"), sql));
     ASSERT_NE(loaded, nullptr);
     {
@@ -255,5 +257,4 @@ TEST_F(AppMDIVisualizationTest, DroppedTableIsDrawnAsCushionTreemap) {
         EXPECT_EQ(shaded, 40);
         window->getView()->setTreeData(nullptr);
     }
-    unloadAllDatabases();
 }

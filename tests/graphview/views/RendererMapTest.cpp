@@ -7,6 +7,7 @@
 #include "CsmSelection.h"
 #include "NodeRenderer.h"
 #include "RenderContext.h"
+#include "ScopeExit.h"
 #include "SqlDatabase.h"
 #include "TestFiles.h"
 #include "TreeData.h"
@@ -370,6 +371,7 @@ TEST(RendererMap, TupleConditionsReadTheTuples) {
         files.path("t.db"), "CREATE TABLE t(name TEXT, v INT);"
                             "INSERT INTO t VALUES('ACME', 1), ('BETA', 2), "
                             "('ACME', 3);");
+    testfiles::ScopeExit unload([] { unloadAllDatabases(); }); // before the folder goes
     SqlDatabase* loaded = openDatabase(path);
     ASSERT_NE(loaded, nullptr);
     {
@@ -393,5 +395,4 @@ TEST(RendererMap, TupleConditionsReadTheTuples) {
             EXPECT_EQ(names(got), expected[size_t(i)]) << "tuple " << i;
         }
     }
-    unloadAllDatabases();
 }

@@ -54,7 +54,7 @@ struct PickedRenderer : NodeRenderer {
 // Test render scenario: the default renderers, a last tuple renderer that
 // notices being picked, and a recording interactor.
 struct RecordingScenario : RenderScenario {
-    RecordingScenario() : RenderScenario("recording", Unlisted{}) {}
+    RecordingScenario() : RenderScenario("recording") {}
     void buildRenderers(RendererMap* map, TreeData* tree) override {
         defaultRenderScenario()->buildRenderers(map, tree);
         map->addAttrRenderer(picker.get(), nullptr);
