@@ -14,10 +14,6 @@ uint64_t currentContext() {
     return SerialGLContext::currentSerial();
 }
 
-uint8_t channelByte(float c) {
-    return static_cast<uint8_t>(std::min(1.0f, std::max(0.0f, c)) * 255.0f);
-}
-
 } // namespace
 
 GLTexture::~GLTexture() {
@@ -45,15 +41,6 @@ void GLTexture::Resize(int w, int h) {
     }
     if (m_uploaded && m_context == currentContext()) glDeleteTextures(1, &m_name);
     ForgetUpload();
-}
-
-void GLTexture::SetPixel(int x, int y, float r, float g, float b, float a) {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
-    uint8_t* p = &m_pixels[(static_cast<size_t>(x) + static_cast<size_t>(y) * m_width) * 4];
-    p[0] = channelByte(r);
-    p[1] = channelByte(g);
-    p[2] = channelByte(b);
-    p[3] = channelByte(a);
 }
 
 void GLTexture::SetPixels(int w, int h, std::vector<uint8_t> rgba) {

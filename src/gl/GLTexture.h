@@ -31,9 +31,6 @@ public:
     /// Makes the image w x h (all bytes 0 when the size changes); in every
     /// case the uploaded texture is dropped, so the next Draw uploads anew.
     void Resize(int w, int h);
-    /// Sets one pixel; channels 0..1 (clamped), stored as trunc(c * 255).
-    /// Pixels outside the image are ignored.
-    void SetPixel(int x, int y, float r, float g, float b, float a);
     /// Replaces the image by w x h RGBA bytes (w * h * 4 of them).
     void SetPixels(int w, int h, std::vector<uint8_t> rgba);
     /// Reads the PNG file at `path` (as given: the caller resolves the

@@ -3,6 +3,8 @@
 // is refused with the table's columns, and the picture of a grouped, sized
 // and coloured table that is not about stock quotes differs from the flat
 // default and carries its legend.
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -17,6 +19,13 @@
 #include <unistd.h>
 
 namespace {
+
+// Every file a test writes goes into one folder of this run, removed when
+// the run ends, also after a failed assertion left a test early.
+const testfiles::TempDir& scratch() {
+    static const testfiles::TempDir dir;
+    return dir;
+}
 
 struct ProgramRun {
     int status;
@@ -46,7 +55,7 @@ std::string birdStrikes() {
         sql += std::string("INSERT INTO strikes VALUES('") + states[i % 4] + "', '" +
                species[i * 7 % 5] + "', " + (i % 17 == 0 ? "NULL" : std::to_string(i % 40 * 25)) +
                ", " + std::to_string(80 + i * 13 % 200) + ");\n";
-    const std::string path = testing::TempDir() + std::to_string(getpid()) + "_strikes.sql";
+    const std::string path = scratch().path("strikes.sql");
     std::ofstream(path) << sql;
     return path;
 }
@@ -69,7 +78,7 @@ TEST(BuiltViewProgram, RefusesBadOptionsAndUnknownColumns) {
 
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
     const std::string file = birdStrikes();
-    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_unknown.png";
+    const std::string shot = scratch().path("unknown.png");
     ProgramRun unknown = runProgram("--graph strikes --group-by \"State,Airport\" --screenshot " +
                                     shot + " " + file);
     EXPECT_EQ(unknown.status, 2);
@@ -77,15 +86,13 @@ TEST(BuiltViewProgram, RefusesBadOptionsAndUnknownColumns) {
                                "Species, Cost, total, Speed)"),
               std::string::npos)
         << unknown.err;
-    std::remove(shot.c_str());
-    std::remove(file.c_str());
 }
 
 TEST(BuiltViewProgram, DrawsAGroupedSizedColouredViewWithItsLegend) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
     const std::string file = birdStrikes();
-    const std::string flat = testing::TempDir() + std::to_string(getpid()) + "_flat.png";
-    const std::string built = testing::TempDir() + std::to_string(getpid()) + "_built.png";
+    const std::string flat = scratch().path("flat.png");
+    const std::string built = scratch().path("built.png");
     ProgramRun plain =
         runProgram("--graph strikes --size 800x600 --screenshot " + flat + " " + file);
     ASSERT_EQ(plain.status, 0) << plain.err;
@@ -128,7 +135,4 @@ TEST(BuiltViewProgram, DrawsAGroupedSizedColouredViewWithItsLegend) {
     EXPECT_GT(light, 1500);
     EXPECT_TRUE(violet);
     EXPECT_TRUE(yellow);
-    std::remove(flat.c_str());
-    std::remove(built.c_str());
-    std::remove(file.c_str());
 }

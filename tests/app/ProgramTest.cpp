@@ -1,6 +1,8 @@
 // The brandolin executable as scripts use it: options, loading files named on
 // the command line, --verbose messages and --screenshot, all without a modal
 // box blocking the run.
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -16,6 +18,13 @@
 #include <unistd.h>
 
 namespace {
+
+// Every file a test writes goes into one folder of this run, removed when
+// the run ends, also after a failed assertion left a test early.
+const testfiles::TempDir& scratch() {
+    static const testfiles::TempDir dir;
+    return dir;
+}
 
 struct ProgramRun {
     int status;
@@ -44,7 +53,7 @@ ProgramRun runProgram(const std::string& args) {
 }
 
 std::string tempFile(const std::string& name, const std::string& content) {
-    const std::string path = testing::TempDir() + std::to_string(getpid()) + "_" + name;
+    const std::string path = scratch().path("") + name;
     std::ofstream(path) << content;
     return path;
 }
@@ -69,8 +78,8 @@ TEST(ProgramTest, LoadsFilesAndSavesAScreenshot) {
     const std::string script =
         tempFile("script.sql", "CREATE TABLE quotes(name TEXT, open REAL);\n"
                                "INSERT INTO quotes VALUES('a', 1), ('b', 2), ('c', 3);\n");
-    const std::string missing = testing::TempDir() + "no_such_input.db";
-    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_shot.png";
+    const std::string missing = scratch().path("no_such_input.db");
+    const std::string shot = scratch().path("shot.png");
     std::remove(shot.c_str());
 
     ProgramRun run = runProgram("--verbose --screenshot \"" + shot + "\" \"" + script + "\" \"" +
@@ -93,8 +102,6 @@ TEST(ProgramTest, LoadsFilesAndSavesAScreenshot) {
     wxImage image;
     ASSERT_TRUE(image.LoadFile(shot, wxBITMAP_TYPE_PNG));
     EXPECT_EQ(image.GetSize(), wxSize(400, 400));
-    std::remove(shot.c_str());
-    std::remove(script.c_str());
 }
 
 TEST(ProgramTest, AScriptThatStopsIsShownButTheRunFails) {
@@ -104,7 +111,7 @@ TEST(ProgramTest, AScriptThatStopsIsShownButTheRunFails) {
                                                      "INSERT INTO nosuch VALUES(2);\n"
                                                      "INSERT INTO t VALUES(3);\n"
                                                      "CREATE TABLE u(b);\n");
-    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_stops.png";
+    const std::string shot = scratch().path("stops.png");
     std::remove(shot.c_str());
     ProgramRun run = runProgram("--verbose --screenshot \"" + shot + "\" \"" + script + "\"");
     EXPECT_EQ(run.status, 4) << run.err;
@@ -115,8 +122,6 @@ TEST(ProgramTest, AScriptThatStopsIsShownButTheRunFails) {
         << run.err;
     std::ifstream picture(shot);
     EXPECT_TRUE(picture.good()) << "the picture is still taken";
-    std::remove(shot.c_str());
-    std::remove(script.c_str());
 }
 
 TEST(ProgramTest, TheToolkitAcceptsTheWindowsAtAnySize) {
@@ -140,7 +145,7 @@ TEST(ProgramTest, TheToolkitAcceptsTheWindowsAtAnySize) {
     // A table without rows opens a view whose status bar is laid out later.
     sql += "CREATE TABLE vacant(a INTEGER, b TEXT);\n";
     const std::string script = tempFile("sizes.sql", sql);
-    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_sizes.png";
+    const std::string shot = scratch().path("sizes.png");
     const std::string runs[] = {
         "--table quotes",
         "--table quotes --size 150x120",
@@ -165,29 +170,25 @@ TEST(ProgramTest, TheToolkitAcceptsTheWindowsAtAnySize) {
         EXPECT_GE(image.GetWidth(), 400) << args;
         EXPECT_GE(image.GetHeight(), 300) << args;
     }
-    std::remove(shot.c_str());
-    std::remove(script.c_str());
 }
 
 TEST(ProgramTest, FailedLoadFailsTheRunWithTheReason) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
-    const std::string missing = testing::TempDir() + "no_such_input.db";
+    const std::string missing = scratch().path("no_such_input.db");
     const std::string broken = tempFile("broken.db", std::string("SQLite format 3\0garbage", 24));
     for (const std::string& file : {missing, broken}) {
         SCOPED_TRACE(file);
         ProgramRun run =
-            runProgram("--screenshot \"" + testing::TempDir() + "unused.png\" \"" + file + "\"");
+            runProgram("--screenshot \"" + scratch().path("unused.png") + "\" \"" + file + "\"");
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.err.find("brandolin: could not load " + file + ": "), std::string::npos)
             << run.err;
     }
-    std::remove(broken.c_str());
-    std::remove((testing::TempDir() + "unused.png").c_str());
 }
 
 TEST(ProgramTest, TinySizeIsRaisedWithoutToolkitWarnings) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
-    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_tiny.png";
+    const std::string shot = scratch().path("tiny.png");
     ProgramRun run = runProgram("--size 60x40 --screenshot \"" + shot + "\"");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("Gtk-"), std::string::npos) << run.err;
@@ -197,7 +198,6 @@ TEST(ProgramTest, TinySizeIsRaisedWithoutToolkitWarnings) {
     ASSERT_TRUE(image.LoadFile(shot, wxBITMAP_TYPE_PNG));
     EXPECT_GE(image.GetWidth(), 320);
     EXPECT_GE(image.GetHeight(), 240);
-    std::remove(shot.c_str());
 }
 
 TEST(ProgramTest, ScenarioNamesIgnoreCaseAndMissingColumnsAreNamed) {
@@ -206,7 +206,7 @@ TEST(ProgramTest, ScenarioNamesIgnoreCaseAndMissingColumnsAreNamed) {
     const std::string script = tempFile(
         "fruit.sql", "CREATE TABLE fruit(kind TEXT, weight REAL);\n"
                      "INSERT INTO fruit VALUES('apple', 1.5), ('pear', 2), ('plum', 0.5);\n");
-    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_fruit.png";
+    const std::string shot = scratch().path("fruit.png");
 
     ProgramRun lower = runProgram("--graph fruit --scenario \"demonstrates USAGE of treemap\" "
                                   "--screenshot \"" +
@@ -224,8 +224,6 @@ TEST(ProgramTest, ScenarioNamesIgnoreCaseAndMissingColumnsAreNamed) {
                               "close"),
               std::string::npos)
         << market.err;
-    std::remove(shot.c_str());
-    std::remove(script.c_str());
 }
 
 TEST(ProgramTest, GraphOptionDrawsTheTableOrNamesTheChoices) {
@@ -233,7 +231,7 @@ TEST(ProgramTest, GraphOptionDrawsTheTableOrNamesTheChoices) {
     const std::string script =
         tempFile("graph.sql", "CREATE TABLE quotes(name TEXT, open REAL);\n"
                               "INSERT INTO quotes VALUES('a', 1), ('b', 2), ('c', 3), ('d', 4);\n");
-    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_graph.png";
+    const std::string shot = scratch().path("graph.png");
     std::remove(shot.c_str());
 
     ProgramRun unknown =
@@ -270,8 +268,6 @@ TEST(ProgramTest, GraphOptionDrawsTheTableOrNamesTheChoices) {
             colours.insert((unsigned long)image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 |
                            image.GetBlue(x, y));
     EXPECT_GT(colours.size(), 50u);
-    std::remove(shot.c_str());
-    std::remove(script.c_str());
 }
 
 TEST(ProgramTest, TableOptionShowsTheTableFittedOrNamesTheChoices) {
@@ -280,7 +276,7 @@ TEST(ProgramTest, TableOptionShowsTheTableFittedOrNamesTheChoices) {
     for (int i = 0; i < 400; ++i)
         sql += (i ? ", ('n" : "('n") + std::to_string(i % 7) + "', " + std::to_string(i % 50) + ")";
     const std::string script = tempFile("table.sql", sql + ";\n");
-    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_table.png";
+    const std::string shot = scratch().path("table.png");
     std::remove(shot.c_str());
 
     ProgramRun unknown =
@@ -315,10 +311,7 @@ TEST(ProgramTest, TableOptionShowsTheTableFittedOrNamesTheChoices) {
                 if (std::max({r, g, b}) - std::min({r, g, b}) > 30) ++coloured;
             }
         EXPECT_GT(coloured, 100);
-        std::remove(shot.c_str());
     }
-    std::remove(script.c_str());
-    std::remove(csv.c_str());
 }
 
 } // namespace
@@ -334,8 +327,7 @@ TEST(ProgramTest, ZoomAndSaveViewMakePicturesOrNameTheGroups) {
             sql += std::string("INSERT INTO quotes VALUES('") + c[0] + "', '" + c[1] +
                    "', '2024-03-0" + std::to_string(d + 1) + "', '10:00', 1.0, 1.01);\n";
     const std::string script = tempFile("zoom.sql", sql);
-    const std::string png = testing::TempDir() + std::to_string(getpid()) + "_zoom.png";
-    std::remove(png.c_str());
+    const std::string png = scratch().path("zoom.png");
     const std::string market = "--graph quotes --scenario \"Market map scenario 1\" ";
 
     // Option errors come before any window.
@@ -385,6 +377,4 @@ TEST(ProgramTest, ZoomAndSaveViewMakePicturesOrNameTheGroups) {
             ink +=
                 image.GetRed(x, y) < 128 && image.GetGreen(x, y) < 128 && image.GetBlue(x, y) < 128;
     EXPECT_GT(ink, 200) << "labels and the first rows' texts";
-    std::remove(png.c_str());
-    std::remove(script.c_str());
 }

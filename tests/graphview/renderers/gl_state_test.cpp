@@ -19,6 +19,7 @@
 #include "MaterialRenderer.h"
 #include "RenderScenario.h"
 #include "RendererMap.h"
+#include "ScopeExit.h"
 #include "SelectionInteractor.h"
 #include "SetRenderer.h"
 #include "SqlDatabase.h"
@@ -206,6 +207,7 @@ TEST(GLStateTest, AFullDrawLeavesTheCallersStateAndNoError) {
                "', '10:00:00', " + std::to_string(10 + i % 5) + ", " +
                std::to_string(10 + (i * 7) % 5) + ");";
     SqlDatabase* db = openDatabase(testfiles::writeDatabase(files.path("q.db"), sql));
+    testfiles::ScopeExit unload([] { unloadAllDatabases(); }); // before the folder goes
     ASSERT_NE(db, nullptr);
     {
         Ref<TreeData> tree(new TreeData(db->getTable("quotes")));
@@ -219,6 +221,10 @@ TEST(GLStateTest, AFullDrawLeavesTheCallersStateAndNoError) {
         tree->expandTuples();
 
         auto* frame = new wxFrame(nullptr, wxID_ANY, "GL state", wxPoint(0, 0), wxSize(640, 480));
+        testfiles::ScopeExit close([frame] {
+            frame->Destroy();
+            guitest::processPendingDeletes();
+        });
         auto* view = new CheckedView(frame);
         frame->Show();
         ASSERT_TRUE(
@@ -268,8 +274,5 @@ TEST(GLStateTest, AFullDrawLeavesTheCallersStateAndNoError) {
                 }
             EXPECT_EQ(differing, 0);
         }
-        frame->Destroy();
-        guitest::processPendingDeletes();
     }
-    unloadAllDatabases();
 }
