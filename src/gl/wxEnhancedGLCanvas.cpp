@@ -97,11 +97,11 @@ wxEnhancedGLCanvas::wxEnhancedGLCanvas(wxWindow* parent, wxEnhancedGLCanvas* oth
                                        const wxPoint& pos, const wxSize& size, long style)
     : wxGLCanvas(parent, id, canvasAttributes(), pos, size, style | wxFULL_REPAINT_ON_RESIZE,
                  "wxEnhancedGLCanvas") {
-    if (other && other->m_context) {
-        m_context = other->m_context;
+    if (other && other->glContext) {
+        glContext = other->glContext;
     } else {
         auto context = std::make_shared<SerialGLContext>(this);
-        if (context->IsOK()) m_context = std::move(context);
+        if (context->IsOK()) glContext = std::move(context);
     }
 }
 
@@ -138,8 +138,8 @@ void wxEnhancedGLCanvas::SetCachingEnabled(bool enabled) {
 }
 
 bool wxEnhancedGLCanvas::MakeCurrent() {
-    if (!m_context || !IsShownOnScreen()) return false;
-    return m_context->SetCurrent(*this);
+    if (!glContext || !IsShownOnScreen()) return false;
+    return glContext->SetCurrent(*this);
 }
 
 bool wxEnhancedGLCanvas::IsHandlingPaintOrSize() {
@@ -163,7 +163,7 @@ void wxEnhancedGLCanvas::OnPaint(wxPaintEvent&) {
     int width = 0, height = 0;
     GetClientSize(&width, &height);
     wxPaintDC dc(this);
-    if (!m_context || !IsShownOnScreen() || !m_context->SetCurrent(*this)) return;
+    if (!glContext || !IsShownOnScreen() || !glContext->SetCurrent(*this)) return;
 
     if (!initialised) {
         glDisable(GL_DEPTH_TEST);
@@ -253,10 +253,10 @@ void wxEnhancedGLCanvas::OnSize(wxSizeEvent&) {
 void wxEnhancedGLCanvas::OnMouse(wxMouseEvent& event) {
     // Let the toolkit see the event as well (focus on click and the like).
     event.Skip();
-    if (!m_context || !IsShownOnScreen()) return;
+    if (!glContext || !IsShownOnScreen()) return;
     int width = 0, height = 0;
     GetClientSize(&width, &height);
-    if (width <= 0 || height <= 0 || !m_context->SetCurrent(*this)) return;
+    if (width <= 0 || height <= 0 || !glContext->SetCurrent(*this)) return;
     // The pointer is placed on the scene laid out for the present size.
     applyPendingResize();
     setupProjection();

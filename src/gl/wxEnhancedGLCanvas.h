@@ -123,7 +123,7 @@ public:
     /// The OpenGL context of this canvas (shared with the canvas it was
     /// created with), or null when none could be made. Owned by the canvases
     /// that use it.
-    SerialGLContext* GetContext() const { return m_context.get(); }
+    SerialGLContext* GetContext() const { return glContext.get(); }
 
     /// Makes the context current on this canvas when the window is shown.
     /// Returns false when there is no context or the window is not shown yet.
@@ -159,7 +159,7 @@ private:
     int bufferHeight = 0;
     int paintCount = 0;
 
-    std::shared_ptr<SerialGLContext> m_context;
+    std::shared_ptr<SerialGLContext> glContext;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -18,8 +18,8 @@ ColumnColourRenderer::~ColumnColourRenderer() = default;
 
 const ColumnColourRenderer::Memo& ColumnColourRenderer::groupSummary(const TreeNode* node) const {
     const CsmSelection* selection = node->selection();
-    auto it = memo.find(node);
-    if (it != memo.end() && it->second.selection == selection) return it->second;
+    auto it = memo_.find(node);
+    if (it != memo_.end() && it->second.selection == selection) return it->second;
     Memo m{selection, NAN, -1};
     if (selection && values_) {
         double sum = 0;
@@ -46,7 +46,7 @@ const ColumnColourRenderer::Memo& ColumnColourRenderer::groupSummary(const TreeN
                 m.category = entry.first;
             }
     }
-    return memo[node] = m;
+    return memo_[node] = m;
 }
 
 double ColumnColourRenderer::nodeValue(const TreeNode* node) const {
@@ -72,7 +72,7 @@ Rgb ColumnColourRenderer::nodeColour(const TreeNode* node) const {
 void ColumnColourRenderer::Render(TreeNode* node, RenderContext* context) {
     Saved saved{{}, context};
     currentColourOf(context, saved.colour.data());
-    savedColours.push_back(saved);
+    savedColours_.push_back(saved);
     const Rgb c = nodeColour(node);
     if (context)
         context->setColour(c.r, c.g, c.b);
@@ -81,11 +81,11 @@ void ColumnColourRenderer::Render(TreeNode* node, RenderContext* context) {
 }
 
 void ColumnColourRenderer::Finish(TreeNode*) {
-    if (savedColours.empty()) return;
-    const Saved& saved = savedColours.back();
+    if (savedColours_.empty()) return;
+    const Saved& saved = savedColours_.back();
     if (saved.context)
         saved.context->setColour4(saved.colour.data());
     else
         glColor4fv(saved.colour.data());
-    savedColours.pop_back();
+    savedColours_.pop_back();
 }

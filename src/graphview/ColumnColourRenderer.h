@@ -41,7 +41,7 @@ public:
     /// Replaces the scale (its kind included; the values stay).
     void setScale(const ColourScale& scale) {
         scale_ = scale;
-        memo.clear();
+        memo_.clear();
     }
     RowidValues* values() const { return values_.get(); }
 
@@ -53,11 +53,11 @@ private:
         double value;
         int category;
     };
-    mutable std::unordered_map<const TreeNode*, Memo> memo;
+    mutable std::unordered_map<const TreeNode*, Memo> memo_;
     struct Saved {
         std::array<float, 4> colour;
         RenderContext* context; // where the colour is put back (null: OpenGL)
     };
-    std::vector<Saved> savedColours;
+    std::vector<Saved> savedColours_;
     const Memo& groupSummary(const TreeNode* node) const;
 };

@@ -13,12 +13,12 @@ ClusterAlgorithmStack::ClusterAlgorithmStack() : name_("Cluster scenario") {}
 ClusterAlgorithmStack::~ClusterAlgorithmStack() = default;
 
 void ClusterAlgorithmStack::addAlgorithm(CsmAlgorithm* algorithm) {
-    if (algorithm) algorithms.emplace_back(algorithm);
+    if (algorithm) algorithms_.emplace_back(algorithm);
 }
 
 std::vector<std::string> ClusterAlgorithmStack::columnsRead() const {
     std::vector<std::string> columns;
-    for (const Ref<CsmAlgorithm>& a : algorithms)
+    for (const Ref<CsmAlgorithm>& a : algorithms_)
         for (const std::string& column : a->columnsRead())
             if (std::find(columns.begin(), columns.end(), column) == columns.end())
                 columns.push_back(column);
@@ -26,7 +26,7 @@ std::vector<std::string> ClusterAlgorithmStack::columnsRead() const {
 }
 
 bool ClusterAlgorithmStack::apply(TreeData* tree, Progress* progress) {
-    if (algorithms.empty() || !tree) return true;
+    if (algorithms_.empty() || !tree) return true;
     const int steps = algorithmCount() + 1;
     auto goOn = [progress, steps](int done) { return !progress || progress->report(done, steps); };
     if (!goOn(0)) return false;
@@ -34,7 +34,7 @@ bool ClusterAlgorithmStack::apply(TreeData* tree, Progress* progress) {
     // than one scan per algorithm (part of the first step).
     tree->preloadColumns(columnsRead());
     int done = 0;
-    for (const Ref<CsmAlgorithm>& a : algorithms) {
+    for (const Ref<CsmAlgorithm>& a : algorithms_) {
         if (done > 0 && !goOn(done)) return false;
         tree->applyAlgorithm(a.get());
         ++done;

@@ -32,10 +32,10 @@ public:
     /// Appends algorithm (counted; null is ignored).
     void addAlgorithm(CsmAlgorithm* algorithm);
     /// The algorithms in the order they are applied.
-    const std::vector<Ref<CsmAlgorithm>>& getAlgorithms() const { return algorithms; }
-    int algorithmCount() const { return static_cast<int>(algorithms.size()); }
+    const std::vector<Ref<CsmAlgorithm>>& getAlgorithms() const { return algorithms_; }
+    int algorithmCount() const { return static_cast<int>(algorithms_.size()); }
     /// Algorithm i (0 <= i < algorithmCount()), not counted for the caller.
-    CsmAlgorithm* algorithm(int i) const { return algorithms[static_cast<size_t>(i)].get(); }
+    CsmAlgorithm* algorithm(int i) const { return algorithms_[static_cast<size_t>(i)].get(); }
 
     /// Every column the algorithms read, each once, in the order they first
     /// appear.
@@ -52,6 +52,6 @@ public:
     bool apply(TreeData* tree, Progress* progress = nullptr);
 
 private:
-    std::vector<Ref<CsmAlgorithm>> algorithms;
+    std::vector<Ref<CsmAlgorithm>> algorithms_;
     std::string name_;
 };
