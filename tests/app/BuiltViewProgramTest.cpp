@@ -20,13 +20,6 @@
 
 namespace {
 
-// Every file a test writes goes into one folder of this run, removed when
-// the run ends, also after a failed assertion left a test early.
-const testfiles::TempDir& scratch() {
-    static const testfiles::TempDir dir;
-    return dir;
-}
-
 struct ProgramRun {
     int status;
     std::string err;
@@ -55,7 +48,7 @@ std::string birdStrikes() {
         sql += std::string("INSERT INTO strikes VALUES('") + states[i % 4] + "', '" +
                species[i * 7 % 5] + "', " + (i % 17 == 0 ? "NULL" : std::to_string(i % 40 * 25)) +
                ", " + std::to_string(80 + i * 13 % 200) + ");\n";
-    const std::string path = scratch().path("strikes.sql");
+    const std::string path = testfiles::runFolder().path("strikes.sql");
     std::ofstream(path) << sql;
     return path;
 }
@@ -78,7 +71,7 @@ TEST(BuiltViewProgram, RefusesBadOptionsAndUnknownColumns) {
 
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
     const std::string file = birdStrikes();
-    const std::string shot = scratch().path("unknown.png");
+    const std::string shot = testfiles::runFolder().path("unknown.png");
     ProgramRun unknown = runProgram("--graph strikes --group-by \"State,Airport\" --screenshot " +
                                     shot + " " + file);
     EXPECT_EQ(unknown.status, 2);
@@ -91,8 +84,8 @@ TEST(BuiltViewProgram, RefusesBadOptionsAndUnknownColumns) {
 TEST(BuiltViewProgram, DrawsAGroupedSizedColouredViewWithItsLegend) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
     const std::string file = birdStrikes();
-    const std::string flat = scratch().path("flat.png");
-    const std::string built = scratch().path("built.png");
+    const std::string flat = testfiles::runFolder().path("flat.png");
+    const std::string built = testfiles::runFolder().path("built.png");
     ProgramRun plain =
         runProgram("--graph strikes --size 800x600 --screenshot " + flat + " " + file);
     ASSERT_EQ(plain.status, 0) << plain.err;

@@ -19,13 +19,6 @@
 
 namespace {
 
-// Every file a test writes goes into one folder of this run, removed when
-// the run ends, also after a failed assertion left a test early.
-const testfiles::TempDir& scratch() {
-    static const testfiles::TempDir dir;
-    return dir;
-}
-
 struct ProgramRun {
     int status;
     std::string err;
@@ -53,7 +46,7 @@ ProgramRun runProgram(const std::string& args) {
 }
 
 std::string tempFile(const std::string& name, const std::string& content) {
-    const std::string path = scratch().path("") + name;
+    const std::string path = testfiles::runFolder().path("") + name;
     std::ofstream(path) << content;
     return path;
 }
@@ -78,8 +71,8 @@ TEST(ProgramTest, LoadsFilesAndSavesAScreenshot) {
     const std::string script =
         tempFile("script.sql", "CREATE TABLE quotes(name TEXT, open REAL);\n"
                                "INSERT INTO quotes VALUES('a', 1), ('b', 2), ('c', 3);\n");
-    const std::string missing = scratch().path("no_such_input.db");
-    const std::string shot = scratch().path("shot.png");
+    const std::string missing = testfiles::runFolder().path("no_such_input.db");
+    const std::string shot = testfiles::runFolder().path("shot.png");
     std::remove(shot.c_str());
 
     ProgramRun run = runProgram("--verbose --screenshot \"" + shot + "\" \"" + script + "\" \"" +
@@ -111,7 +104,7 @@ TEST(ProgramTest, AScriptThatStopsIsShownButTheRunFails) {
                                                      "INSERT INTO nosuch VALUES(2);\n"
                                                      "INSERT INTO t VALUES(3);\n"
                                                      "CREATE TABLE u(b);\n");
-    const std::string shot = scratch().path("stops.png");
+    const std::string shot = testfiles::runFolder().path("stops.png");
     std::remove(shot.c_str());
     ProgramRun run = runProgram("--verbose --screenshot \"" + shot + "\" \"" + script + "\"");
     EXPECT_EQ(run.status, 4) << run.err;
@@ -145,7 +138,7 @@ TEST(ProgramTest, TheToolkitAcceptsTheWindowsAtAnySize) {
     // A table without rows opens a view whose status bar is laid out later.
     sql += "CREATE TABLE vacant(a INTEGER, b TEXT);\n";
     const std::string script = tempFile("sizes.sql", sql);
-    const std::string shot = scratch().path("sizes.png");
+    const std::string shot = testfiles::runFolder().path("sizes.png");
     const std::string runs[] = {
         "--table quotes",
         "--table quotes --size 150x120",
@@ -174,12 +167,12 @@ TEST(ProgramTest, TheToolkitAcceptsTheWindowsAtAnySize) {
 
 TEST(ProgramTest, FailedLoadFailsTheRunWithTheReason) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
-    const std::string missing = scratch().path("no_such_input.db");
+    const std::string missing = testfiles::runFolder().path("no_such_input.db");
     const std::string broken = tempFile("broken.db", std::string("SQLite format 3\0garbage", 24));
     for (const std::string& file : {missing, broken}) {
         SCOPED_TRACE(file);
-        ProgramRun run =
-            runProgram("--screenshot \"" + scratch().path("unused.png") + "\" \"" + file + "\"");
+        ProgramRun run = runProgram("--screenshot \"" + testfiles::runFolder().path("unused.png") +
+                                    "\" \"" + file + "\"");
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.err.find("brandolin: could not load " + file + ": "), std::string::npos)
             << run.err;
@@ -188,7 +181,7 @@ TEST(ProgramTest, FailedLoadFailsTheRunWithTheReason) {
 
 TEST(ProgramTest, TinySizeIsRaisedWithoutToolkitWarnings) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
-    const std::string shot = scratch().path("tiny.png");
+    const std::string shot = testfiles::runFolder().path("tiny.png");
     ProgramRun run = runProgram("--size 60x40 --screenshot \"" + shot + "\"");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("Gtk-"), std::string::npos) << run.err;
@@ -206,7 +199,7 @@ TEST(ProgramTest, ScenarioNamesIgnoreCaseAndMissingColumnsAreNamed) {
     const std::string script = tempFile(
         "fruit.sql", "CREATE TABLE fruit(kind TEXT, weight REAL);\n"
                      "INSERT INTO fruit VALUES('apple', 1.5), ('pear', 2), ('plum', 0.5);\n");
-    const std::string shot = scratch().path("fruit.png");
+    const std::string shot = testfiles::runFolder().path("fruit.png");
 
     ProgramRun lower = runProgram("--graph fruit --scenario \"demonstrates USAGE of treemap\" "
                                   "--screenshot \"" +
@@ -231,7 +224,7 @@ TEST(ProgramTest, GraphOptionDrawsTheTableOrNamesTheChoices) {
     const std::string script =
         tempFile("graph.sql", "CREATE TABLE quotes(name TEXT, open REAL);\n"
                               "INSERT INTO quotes VALUES('a', 1), ('b', 2), ('c', 3), ('d', 4);\n");
-    const std::string shot = scratch().path("graph.png");
+    const std::string shot = testfiles::runFolder().path("graph.png");
     std::remove(shot.c_str());
 
     ProgramRun unknown =
@@ -276,7 +269,7 @@ TEST(ProgramTest, TableOptionShowsTheTableFittedOrNamesTheChoices) {
     for (int i = 0; i < 400; ++i)
         sql += (i ? ", ('n" : "('n") + std::to_string(i % 7) + "', " + std::to_string(i % 50) + ")";
     const std::string script = tempFile("table.sql", sql + ";\n");
-    const std::string shot = scratch().path("table.png");
+    const std::string shot = testfiles::runFolder().path("table.png");
     std::remove(shot.c_str());
 
     ProgramRun unknown =
@@ -327,7 +320,7 @@ TEST(ProgramTest, ZoomAndSaveViewMakePicturesOrNameTheGroups) {
             sql += std::string("INSERT INTO quotes VALUES('") + c[0] + "', '" + c[1] +
                    "', '2024-03-0" + std::to_string(d + 1) + "', '10:00', 1.0, 1.01);\n";
     const std::string script = tempFile("zoom.sql", sql);
-    const std::string png = scratch().path("zoom.png");
+    const std::string png = testfiles::runFolder().path("zoom.png");
     const std::string market = "--graph quotes --scenario \"Market map scenario 1\" ";
 
     // Option errors come before any window.

@@ -39,6 +39,14 @@ private:
     std::string m_dir;
 };
 
+/// One folder for the whole test program, removed when the program ends,
+/// also after a failed assertion left a test early. For tests whose files
+/// need not be apart from each other's (each test runs in its own process).
+inline const TempDir& runFolder() {
+    static const TempDir dir;
+    return dir;
+}
+
 /// Writes the SQLite database file `path` (replacing any file there) made by
 /// running the statements `sql`; a statement that fails fails the test with
 /// SQLite's message. Returns path.
