@@ -652,11 +652,15 @@ bool RowCache::codeColumn(size_t column, const ValueChunks& values, size_t slots
     std::vector<const AttrValue*> firsts; // the first value of each code
     firsts.reserve(1024);
     for (size_t s = 0; s < slots;) {
-        // Walk the column chunk by chunk: contiguous runs of values.
+        // Walk the column chunk by chunk: contiguous runs of values (the
+        // whole column when it was reserved in one block).
         const AttrValue* run = values.at(s);
         size_t end = s + 1;
-        while (end < slots && values.at(end) == run + (end - s))
-            ++end;
+        if (s < values.reserved())
+            end = std::min(values.reserved(), slots);
+        else
+            while (end < slots && values.at(end) == run + (end - s))
+                ++end;
         for (size_t i = s; i < end; ++i) {
             const AttrValue& v = run[i - s];
             // Owned payloads (never made by a load) cannot be bit copies.
