@@ -2,6 +2,8 @@
 # Installs what is missing, builds, and runs every test under a virtual X server.
 #   ./test.sh             Release build in build/
 #   ./test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   ./test.sh --tsan      ThreadSanitizer build in build-tsan/: the tests without a
+#                         display and those of work on worker threads
 #   ./test.sh --fuzz SECONDS  runs the loader's fuzz target that long (clang, build-fuzz/)
 # Extra arguments after the options go to ctest (for example -R Loader).
 set -euo pipefail
@@ -9,8 +11,12 @@ cd "$(dirname "$0")"
 root=$PWD
 
 sanitize=0
+tsan=0
 if [ "${1:-}" = "--sanitize" ]; then
     sanitize=1
+    shift
+elif [ "${1:-}" = "--tsan" ]; then
+    tsan=1
     shift
 fi
 
@@ -51,6 +57,12 @@ if [ $sanitize -eq 1 ]; then
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_odr_violation=0"
     export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/ubsan.supp"
+elif [ $tsan -eq 1 ]; then
+    build=build-tsan
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DBRANDOLIN_TSAN=ON -DBRANDOLIN_BUILD_BENCH=OFF >/dev/null
+    # The toolkit's and the GL driver's own threads are not ours to check.
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
 else
     build=build
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -59,5 +71,9 @@ cmake --build "$build" -j2
 
 export GDK_BACKEND=x11
 export NO_AT_BRIDGE=1
+labels=()
+if [ $tsan -eq 1 ]; then
+    labels=(-L 'pure|worker')
+fi
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir "$build" --output-on-failure -j2 "$@"
+    ctest --test-dir "$build" --output-on-failure -j2 "${labels[@]}" "$@"

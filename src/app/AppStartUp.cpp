@@ -12,6 +12,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/splash.h>
+#include <wx/thread.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -215,10 +216,18 @@ void installStatusSink(bool verbose) {
             std::fprintf(stderr, "%s\n", message.c_str());
             std::fflush(stderr);
         }
-        if (AppMainFrame* frame = theMainFrame()) {
-            if (frame->GetStatusBar())
-                wxLogStatus(frame, "%s", wxString::FromUTF8(message.c_str()));
-        }
+        // Work on a worker thread logs too: the status line is the GUI
+        // thread's, so its messages go there as an event.
+        auto show = [message]() {
+            if (AppMainFrame* frame = theMainFrame()) {
+                if (frame->GetStatusBar())
+                    wxLogStatus(frame, "%s", wxString::FromUTF8(message.c_str()));
+            }
+        };
+        if (wxThread::IsMain())
+            show();
+        else if (wxTheApp)
+            wxTheApp->CallAfter(show);
     });
 }
 

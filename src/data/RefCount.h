@@ -5,7 +5,12 @@
 // Objects start with a count of 0; every holder adds one. release() takes one
 // away and deletes the object once the count reaches 0 or less. Code never
 // pairs ref()/release() by hand: it holds objects through Ref<T>.
+//
+// The count is atomic: work on a worker thread holds the selections and trees
+// it reads while the GUI thread takes and drops its own holds on the same
+// objects. (One Ref variable is still used by one thread at a time.)
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 
@@ -18,16 +23,16 @@ public:
     virtual ~RefCount() = default;
 
     /// Adds one holder.
-    void ref() { ++m_refCount; }
+    void ref() { m_refCount.fetch_add(1, std::memory_order_relaxed); }
     /// Drops one holder; deletes the object when no holder remains (count <= 0).
     /// Defined out of line: inlined where the dynamic type is known, `delete this`
     /// through a base that is not the first draws false warnings from GCC.
     void release();
     /// Current number of holders (for tests and diagnostics).
-    int32_t refCount() const { return m_refCount; }
+    int32_t refCount() const { return m_refCount.load(std::memory_order_acquire); }
 
 private:
-    int32_t m_refCount = 0;
+    std::atomic<int32_t> m_refCount{0};
 };
 
 /// Counted reference to a RefCount object. Storing a pointer adds a holder,

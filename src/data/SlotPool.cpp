@@ -3,6 +3,7 @@
 #include "LargeBlock.h"
 
 #include <new>
+#include <thread>
 
 // Under AddressSanitizer the slots stay pooled, as in the shipped build, but
 // every slot that is not handed out (free, or not yet used in its block) is
@@ -38,6 +39,17 @@ size_t roundedSlot(size_t size, size_t alignment) {
 
 } // namespace
 
+SlotPool::Lock::Lock(const SlotPool& pool) : m_flag(pool.m_locked) {
+    while (m_flag.exchange(true, std::memory_order_acquire)) {
+        while (m_flag.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+    }
+}
+
+SlotPool::Lock::~Lock() {
+    m_flag.store(false, std::memory_order_release);
+}
+
 SlotPool::SlotPool(size_t slotSize, size_t alignment)
     : m_slotSize(roundedSlot(slotSize, alignment)), m_slotsPerBlock(kBlockBytes / m_slotSize) {
     m_usedInLast = m_slotsPerBlock;
@@ -55,7 +67,13 @@ bool SlotPool::poisonsFreeSlots() {
 #endif
 }
 
+size_t SlotPool::live() const {
+    Lock lock(*this);
+    return m_live;
+}
+
 void* SlotPool::take() {
+    Lock lock(*this);
     if (m_free) {
         FreeSlot* s = m_free;
         UNPOISON_SLOTS(s, m_slotSize);
@@ -80,6 +98,7 @@ void* SlotPool::take() {
 
 void SlotPool::give(void* slot) {
     if (!slot) return;
+    Lock lock(*this);
     --m_live;
     auto* s = static_cast<FreeSlot*>(slot);
     s->next = m_free;
@@ -90,6 +109,7 @@ void SlotPool::give(void* slot) {
 }
 
 size_t SlotPool::blockBytes() const {
+    Lock lock(*this);
     size_t bytes = 0;
     for (const Block& b : m_blocks)
         bytes += b.mapped;

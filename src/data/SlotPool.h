@@ -8,12 +8,15 @@
 // to the kernel as transparent huge pages (see LargeBlock.h), so a million
 // objects cost a few dozen faults, and it saves the allocator's per-object
 // header. The blocks are returned to the system once the last object is
-// gone. GUI thread only (no locking).
+// gone. Safe to use from several threads: a short spin lock guards take()
+// and give() (the GUI thread frees nodes of one tree while a worker builds
+// another).
 //
 // AddressSanitizer builds pool the same way, and poison every slot that is not
 // handed out, so that a use of a slot after give() is still found. (Leaks of
 // pooled objects show as live() staying above zero, not in the leak report.)
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -37,7 +40,7 @@ public:
     void give(void* slot);
 
     /// Number of slots currently handed out.
-    size_t live() const { return m_live; }
+    size_t live() const;
     /// Bytes of the blocks currently held.
     size_t blockBytes() const;
     /// Whether free slots are poisoned, so that touching one stops the
@@ -53,7 +56,20 @@ private:
         size_t mapped;
     };
     void releaseBlocks();
+    // Held for a few instructions only: spinning costs less than a mutex on
+    // the uncontended path, which is every call but the rare overlap.
+    class Lock {
+    public:
+        explicit Lock(const SlotPool& pool);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
 
+    private:
+        std::atomic<bool>& m_flag;
+    };
+
+    mutable std::atomic<bool> m_locked{false};
     size_t m_slotSize;
     size_t m_slotsPerBlock;
     std::vector<Block> m_blocks;

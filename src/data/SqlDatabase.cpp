@@ -428,6 +428,7 @@ CsmSelection* SqlDatabase::getTable(const std::string& table) {
 }
 
 SqlTable* SqlDatabase::tableHandle(const std::string& table) {
+    std::lock_guard<std::mutex> lock(m_handlesMutex);
     std::unique_ptr<SqlTable>& h = m_handles[table];
     if (!h) h.reset(new SqlTable(this, table));
     return h.get();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,8 @@ private:
     sqlite3* m_db = nullptr;
     std::map<std::string, Ref<CsmSelection>> m_tables;
     std::map<std::string, std::unique_ptr<SqlTable>> m_handles;
+    // Guards m_handles: a worker may make the handle of a table it reads.
+    std::mutex m_handlesMutex;
     std::string m_defaultTable;
     std::map<std::string, std::string> m_hiddenKeys;
     std::string m_loadProblem;

@@ -2,9 +2,17 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 namespace {
+// Guards the sinks, the last messages and the hover flag. Sinks are called
+// outside it, so a sink may log again.
+std::mutex& logMutex() {
+    static std::mutex m;
+    return m;
+}
+
 StatusSink& sink() {
     static StatusSink s;
     return s;
@@ -38,9 +46,14 @@ std::string vformat(const char* format, va_list args) {
 }
 
 void send(const std::string& text, bool hover) {
-    lastMessage() = text;
-    g_lastIsHover = hover;
-    if (sink()) sink()(text);
+    StatusSink out;
+    {
+        std::lock_guard<std::mutex> lock(logMutex());
+        lastMessage() = text;
+        g_lastIsHover = hover;
+        out = sink();
+    }
+    if (out) out(text);
 }
 } // namespace
 
@@ -61,33 +74,48 @@ void hoverLog(const char* format, ...) {
 }
 
 void clearHoverText() {
-    if (g_lastIsHover) send(std::string(), false);
+    bool hover;
+    {
+        std::lock_guard<std::mutex> lock(logMutex());
+        hover = g_lastIsHover;
+    }
+    if (hover) send(std::string(), false);
 }
 
 void verboseLog(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    lastVerbose() = vformat(format, args);
+    const std::string text = vformat(format, args);
     va_end(args);
-    if (verboseSink()) verboseSink()(lastVerbose());
+    StatusSink out;
+    {
+        std::lock_guard<std::mutex> lock(logMutex());
+        lastVerbose() = text;
+        out = verboseSink();
+    }
+    if (out) out(text);
 }
 
 StatusSink setVerboseSink(StatusSink s) {
+    std::lock_guard<std::mutex> lock(logMutex());
     StatusSink old = std::move(verboseSink());
     verboseSink() = std::move(s);
     return old;
 }
 
-const std::string& lastVerboseMessage() {
+std::string lastVerboseMessage() {
+    std::lock_guard<std::mutex> lock(logMutex());
     return lastVerbose();
 }
 
 StatusSink setStatusSink(StatusSink s) {
+    std::lock_guard<std::mutex> lock(logMutex());
     StatusSink old = std::move(sink());
     sink() = std::move(s);
     return old;
 }
 
-const std::string& lastStatusMessage() {
+std::string lastStatusMessage() {
+    std::lock_guard<std::mutex> lock(logMutex());
     return lastMessage();
 }

@@ -6,6 +6,10 @@
 // application installs a sink that forwards them to the main frame's status
 // line (and to standard error with --verbose). Without a sink messages are
 // kept only as the last message, which tests read back.
+//
+// Any thread may log. The sink is called on the thread that logs, so a sink
+// that touches windows must hand messages from other threads over to the GUI
+// thread itself (the application's sink does).
 
 #include <functional>
 #include <string>
@@ -35,7 +39,7 @@ StatusSink setStatusSink(StatusSink sink);
 StatusSink setVerboseSink(StatusSink sink);
 
 /// The most recent message given to verboseLog (empty before the first).
-const std::string& lastVerboseMessage();
+std::string lastVerboseMessage();
 
 /// The most recent message given to statusLog (empty before the first).
-const std::string& lastStatusMessage();
+std::string lastStatusMessage();

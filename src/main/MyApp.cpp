@@ -7,6 +7,7 @@
 #include "AppMessageBox.h"
 #include "AppScreenshot.h"
 #include "AppViews.h"
+#include "BackgroundWork.h"
 #include "BuiltView.h"
 #include "CommandLineViews.h"
 #include "CompleteScenario.h"
@@ -209,6 +210,8 @@ AppMainFrame* MyApp::mainFrame() const {
 }
 
 int MyApp::OnExit() {
+    // Work still running is cancelled and waited for before its data goes.
+    BackgroundWork::cancelAll();
     releaseAllTables();
     setStatusSink(StatusSink());
     setVerboseSink(StatusSink());
