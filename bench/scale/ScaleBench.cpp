@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
     report("load", load1, rows);
     const RunResult table = runProgram(command("scale-table.png", {"--table", "quotes", "--fit"}));
     report("table", table, rows);
-    const RunResult map = runProgram(command(
-        "scale-map.png", {"--graph", "quotes", "--scenario", "Market map scenario 1"}));
+    const RunResult map = runProgram(
+        command("scale-map.png", {"--graph", "quotes", "--scenario", "Market map scenario 1"}));
     report("map", map, rows);
     const RunResult load2 = runProgram(command("scale-load.png", {}));
     report("load", load2, rows);
@@ -160,11 +160,11 @@ int main(int argc, char** argv) {
     if (!load1.ok || !load2.ok || !table.ok || !map.ok) return 1;
     const double load = std::min(load1.seconds, load2.seconds);
     bench::figureInfo("load of the " + n + "-row file, end to end", load, NAN, "s");
-    bench::figureAtMost("table view first fitted picture at " + n + " rows vs load",
-                        table.seconds, load, "s", 2);
+    bench::figureAtMost("table view first fitted picture at " + n + " rows vs load", table.seconds,
+                        load, "s", 2);
     absoluteFigure("market map at " + n + " rows end to end", map.seconds, "s", 15);
-    absoluteFigure("peak memory per row, market map at " + n + " rows",
-                   map.peakKb * 1024.0 / rows, "B", 256);
+    absoluteFigure("peak memory per row, market map at " + n + " rows", map.peakKb * 1024.0 / rows,
+                   "B", 256);
     absoluteFigure("peak memory per row, table view at " + n + " rows",
                    table.peakKb * 1024.0 / rows, "B", 256);
     return 0;

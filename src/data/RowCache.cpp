@@ -521,77 +521,6 @@ bool RowCache::loadColumns(const std::vector<int>& columns) {
     return ok;
 }
 
-int RowCache::loadInOrder(const std::vector<size_t>& columns) {
-    // When every slot holds (or can be moved to hold) rowid slot + 1, a table
-    // whose rowids run 1..max without a gap needs no rowid per row: the n-th
-    // row in rowid order is slot n - 1. Rowids are distinct, the smallest is 1
-    // (checked by reserveSlots, or on the first row here), so the scan
-    // yielding max rows proves there is no gap; any other table is loaded the
-    // general way. Several columns share one scan of the table.
-    const size_t capacity = m_denseWanted - 1;
-    const int result = m_firstRowidKnown ? 0 : 1;
-    std::string sql = "SELECT " + std::string(result ? m_rowidName + ", " : "");
-    for (size_t i = 0; i < columns.size(); ++i)
-        sql += (i ? ", " : "") + quoteIdentifier(m_names[columns[i]]);
-    sql += " FROM " + m_quoted + " ORDER BY " + m_rowidName;
-    sqlite3_stmt* stmt = nullptr;
-    noteDataQuery();
-    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        m_inOrder = false; // let the general load try (and report) it
-        return -1;
-    }
-    const size_t k = columns.size();
-    std::vector<std::unique_ptr<ValueChunks>> values;
-    std::vector<AttrValue*> out;
-    for (size_t i = 0; i < k; ++i) {
-        values.emplace_back(new ValueChunks(1));
-        values.back()->reserve(capacity);
-        out.push_back(values.back()->at(0));
-    }
-    size_t n = 0;
-    bool fits = true;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (n == capacity || (result && n == 0 && sqlite3_column_int64(stmt, 0) != 1)) {
-            fits = false;
-            break;
-        }
-        for (size_t i = 0; i < k; ++i) {
-            values[i]->ensure(n);
-            storeColumn(stmt, result + static_cast<int>(i), out[i][n]);
-        }
-        ++n;
-    }
-    sqlite3_finalize(stmt);
-    if (fits && rc != SQLITE_DONE) return 0;
-    if (!fits || n != capacity || n < static_cast<size_t>(m_slotCount)) {
-        m_inOrder = false;
-        return -1;
-    }
-    if (m_identity)
-        m_slotCount = static_cast<int>(n);
-    else
-        restoreIdentity(static_cast<int>(n));
-    for (size_t i = 0; i < k; ++i)
-        installColumn(columns[i], std::move(values[i]));
-    return 1;
-}
-
-void RowCache::installColumn(size_t column, std::unique_ptr<ValueChunks> values) {
-    const size_t slots = static_cast<size_t>(m_slotCount);
-    if (slots > 0) // every slot below m_columnSlots must be addressable
-        values->ensure(slots - 1);
-    m_columnSlots[column] = m_slotCount;
-    m_loadedColumns[column] = 1;
-    if (slots > 0 && codeColumn(column, *values, slots)) return; // values freed here
-    if (slots > 0 && values->reserved() >= slots) {
-        m_flatValues[column] = values->at(0);
-        m_flatSlots[column] = slots;
-    }
-    m_columnValues[column] = std::move(values);
-}
-
 namespace {
 
 // Distinct values of one column while it is coded: an open-addressing table
@@ -645,6 +574,138 @@ private:
 };
 
 } // namespace
+
+int RowCache::loadInOrder(const std::vector<size_t>& columns) {
+    // When every slot holds (or can be moved to hold) rowid slot + 1, a table
+    // whose rowids run 1..max without a gap needs no rowid per row: the n-th
+    // row in rowid order is slot n - 1. Rowids are distinct, the smallest is 1
+    // (checked by reserveSlots, or on the first row here), so the scan
+    // yielding max rows proves there is no gap; any other table is loaded the
+    // general way. Several columns share one scan of the table.
+    const size_t capacity = m_denseWanted - 1;
+    const int result = m_firstRowidKnown ? 0 : 1;
+    std::string sql = "SELECT " + std::string(result ? m_rowidName + ", " : "");
+    for (size_t i = 0; i < columns.size(); ++i)
+        sql += (i ? ", " : "") + quoteIdentifier(m_names[columns[i]]);
+    sql += " FROM " + m_quoted + " ORDER BY " + m_rowidName;
+    sqlite3_stmt* stmt = nullptr;
+    noteDataQuery();
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        m_inOrder = false; // let the general load try (and report) it
+        return -1;
+    }
+    // Each column is coded as it is read (see m_codes), never held as values
+    // of 16 bytes, until it turns out to hold too many distinct values; from
+    // then on it is kept as values.
+    struct Column {
+        std::unique_ptr<DistinctValues> distinct;
+        std::unique_ptr<uint16_t[]> codes;
+        std::vector<std::pair<uint64_t, int32_t>> firsts; // bits of each code's value
+        std::unique_ptr<ValueChunks> values;
+    };
+    auto bitCopy = [](AttrValue& to, const std::pair<uint64_t, int32_t>& from) {
+        to.m_u.bits = from.first; // to is empty: nothing to free
+        to.m_kind = from.second;
+    };
+    const size_t k = columns.size();
+    std::vector<Column> cols(k);
+    for (Column& c : cols) {
+        if (capacity > 0) {
+            c.distinct.reset(new DistinctValues(capacity));
+            c.codes.reset(new uint16_t[capacity]);
+        } else {
+            c.values.reset(new ValueChunks(1));
+        }
+    }
+    AttrValue scratch;
+    size_t n = 0;
+    bool fits = true;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (n == capacity || (result && n == 0 && sqlite3_column_int64(stmt, 0) != 1)) {
+            fits = false;
+            break;
+        }
+        for (size_t i = 0; i < k; ++i) {
+            Column& c = cols[i];
+            const int resultColumn = result + static_cast<int>(i);
+            if (c.values) {
+                c.values->ensure(n);
+                storeColumn(stmt, resultColumn, *c.values->at(n));
+                continue;
+            }
+            storeColumn(stmt, resultColumn, scratch);
+            // Owned payloads (never made by a load) cannot be bit copies.
+            const bool owned =
+                scratch.m_kind == AttrValue::String || scratch.m_kind == AttrValue::Vector;
+            const int code = owned ? -1 : c.distinct->code(scratch.m_u.bits, scratch.m_kind);
+            if (code >= 0) {
+                if (static_cast<size_t>(code) == c.firsts.size())
+                    c.firsts.emplace_back(scratch.m_u.bits, scratch.m_kind);
+                c.codes[n] = static_cast<uint16_t>(code);
+                continue;
+            }
+            // Too many distinct values: the column read so far becomes values.
+            c.values.reset(new ValueChunks(1));
+            c.values->reserve(capacity);
+            for (size_t j = 0; j < n; ++j) {
+                c.values->ensure(j);
+                bitCopy(*c.values->at(j), c.firsts[c.codes[j]]);
+            }
+            c.values->ensure(n);
+            *c.values->at(n) = scratch;
+            c.distinct.reset();
+            c.codes.reset();
+            std::vector<std::pair<uint64_t, int32_t>>().swap(c.firsts);
+        }
+        ++n;
+    }
+    sqlite3_finalize(stmt);
+    if (fits && rc != SQLITE_DONE) return 0;
+    if (!fits || n != capacity || n < static_cast<size_t>(m_slotCount)) {
+        m_inOrder = false;
+        return -1;
+    }
+    if (m_identity)
+        m_slotCount = static_cast<int>(n);
+    else
+        restoreIdentity(static_cast<int>(n));
+    for (size_t i = 0; i < k; ++i) {
+        Column& c = cols[i];
+        const size_t column = columns[i];
+        if (c.values) {
+            installColumn(column, std::move(c.values));
+            continue;
+        }
+        std::unique_ptr<AttrValue[]> table(new AttrValue[c.firsts.size()]);
+        for (size_t j = 0; j < c.firsts.size(); ++j)
+            bitCopy(table[j], c.firsts[j]);
+        m_codes[column] = c.codes.get();
+        m_codeValues[column] = table.get();
+        m_codedSlots[column] = n;
+        m_codeCounts[column] = c.firsts.size();
+        m_codeStore[column] = std::move(c.codes);
+        m_codeValueStore[column] = std::move(table);
+        m_columnSlots[column] = m_slotCount;
+        m_loadedColumns[column] = 1;
+    }
+    return 1;
+}
+
+void RowCache::installColumn(size_t column, std::unique_ptr<ValueChunks> values) {
+    const size_t slots = static_cast<size_t>(m_slotCount);
+    if (slots > 0) // every slot below m_columnSlots must be addressable
+        values->ensure(slots - 1);
+    m_columnSlots[column] = m_slotCount;
+    m_loadedColumns[column] = 1;
+    if (slots > 0 && codeColumn(column, *values, slots)) return; // values freed here
+    if (slots > 0 && values->reserved() >= slots) {
+        m_flatValues[column] = values->at(0);
+        m_flatSlots[column] = slots;
+    }
+    m_columnValues[column] = std::move(values);
+}
 
 bool RowCache::codeColumn(size_t column, const ValueChunks& values, size_t slots) {
     DistinctValues distinct(slots);
