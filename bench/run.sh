@@ -2,6 +2,7 @@
 # Runs every benchmark and prints one table: figure, ours, floor, ratio, goal, met.
 #   bench/run.sh            all benchmark folders
 #   bench/run.sh data glgrid  only these folders
+#   bench/run.sh scale     the ten-million-row runs (never part of the full run)
 # Builds the benchmarks (Release, build/), makes the 1,000,000-row demo database
 # demo/market_1m.db when it is missing, then runs each bench/<folder>/bench.sh
 # in turn under one virtual X server. Each of them prints its figures as lines
@@ -34,9 +35,19 @@ export BUILD="$ROOT/build"
 export DEMO_DB="$ROOT/demo/market_1m.db"
 
 folders=("$@")
+# Folders that take minutes and several GB of memory run only when named
+# (bench/run.sh scale).
+named_only=" scale "
 if [ ${#folders[@]} -eq 0 ]; then
     for f in bench/*/bench.sh; do
-        folders+=("$(basename "$(dirname "$f")")")
+        folder=$(basename "$(dirname "$f")")
+        case "$named_only" in
+        *" $folder "*)
+            echo "(bench/$folder runs only when named: bench/run.sh $folder)"
+            continue
+            ;;
+        esac
+        folders+=("$folder")
     done
 fi
 

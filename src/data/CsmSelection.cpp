@@ -156,6 +156,10 @@ CsmSelection::CsmSelection(const std::string& table, SqlDatabase* db) {
 
 CsmSelection::CsmSelection(const CsmSelection& sibling) : RefCount(), m_table(sibling.m_table) {}
 
+CsmSelection::CsmSelection(SqlTable* table, int rowid) : m_table(table) {
+    if (table) m_ids.assign(&rowid, 1);
+}
+
 CsmSelection::~CsmSelection() {
     if (Extras* e = extrasIfAny())
         delete e;

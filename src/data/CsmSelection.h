@@ -42,6 +42,10 @@ public:
     /// copy of the tuples - use copyTuples() for that. Used wherever a new
     /// subset of a table is built.
     explicit CsmSelection(const CsmSelection& sibling);
+    /// The one tuple rowid of table (counted; null gives an empty selection
+    /// without a table): what a sibling of a selection on table holds after
+    /// add(rowid).
+    CsmSelection(SqlTable* table, int rowid);
     CsmSelection& operator=(const CsmSelection&) = delete;
     ~CsmSelection() override;
 
@@ -95,6 +99,9 @@ public:
     /// the caller; null without one).
     const std::string& tableName() const;
     SqlDatabase* database() const;
+    /// The shared per-table object (not counted for the caller; null without
+    /// a database).
+    SqlTable* tableHandle() const { return m_table.get(); }
 
     // ---- table access (concerns the table, not the chosen tuples) ----
 

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,12 @@ void RowCache::ensureColumns() {
     m_columnValues.resize(static_cast<size_t>(m_cols));
     m_flatValues.assign(static_cast<size_t>(m_cols), nullptr);
     m_flatSlots.assign(static_cast<size_t>(m_cols), 0);
+    m_codeStore.resize(static_cast<size_t>(m_cols));
+    m_codeValueStore.resize(static_cast<size_t>(m_cols));
+    m_codes.assign(static_cast<size_t>(m_cols), nullptr);
+    m_codeValues.assign(static_cast<size_t>(m_cols), nullptr);
+    m_codedSlots.assign(static_cast<size_t>(m_cols), 0);
+    m_codeCounts.assign(static_cast<size_t>(m_cols), 0);
     if (m_cols > 0) m_rows.reset(new ValueChunks(m_cols));
 
     // The rowid under a name that no real column hides (names are compared
@@ -429,7 +436,7 @@ const AttrValue* RowCache::readValue(int rowid, int column, int* status) {
                 slot = findSlot(rowid);
             }
             if (slot >= 0 && slot < m_columnSlots[c]) {
-                v = m_columnValues[c]->at(static_cast<size_t>(slot));
+                v = loadedValue(c, static_cast<size_t>(slot));
             } else if (slot >= 0 && rowOf(slot) >= 0) {
                 v = m_rows->at(static_cast<size_t>(rowOf(slot))) + column;
             } else if (!(m_loadedColumns[c] && slot < 0) && fetchRow(rowid, slot)) {
@@ -514,6 +521,60 @@ bool RowCache::loadColumns(const std::vector<int>& columns) {
     return ok;
 }
 
+namespace {
+
+// Distinct values of one column while it is coded: an open-addressing table
+// keyed by a value's bits (payload and kind). Pooled strings have one
+// address per text and dates one value per text, so equal bits are equal
+// values; values that are equal by other rules (0.0 and -0.0) merely get two
+// codes.
+class DistinctValues {
+public:
+    static constexpr size_t kMost = 65536;
+    // For a column of n values: a table at most half full however many of
+    // them are distinct.
+    // Coding pays while the table of distinct values stays well below the
+    // values themselves: at most three distinct values in four.
+    explicit DistinctValues(size_t n) : m_most(std::min(n - n / 4, kMost)) {
+        while ((size_t{1} << m_bits) < 2 * m_most)
+            ++m_bits;
+        m_keys.resize(size_t{1} << m_bits);
+        m_codes.assign(size_t{1} << m_bits, -1);
+    }
+    // The code of the value with these bits, or -1 when a new value would be
+    // one too many.
+    int code(uint64_t payload, int32_t kind) {
+        uint64_t h = (payload ^ (static_cast<uint64_t>(static_cast<uint32_t>(kind)) << 56)) *
+                     0x9E3779B97F4A7C15ull;
+        const size_t mask = m_keys.size() - 1;
+        size_t i = static_cast<size_t>(h >> (64 - m_bits));
+        for (;;) {
+            int32_t c = m_codes[i];
+            if (c < 0) break;
+            if (m_keys[i].payload == payload && m_keys[i].kind == kind) return c;
+            i = (i + 1) & mask;
+        }
+        if (m_count == m_most) return -1;
+        m_keys[i] = Key{payload, kind};
+        m_codes[i] = static_cast<int32_t>(m_count);
+        return static_cast<int>(m_count++);
+    }
+    size_t count() const { return m_count; }
+
+private:
+    int m_bits = 4;
+    struct Key {
+        uint64_t payload = 0;
+        int32_t kind = 0;
+    };
+    std::vector<Key> m_keys;
+    std::vector<int32_t> m_codes;
+    size_t m_most;
+    size_t m_count = 0;
+};
+
+} // namespace
+
 int RowCache::loadInOrder(const std::vector<size_t>& columns) {
     // When every slot holds (or can be moved to hold) rowid slot + 1, a table
     // whose rowids run 1..max without a gap needs no rowid per row: the n-th
@@ -534,14 +595,30 @@ int RowCache::loadInOrder(const std::vector<size_t>& columns) {
         m_inOrder = false; // let the general load try (and report) it
         return -1;
     }
+    // Each column is coded as it is read (see m_codes), never held as values
+    // of 16 bytes, until it turns out to hold too many distinct values; from
+    // then on it is kept as values.
+    struct Column {
+        std::unique_ptr<DistinctValues> distinct;
+        std::unique_ptr<uint16_t[]> codes;
+        std::vector<std::pair<uint64_t, int32_t>> firsts; // bits of each code's value
+        std::unique_ptr<ValueChunks> values;
+    };
+    auto bitCopy = [](AttrValue& to, const std::pair<uint64_t, int32_t>& from) {
+        to.m_u.bits = from.first; // to is empty: nothing to free
+        to.m_kind = from.second;
+    };
     const size_t k = columns.size();
-    std::vector<std::unique_ptr<ValueChunks>> values;
-    std::vector<AttrValue*> out;
-    for (size_t i = 0; i < k; ++i) {
-        values.emplace_back(new ValueChunks(1));
-        values.back()->reserve(capacity);
-        out.push_back(values.back()->at(0));
+    std::vector<Column> cols(k);
+    for (Column& c : cols) {
+        if (capacity > 0) {
+            c.distinct.reset(new DistinctValues(capacity));
+            c.codes.reset(new uint16_t[capacity]);
+        } else {
+            c.values.reset(new ValueChunks(1));
+        }
     }
+    AttrValue scratch;
     size_t n = 0;
     bool fits = true;
     int rc;
@@ -551,8 +628,36 @@ int RowCache::loadInOrder(const std::vector<size_t>& columns) {
             break;
         }
         for (size_t i = 0; i < k; ++i) {
-            values[i]->ensure(n);
-            storeColumn(stmt, result + static_cast<int>(i), out[i][n]);
+            Column& c = cols[i];
+            const int resultColumn = result + static_cast<int>(i);
+            if (c.values) {
+                c.values->ensure(n);
+                storeColumn(stmt, resultColumn, *c.values->at(n));
+                continue;
+            }
+            storeColumn(stmt, resultColumn, scratch);
+            // Owned payloads (never made by a load) cannot be bit copies.
+            const bool owned =
+                scratch.m_kind == AttrValue::String || scratch.m_kind == AttrValue::Vector;
+            const int code = owned ? -1 : c.distinct->code(scratch.m_u.bits, scratch.m_kind);
+            if (code >= 0) {
+                if (static_cast<size_t>(code) == c.firsts.size())
+                    c.firsts.emplace_back(scratch.m_u.bits, scratch.m_kind);
+                c.codes[n] = static_cast<uint16_t>(code);
+                continue;
+            }
+            // Too many distinct values: the column read so far becomes values.
+            c.values.reset(new ValueChunks(1));
+            c.values->reserve(capacity);
+            for (size_t j = 0; j < n; ++j) {
+                c.values->ensure(j);
+                bitCopy(*c.values->at(j), c.firsts[c.codes[j]]);
+            }
+            c.values->ensure(n);
+            *c.values->at(n) = scratch;
+            c.distinct.reset();
+            c.codes.reset();
+            std::vector<std::pair<uint64_t, int32_t>>().swap(c.firsts);
         }
         ++n;
     }
@@ -566,8 +671,25 @@ int RowCache::loadInOrder(const std::vector<size_t>& columns) {
         m_slotCount = static_cast<int>(n);
     else
         restoreIdentity(static_cast<int>(n));
-    for (size_t i = 0; i < k; ++i)
-        installColumn(columns[i], std::move(values[i]));
+    for (size_t i = 0; i < k; ++i) {
+        Column& c = cols[i];
+        const size_t column = columns[i];
+        if (c.values) {
+            installColumn(column, std::move(c.values));
+            continue;
+        }
+        std::unique_ptr<AttrValue[]> table(new AttrValue[c.firsts.size()]);
+        for (size_t j = 0; j < c.firsts.size(); ++j)
+            bitCopy(table[j], c.firsts[j]);
+        m_codes[column] = c.codes.get();
+        m_codeValues[column] = table.get();
+        m_codedSlots[column] = n;
+        m_codeCounts[column] = c.firsts.size();
+        m_codeStore[column] = std::move(c.codes);
+        m_codeValueStore[column] = std::move(table);
+        m_columnSlots[column] = m_slotCount;
+        m_loadedColumns[column] = 1;
+    }
     return 1;
 }
 
@@ -575,13 +697,54 @@ void RowCache::installColumn(size_t column, std::unique_ptr<ValueChunks> values)
     const size_t slots = static_cast<size_t>(m_slotCount);
     if (slots > 0) // every slot below m_columnSlots must be addressable
         values->ensure(slots - 1);
+    m_columnSlots[column] = m_slotCount;
+    m_loadedColumns[column] = 1;
+    if (slots > 0 && codeColumn(column, *values, slots)) return; // values freed here
     if (slots > 0 && values->reserved() >= slots) {
         m_flatValues[column] = values->at(0);
         m_flatSlots[column] = slots;
     }
     m_columnValues[column] = std::move(values);
-    m_columnSlots[column] = m_slotCount;
-    m_loadedColumns[column] = 1;
+}
+
+bool RowCache::codeColumn(size_t column, const ValueChunks& values, size_t slots) {
+    DistinctValues distinct(slots);
+    std::unique_ptr<uint16_t[]> codes(new uint16_t[slots]);
+    std::vector<const AttrValue*> firsts; // the first value of each code
+    firsts.reserve(1024);
+    for (size_t s = 0; s < slots;) {
+        // Walk the column chunk by chunk: contiguous runs of values (the
+        // whole column when it was reserved in one block).
+        const AttrValue* run = values.at(s);
+        size_t end = s + 1;
+        if (s < values.reserved())
+            end = std::min(values.reserved(), slots);
+        else
+            while (end < slots && values.at(end) == run + (end - s))
+                ++end;
+        for (size_t i = s; i < end; ++i) {
+            const AttrValue& v = run[i - s];
+            // Owned payloads (never made by a load) cannot be bit copies.
+            if (v.m_kind == AttrValue::String || v.m_kind == AttrValue::Vector) return false;
+            const int code = distinct.code(v.m_u.bits, v.m_kind);
+            if (code < 0) return false;
+            if (static_cast<size_t>(code) == firsts.size()) firsts.push_back(&v);
+            codes[i] = static_cast<uint16_t>(code);
+        }
+        s = end;
+    }
+    std::unique_ptr<AttrValue[]> table(new AttrValue[firsts.size()]);
+    for (size_t i = 0; i < firsts.size(); ++i) {
+        table[i].m_u = firsts[i]->m_u;
+        table[i].m_kind = firsts[i]->m_kind;
+    }
+    m_codes[column] = codes.get();
+    m_codeValues[column] = table.get();
+    m_codedSlots[column] = slots;
+    m_codeCounts[column] = firsts.size();
+    m_codeStore[column] = std::move(codes);
+    m_codeValueStore[column] = std::move(table);
+    return true;
 }
 
 bool RowCache::loadAll() {
@@ -628,6 +791,9 @@ size_t RowCache::memoryBytes() const {
     size_t bytes = m_rows ? m_rows->memoryBytes() : 0;
     for (const auto& col : m_columnValues)
         if (col) bytes += col->memoryBytes();
+    for (size_t c = 0; c < m_codes.size(); ++c)
+        if (m_codes[c])
+            bytes += m_codedSlots[c] * sizeof(uint16_t) + m_codeCounts[c] * sizeof(AttrValue);
     bytes += m_dense.capacity() * sizeof(int32_t) + m_rowOf.capacity() * sizeof(int32_t);
     bytes += m_sparse.size() * 32 + m_poolBytes;
     bytes += (m_strings.size() + m_dates.size()) * 48;

@@ -79,12 +79,16 @@ public:
                     if (status) *status = ReadOk;
                     return m_flatValues[c] + slot;
                 }
+                if (slot < m_codedSlots[c]) {
+                    if (status) *status = ReadOk;
+                    return m_codeValues[c] + m_codes[c][slot];
+                }
             }
             const int slot = quickSlot(rowid);
             if (slot >= 0) {
                 if (slot < m_columnSlots[c]) {
                     if (status) *status = ReadOk;
-                    return m_columnValues[c]->at(static_cast<size_t>(slot));
+                    return loadedValue(c, static_cast<size_t>(slot));
                 }
                 const int r = rowOf(slot);
                 if (r >= 0) {
@@ -122,6 +126,11 @@ public:
 
     /// Approximate heap bytes used by cached values, strings and indexes.
     size_t memoryBytes() const;
+    /// Whether a loaded column is kept as codes into a table of its distinct
+    /// values (see m_codes); for tests and memory figures.
+    bool columnCoded(int column) const {
+        return column >= 0 && column < m_cols && m_codes[static_cast<size_t>(column)];
+    }
 
 private:
     // Column names are short: a plain loop beats a library call here.
@@ -153,6 +162,14 @@ private:
     bool identityRestorable() const;
     void restoreIdentity(int rows);
     void installColumn(size_t column, std::unique_ptr<ValueChunks> values);
+    // Keeps the first slots values of a loaded column as codes when it has
+    // few distinct values; false (nothing changed) otherwise.
+    bool codeColumn(size_t column, const ValueChunks& values, size_t slots);
+    // The value of slot of a loaded column (slot < m_columnSlots[column]).
+    const AttrValue* loadedValue(size_t column, size_t slot) const {
+        if (const uint16_t* codes = m_codes[column]) return m_codeValues[column] + codes[slot];
+        return m_columnValues[column]->at(slot);
+    }
     // 1 loaded, 0 failed, -1 when the general load must do it (rowids not
     // 1..max in order, or no such statement).
     int loadInOrder(const std::vector<size_t>& columns);
@@ -208,6 +225,19 @@ private:
     // m_flatSlots (0 when the column is not one array).
     std::vector<const AttrValue*> m_flatValues;
     std::vector<size_t> m_flatSlots;
+    // A loaded column of at most 65536 distinct values, and at most three in
+    // four of its values distinct (labels, dates, times, prices of a few
+    // decimals: most columns of a big table), is kept as one
+    // 16-bit code per slot into an array of its distinct values, 2 bytes a
+    // value instead of 16. Null codes for a column kept as values. The
+    // distinct values are bit copies (strings borrowed from the pool), so
+    // every value of the column keeps one address for the cache's life.
+    std::vector<std::unique_ptr<uint16_t[]>> m_codeStore;
+    std::vector<std::unique_ptr<AttrValue[]>> m_codeValueStore;
+    std::vector<const uint16_t*> m_codes;
+    std::vector<const AttrValue*> m_codeValues;
+    std::vector<size_t> m_codedSlots;
+    std::vector<size_t> m_codeCounts;
     std::vector<uint8_t> m_loadedColumns;
 
     sqlite3_stmt* m_rowStmt = nullptr;

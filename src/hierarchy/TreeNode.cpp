@@ -4,17 +4,131 @@
 #include "CsmClusterAlgorithm.h"
 #include "CsmSelection.h"
 #include "NodePool.h"
+#include "SqlTable.h"
 #include "StatusLog.h"
 
+#include <mutex>
 #include <utility>
 
 // A big tree holds a node and a one-tuple selection per tuple.
 static_assert(sizeof(void*) != 8 || sizeof(TreeNode) <= 96, "tree nodes grew");
 static_assert(sizeof(void*) != 8 || sizeof(CsmSelection) <= 48, "selections grew");
 
+namespace {
+
+// The tables of tuple nodes whose selections are not made yet. Such a node
+// names its table by slot; the slot holds the table (and so its database)
+// for as long as a tuple node of it is pending. Slots are shared by every
+// tree and thread: taking and freeing them is locked, counting is atomic.
+class TupleTables {
+public:
+    static TupleTables& instance() {
+        static TupleTables* tables = new TupleTables; // outlives every node
+        return *tables;
+    }
+    // The slot of table with n more pending tuples counted, or -1 when every
+    // slot holds another table (the caller then makes selections at once).
+    int acquire(SqlTable* table, int64_t n) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        int free = -1;
+        for (int i = 0; i < m_used; ++i) {
+            Slot& slot = m_slots[i];
+            SqlTable* held = slot.table.load(std::memory_order_relaxed);
+            if (held == table) {
+                slot.pending.fetch_add(n, std::memory_order_relaxed);
+                return i;
+            }
+            if (!held && free < 0) free = i;
+        }
+        if (free < 0) {
+            if (m_used == kSlots) return -1;
+            free = m_used++;
+        }
+        table->ref();
+        m_slots[free].pending.store(n, std::memory_order_relaxed);
+        m_slots[free].table.store(table, std::memory_order_release);
+        return free;
+    }
+    // The table of a slot with pending tuples.
+    SqlTable* table(int slot) const { return m_slots[slot].table.load(std::memory_order_acquire); }
+    // One pending tuple of the slot is gone; the last one lets the table go.
+    void drop(int slot) {
+        Slot& s = m_slots[slot];
+        if (s.pending.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        SqlTable* gone = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            // Another tree may have taken the slot again meanwhile.
+            if (s.pending.load(std::memory_order_relaxed) == 0) {
+                gone = s.table.load(std::memory_order_relaxed);
+                s.table.store(nullptr, std::memory_order_relaxed);
+            }
+        }
+        if (gone) gone->release(); // may close the database: not under the lock
+    }
+
+private:
+    // Tables that have tuple nodes at one time: a handful in practice.
+    static constexpr int kSlots = 1024;
+    struct Slot {
+        std::atomic<SqlTable*> table{nullptr};
+        std::atomic<int64_t> pending{0};
+    };
+    std::mutex m_mutex;
+    int m_used = 0;
+    Slot m_slots[kSlots];
+};
+
+uintptr_t pendingWord(int rowid, int slot) {
+    return (static_cast<uintptr_t>(static_cast<uint32_t>(rowid)) << 32) |
+           (static_cast<uintptr_t>(slot) << 1) | 1;
+}
+int pendingRowid(uintptr_t word) {
+    return static_cast<int32_t>(static_cast<uint32_t>(word >> 32));
+}
+int pendingSlot(uintptr_t word) {
+    return static_cast<int>((word & 0xffffffffu) >> 1);
+}
+
+} // namespace
+
 TreeNode::TreeNode(int32_t size) : size_(size) {}
 
-TreeNode::~TreeNode() = default;
+TreeNode::~TreeNode() {
+    resetSelection();
+}
+
+void TreeNode::resetSelection(uintptr_t word) {
+    const uintptr_t old = selection_.exchange(word, std::memory_order_acq_rel);
+    if (old & kPendingTuple)
+        TupleTables::instance().drop(pendingSlot(old));
+    else if (old)
+        reinterpret_cast<CsmSelection*>(old)->release();
+}
+
+CsmSelection* TreeNode::makeTupleSelection() const {
+    uintptr_t word = selection_.load(std::memory_order_acquire);
+    while (word & kPendingTuple) {
+        const int slot = pendingSlot(word);
+        auto* made = new CsmSelection(TupleTables::instance().table(slot), pendingRowid(word));
+        made->ref();
+        if (selection_.compare_exchange_strong(word, reinterpret_cast<uintptr_t>(made),
+                                               std::memory_order_acq_rel,
+                                               std::memory_order_acquire)) {
+            TupleTables::instance().drop(slot);
+            return made;
+        }
+        made->release(); // another thread made it first: word holds theirs
+    }
+    return reinterpret_cast<CsmSelection*>(word);
+}
+
+int TreeNode::tupleId() const {
+    const uintptr_t word = selection_.load(std::memory_order_acquire);
+    if (word & kPendingTuple) return pendingRowid(word);
+    const auto* s = reinterpret_cast<const CsmSelection*>(word);
+    return s && s->size() == 1 ? s->tupleAt(0) : -1;
+}
 
 void* TreeNode::operator new(size_t size) {
     return NodePool::allocate(size);
@@ -44,7 +158,7 @@ void TreeNode::clearChildren() {
     // node must already look empty by then.
     NodeList old;
     old.swap(children);
-    selection_.reset();
+    resetSelection();
     num_groups = 0;
     groups_valid = true;
 }
@@ -52,7 +166,7 @@ void TreeNode::clearChildren() {
 void TreeNode::setSelection(CsmSelection* selection) {
     Ref<CsmSelection> keep(selection); // selection may be the one we drop now
     clearChildren();
-    selection_ = std::move(keep);
+    resetSelection(reinterpret_cast<uintptr_t>(keep.detach()));
 }
 
 void TreeNode::addChild(TreeNode* child) {
@@ -70,8 +184,9 @@ int TreeNode::applyAlgorithm(CsmAlgorithm* algorithm) {
             if (c->cluster_id_ != RestClusterId) total += c->applyAlgorithm(algorithm);
         return total;
     }
-    if (!selection_) return 0;
-    algorithm->run(selection_.get());
+    CsmSelection* own = selection();
+    if (!own) return 0;
+    algorithm->run(own);
     int n = algorithm->getClusterCount();
     if (n <= 0) return 0;
     children.reserve(static_cast<size_t>(n));
@@ -80,7 +195,7 @@ int TreeNode::applyAlgorithm(CsmAlgorithm* algorithm) {
         Ref<CsmSelection> cluster = algorithm->takeCluster(i, id);
         Ref<TreeNode> node(new TreeNode(0));
         node->cluster_id_ = id;
-        node->selection_ = std::move(cluster);
+        node->resetSelection(reinterpret_cast<uintptr_t>(cluster.detach()));
         addChild(node.get());
     }
     groups_valid = false;
@@ -118,14 +233,22 @@ int TreeNode::expandTuples() {
         partitionGroups();
         return made;
     }
-    if (selection_) {
-        int n = selection_->size();
+    if (CsmSelection* own = selection()) {
+        const int n = own->size();
         children.reserve(static_cast<size_t>(n));
+        // Each tuple node keeps its rowid and makes its selection when asked.
+        SqlTable* table = own->tableHandle();
+        const int slot = table && n > 0 ? TupleTables::instance().acquire(table, n) : -1;
         for (int i = 0; i < n; ++i) {
-            Ref<CsmSelection> one(new CsmSelection(*selection_));
-            one->add(selection_->tupleAt(i)); // held inline: no heap block per tuple
             Ref<TreeNode> node(new TreeNode(0));
-            node->selection_ = std::move(one);
+            if (slot >= 0) {
+                node->selection_.store(pendingWord(own->tupleAt(i), slot),
+                                       std::memory_order_relaxed);
+            } else {
+                Ref<CsmSelection> one(new CsmSelection(*own));
+                one->add(own->tupleAt(i)); // held inline: no heap block per tuple
+                node->resetSelection(reinterpret_cast<uintptr_t>(one.detach()));
+            }
             node->level_ = childLevel();
             children.push_back(std::move(node));
         }
@@ -142,7 +265,11 @@ Ref<TreeNode> TreeNode::clone() const {
     copy->level_ = level_;
     copy->num_groups = num_groups;
     copy->cluster_id_ = cluster_id_;
-    copy->selection_ = selection_;
+    // The copy shares the selection, so a tuple node makes its own first.
+    if (CsmSelection* shared = selection()) {
+        shared->ref();
+        copy->selection_.store(reinterpret_cast<uintptr_t>(shared), std::memory_order_relaxed);
+    }
     copy->children.reserve(children.size());
     for (const Ref<TreeNode>& c : children)
         copy->children.push_back(c->clone());

@@ -14,6 +14,7 @@
 #include "NodeList.h"
 #include "RefCount.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -68,7 +69,19 @@ public:
     int32_t level() const { return level_; }
     /// The tuples this node stands for (null when none was given). Owned by
     /// the node (counted); hold a Ref to keep it beyond the node's life.
-    CsmSelection* selection() const { return selection_.get(); }
+    /// A tuple node made by expandTuples() keeps only its rowid until its
+    /// selection is first asked for (a tree has one per tuple, most never
+    /// asked); that first call makes it, and is safe from several threads
+    /// reading one tree at once.
+    CsmSelection* selection() const {
+        const uintptr_t word = selection_.load(std::memory_order_acquire);
+        if (!(word & kPendingTuple)) return reinterpret_cast<CsmSelection*>(word);
+        return makeTupleSelection();
+    }
+    /// The rowid of the node's only tuple when its selection holds exactly
+    /// one, else -1 (also without a selection). Never makes a tuple node's
+    /// selection: the cheap way for work over every tuple node of a tree.
+    int tupleId() const;
     /// Id of the cluster the node was made from: 2, 3, ... for the clusters of
     /// one split in creation order, -1 for the rest cluster (tuples that fitted
     /// no bucket), 0 for roots and tuple nodes.
@@ -159,5 +172,14 @@ private:
     int32_t num_groups = 0;
     int32_t cluster_id_ = 0;
     NodeList children;
-    Ref<CsmSelection> selection_;
+    // A counted CsmSelection pointer (null allowed), or for a tuple node
+    // whose selection was not asked for yet, its rowid in the upper 32 bits
+    // and its table's slot (TupleTables in TreeNode.cpp) above the marker bit.
+    static constexpr uintptr_t kPendingTuple = 1;
+    static_assert(sizeof(uintptr_t) == 8, "a pending tuple needs 64 bits");
+    CsmSelection* makeTupleSelection() const;
+    // Replaces the selection word (taking over what it holds) and lets go
+    // of the previous one.
+    void resetSelection(uintptr_t word = 0);
+    mutable std::atomic<uintptr_t> selection_{0};
 };

@@ -49,7 +49,8 @@ CsmSelection* findLoadedTable(const std::string& table, std::string* error) {
     return nullptr;
 }
 
-bool dropSelectionOnView(AppMDIChild* view, CsmSelection* selection, std::string* error) {
+bool dropSelectionOnView(AppMDIChild* view, CsmSelection* selection, std::string* error,
+                         bool rootOnly) {
     auto* target = dynamic_cast<DnDSelectionTarget*>(view);
     if (!target || !selection) {
         if (error) *error = "this kind of view is not available";
@@ -57,7 +58,7 @@ bool dropSelectionOnView(AppMDIChild* view, CsmSelection* selection, std::string
     }
     wxBusyCursor busy;
     Ref<TreeData> tree(new TreeData(selection));
-    tree->expandTuples();
+    if (!rootOnly) tree->expandTuples();
     target->OnSelectionDropped(0, 0, tree, nullptr);
     return true;
 }

@@ -22,4 +22,9 @@ CsmSelection* findLoadedTable(const std::string& table, std::string* error);
 /// Gives view a tree of the selection's tuples (root plus one node per tuple)
 /// through the view's drop interface, the way a drop from the database view
 /// does. Returns false with a reason in *error when the view takes no drops.
-bool dropSelectionOnView(AppMDIChild* view, CsmSelection* selection, std::string* error);
+/// With rootOnly the tree is the root alone: for a view whose tree a scenario
+/// or a built view rebuilds right after, so that a table of millions of rows
+/// does not first get a node per tuple that is thrown away at once (and held
+/// beside the new tree while that is built).
+bool dropSelectionOnView(AppMDIChild* view, CsmSelection* selection, std::string* error,
+                         bool rootOnly = false);

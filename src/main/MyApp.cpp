@@ -132,7 +132,11 @@ bool MyApp::openCommandLineViews() {
             for (int i = 0; view && i < 100 && !view->IsShownOnScreen(); ++i)
                 wxYield();
             if (view) wxYield();
-            if (view && !dropSelectionOnView(view, table, &error)) view = nullptr;
+            // A graphical view is rebuilt at once by its scenario or built
+            // view, which clusters the root's selection: the drop gives it
+            // the root alone.
+            const bool rebuilt = w.graphical && (scenario || !m_options.groupBy.empty());
+            if (view && !dropSelectionOnView(view, table, &error, rebuilt)) view = nullptr;
         }
         if (!view) {
             std::fprintf(stderr, "brandolin: %s: %s\n", w.option, error.c_str());

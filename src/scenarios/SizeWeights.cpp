@@ -11,6 +11,9 @@
 namespace {
 
 int rowidOf(const TreeNode* node) {
+    // The usual leaf is a tuple node: its rowid without making its selection.
+    const int tuple = node->tupleId();
+    if (tuple >= 0) return tuple;
     const CsmSelection* s = node->selection();
     return s && s->size() > 0 ? s->tupleAt(0) : -1;
 }

@@ -654,3 +654,77 @@ TEST_F(Selection, LabelKeptThroughOrderRangeAndRelabelling) {
     orphan->setLabel(longText);
     EXPECT_EQ(orphan->label(), longText);
 }
+
+TEST_F(Selection, ColumnsOfFewDistinctValuesAreCodedWithoutChangingAValue) {
+    // A loaded column of at most 65536 distinct values, at most three in four
+    // of its values, is kept as codes into a table of them; any other stays
+    // as values. Either way every value reads back with its kind, empty
+    // values stay empty, and an address once given stays valid with its
+    // value. The tables: rowids 1..n (read without rowids) and rowids with
+    // gaps (read through the index).
+    struct Case {
+        int rows, step;
+    };
+    for (const Case k : {Case{100000, 1}, Case{3000, 3}}) {
+        SCOPED_TRACE(std::to_string(k.rows) + " rows, rowid step " + std::to_string(k.step));
+        const std::string table = "c" + std::to_string(k.step);
+        const std::string sql =
+            "CREATE TABLE " + table +
+            "(every INTEGER, most INTEGER, over INTEGER, label TEXT, day TEXT, price REAL, "
+            "zero REAL);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < " +
+            std::to_string(k.rows) + ") INSERT INTO " + table +
+            "(rowid, every, most, over, label, day, price, zero) SELECT i * " +
+            std::to_string(k.step) +
+            ", i, 1 + i % 65536, 1 + i % 65537, CASE i % 4 WHEN 0 THEN NULL WHEN 1 THEN 'NULL' "
+            "ELSE 'w' || (i % 3) END, '05-1-' || (1 + i % 28), (i % 500) / 4.0, CASE i % 2 WHEN "
+            "0 THEN 0.0 ELSE -0.0 END FROM n;";
+        ASSERT_EQ(sqlite3_exec(db->connection(), sql.c_str(), nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        Ref<CsmSelection> t(new CsmSelection(table, db));
+        const int probe = 2 * k.step; // rowid of i = 2
+        const AttrValue* before = t->cachedValue(probe, t->columnIndex("label"));
+        t->prepareColumns({"every", "most", "over", "label", "day", "price", "zero"});
+        RowCache& cache = db->tableHandle(table)->cache();
+        const bool big = k.rows > 65536;
+        EXPECT_FALSE(cache.columnCoded(cache.columnIndex("every")));  // all distinct
+        EXPECT_EQ(cache.columnCoded(cache.columnIndex("most")), big); // 65536 distinct
+        EXPECT_FALSE(cache.columnCoded(cache.columnIndex("over")));   // one more
+        for (const char* name : {"label", "day", "price", "zero"})
+            EXPECT_TRUE(cache.columnCoded(cache.columnIndex(name))) << name;
+
+        std::vector<const AttrValue*> labels;
+        ASSERT_TRUE(t->columnValues("label", labels));
+        for (int i = 1; i <= k.rows; ++i) {
+            const int id = i * k.step;
+            ASSERT_EQ(t->value(id, "every").intValue(), i);
+            ASSERT_EQ(t->value(id, "most").intValue(), 1 + i % 65536);
+            ASSERT_EQ(t->value(id, "over").intValue(), 1 + i % 65537);
+            const AttrValue* label = t->cachedValue(id, t->columnIndex("label"));
+            ASSERT_EQ(label, labels[static_cast<size_t>(i - 1)]);
+            if (i % 4 < 2)
+                ASSERT_TRUE(label->isEmpty()) << id;
+            else
+                ASSERT_EQ(std::string(label->stringValue()), "w" + std::to_string(i % 3));
+            const AttrValue day = t->value(id, "day");
+            ASSERT_EQ(day.kind(), AttrValue::Date);
+            ASSERT_EQ(day.format(), "2005-01-" + std::string(1 + i % 28 < 10 ? "0" : "") +
+                                        std::to_string(1 + i % 28));
+            ASSERT_EQ(t->value(id, "price").realValue(), (i % 500) / 4.0);
+            ASSERT_EQ(t->value(id, "zero").realValue(), 0.0);
+        }
+        // A row read before the load still holds its value where it was.
+        EXPECT_EQ(std::string(before->stringValue()), "w2");
+        // Sorting and ranges read the codes like any loaded column.
+        t->sortByKeys({"day", "every"}, 1);
+        EXPECT_EQ(t->tupleAt(0), 28 * k.step);
+        AttrValue lo, hi;
+        EXPECT_TRUE(t->range("price", lo, hi));
+        EXPECT_EQ(lo.realValue(), 0.0);
+        EXPECT_EQ(hi.realValue(), 124.75);
+        // Well below 16 bytes per value once most columns are coded.
+        if (big) {
+            EXPECT_LT(cache.memoryBytes(), 7 * 16u * static_cast<size_t>(k.rows) * 6 / 10);
+        }
+    }
+}

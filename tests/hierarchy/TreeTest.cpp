@@ -11,6 +11,7 @@
 #include "TreeLevelIterator.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -543,4 +544,90 @@ TEST_F(HierarchyTest, ChildListGrowsFromOneChildHeldInPlace) {
         for (const Ref<TreeNode>& kid : kids)
             EXPECT_EQ(kid->refCount(), 1);
     }
+}
+
+TEST_F(HierarchyTest, TupleNodesMakeTheirSelectionsWhenAsked) {
+    // A tuple node keeps its rowid and makes its one-tuple selection on the
+    // first request; until then the tree holds its table once, not once per
+    // tuple. Every count comes back when the tree goes, asked or not.
+    CsmSelection* t = table(kQuotes);
+    SqlDatabase* db = t->database();
+    const int base = db->openCount();
+    Ref<CsmSelection> sorted(new CsmSelection(*t));
+    sorted->copyTuples(*t);
+    ASSERT_TRUE(sorted->setOrder({4, 2, 5, 1, 3}));
+    Ref<TreeData> tree(new TreeData(sorted.get()));
+    EXPECT_EQ(tree->expandTuples(), 5);
+    EXPECT_EQ(db->openCount(), base + 2); // the sorted selection and the tuple nodes' table
+
+    TreeNode* root = tree->getRoot();
+    std::vector<int> order;
+    for (int i = 0; i < root->childCount(); ++i)
+        order.push_back(root->child(i)->tupleId());
+    EXPECT_EQ(order, (std::vector<int>{4, 2, 5, 1, 3}));
+    EXPECT_EQ(root->tupleId(), -1); // five tuples
+    EXPECT_EQ(db->openCount(), base + 2);
+
+    // Asked: one selection per node, the same one on every call.
+    CsmSelection* third = root->child(2)->selection();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third, root->child(2)->selection());
+    EXPECT_EQ(third->ids(), std::vector<int>{5});
+    EXPECT_EQ(third->tableName(), "t");
+    EXPECT_EQ(third->refCount(), 1);
+    EXPECT_EQ(root->child(2)->tupleId(), 5);
+    EXPECT_EQ(db->openCount(), base + 3);
+    EXPECT_TRUE(third->value(5, "name").equals(AttrValue::makeString("z")));
+
+    // A selection held beyond its node keeps its database.
+    Ref<CsmSelection> kept(root->child(0)->selection());
+    for (int i = 0; i < root->childCount(); ++i)
+        ASSERT_NE(root->child(i)->selection(), nullptr);
+    EXPECT_EQ(db->openCount(), base + 6); // five tuple selections, the table slot let go
+    tree.reset();
+    sorted.reset();
+    EXPECT_EQ(db->openCount(), base + 1);
+    EXPECT_EQ(kept->ids(), std::vector<int>{4});
+    kept.reset();
+    EXPECT_EQ(db->openCount(), base);
+    EXPECT_EQ(NodePool::liveCount(), 0u);
+
+    // Nodes never asked give their table back with the tree; a clone shares
+    // the selections it copies, made for the purpose.
+    Ref<TreeData> again(new TreeData(t));
+    again->expandTuples();
+    EXPECT_EQ(db->openCount(), base + 1);
+    Ref<TreeData> copy = again->clone();
+    EXPECT_EQ(copy->getRoot()->child(3)->selection(), again->getRoot()->child(3)->selection());
+    EXPECT_EQ(copy->getRoot()->child(3)->selection()->refCount(), 2);
+    copy.reset();
+    again.reset();
+    EXPECT_EQ(db->openCount(), base);
+}
+
+TEST_F(HierarchyTest, TupleSelectionsMadeFromSeveralThreadsAtOnce) {
+    // Threads reading one tree may ask a tuple node for its selection at the
+    // same moment: each node still gets exactly one.
+    CsmSelection* t = table(kQuotes);
+    const int base = t->database()->openCount();
+    for (int round = 0; round < 20; ++round) {
+        Ref<TreeData> tree(new TreeData(t));
+        tree->expandTuples();
+        TreeNode* root = tree->getRoot();
+        std::vector<CsmSelection*> seen[4];
+        std::vector<std::thread> readers;
+        for (auto& mine : seen)
+            readers.emplace_back([root, &mine] {
+                for (int i = 0; i < root->childCount(); ++i)
+                    mine.push_back(root->child(i)->selection());
+            });
+        for (std::thread& r : readers)
+            r.join();
+        for (const auto& mine : seen)
+            EXPECT_EQ(mine, seen[0]);
+        for (int i = 0; i < root->childCount(); ++i)
+            EXPECT_EQ(root->child(i)->selection()->refCount(), 1);
+        EXPECT_EQ(t->database()->openCount(), base + 5);
+    }
+    EXPECT_EQ(t->database()->openCount(), base);
 }
