@@ -37,6 +37,43 @@ const int* canvasAttributes() {
 
 namespace {
 
+// The graphical views' visual: that of canvasAttributes(), with buffers
+// whose swap copies the back buffer to the window and leaves it as it was
+// (so that an expose with nothing changed needs no drawing) where the
+// display has such a visual (`keeps`).
+struct ViewVisual {
+    wxGLAttributes attributes;
+    bool keeps = false;
+};
+
+const ViewVisual& viewVisual() {
+    static const ViewVisual chosen = [] {
+        const bool full = canvasAttributes() == s_attribs;
+        auto base = [full](wxGLAttributes& a) -> wxGLAttributes& {
+            a.PlatformDefaults().RGBA().DoubleBuffer();
+            if (full) a.MinRGBA(8, 8, 8, 8);
+            return a;
+        };
+        ViewVisual choice;
+#if defined(GLX_SWAP_METHOD_OML) && defined(GLX_SWAP_COPY_OML)
+        base(choice.attributes);
+        choice.attributes.AddAttribute(GLX_SWAP_METHOD_OML);
+        choice.attributes.AddAttribute(GLX_SWAP_COPY_OML);
+        choice.attributes.EndList();
+        choice.keeps = wxGLCanvas::IsDisplaySupported(choice.attributes);
+        if (choice.keeps) return choice;
+        choice.attributes.Reset();
+#endif
+        base(choice.attributes).EndList();
+        return choice;
+    }();
+    return chosen;
+}
+
+} // namespace
+
+namespace {
+
 uint64_t s_lastSerial = 0;
 
 // The toolkit's handle of each live SerialGLContext that was made current,
@@ -95,8 +132,9 @@ wxEND_EVENT_TABLE()
 
 wxEnhancedGLCanvas::wxEnhancedGLCanvas(wxWindow* parent, wxEnhancedGLCanvas* other, wxWindowID id,
                                        const wxPoint& pos, const wxSize& size, long style)
-    : wxGLCanvas(parent, id, canvasAttributes(), pos, size, style | wxFULL_REPAINT_ON_RESIZE,
-                 "wxEnhancedGLCanvas") {
+    : wxGLCanvas(parent, viewVisual().attributes, id, pos, size, style | wxFULL_REPAINT_ON_RESIZE,
+                 "wxEnhancedGLCanvas"),
+      swapKeepsBackBuffer(viewVisual().keeps) {
     if (other && other->glContext) {
         glContext = other->glContext;
     } else {
@@ -139,6 +177,8 @@ void wxEnhancedGLCanvas::SetCachingEnabled(bool enabled) {
 
 bool wxEnhancedGLCanvas::MakeCurrent() {
     if (!glContext || !IsShownOnScreen()) return false;
+    // The caller may draw into the back buffer.
+    backHoldsCache = false;
     return glContext->SetCurrent(*this);
 }
 
@@ -189,10 +229,15 @@ void wxEnhancedGLCanvas::OnPaint(wxPaintEvent&) {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
     if (cacheValid && pixels) {
-        glRasterPos2i(0, 0);
-        glDrawPixels(bufferWidth, bufferHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.get());
-        glFlush();
+        // An expose with nothing changed: when the back buffer still holds
+        // the cached picture, swapping shows it again as it is.
+        if (!backHoldsCache) {
+            glRasterPos2i(0, 0);
+            glDrawPixels(bufferWidth, bufferHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.get());
+            glFlush();
+        }
         SwapBuffers();
+        backHoldsCache = swapKeepsBackBuffer;
         BRANDOLIN_GL_CHECK("wxEnhancedGLCanvas cached paint");
         return;
     }
@@ -229,6 +274,7 @@ void wxEnhancedGLCanvas::OnPaint(wxPaintEvent&) {
         }
     }
     SwapBuffers();
+    backHoldsCache = swapKeepsBackBuffer && cachingEnabled && cacheValid;
     ++paintCount;
     BRANDOLIN_GL_CHECK("wxEnhancedGLCanvas paint");
 }
@@ -243,6 +289,8 @@ void wxEnhancedGLCanvas::applyPendingResize() {
 
 void wxEnhancedGLCanvas::OnSize(wxSizeEvent&) {
     if (s_inPaintOrSize) return;
+    // The back buffer is made anew for the new size.
+    backHoldsCache = false;
     // Only noted here: the scene learns the size at the next paint, which
     // the toolkit gives once per frame however many size events came.
     cacheValid = false;
@@ -260,6 +308,9 @@ void wxEnhancedGLCanvas::OnMouse(wxMouseEvent& event) {
     // The pointer is placed on the scene laid out for the present size.
     applyPendingResize();
     setupProjection();
+    // What the scene draws now (an outline, say) is no part of the cached
+    // picture.
+    backHoldsCache = false;
     OnSceneMouse(event);
     SwapBuffers();
     BRANDOLIN_GL_CHECK("wxEnhancedGLCanvas mouse");

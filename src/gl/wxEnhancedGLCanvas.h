@@ -4,10 +4,10 @@
 // On top of wxGLCanvas it sets up a 2-D pixel projection before every
 // drawing (origin at the lower left, y upwards, one unit a pixel), keeps the
 // last complete drawing as a pixel cache so that exposes and mouse overlays
-// cost one glDrawPixels, and composites a software RGB image (CanvasImage)
-// that scene code may fill under whatever OpenGL draws. Subclasses draw
-// through DrawScene, react to size changes through OnSceneResize and to the
-// mouse through OnSceneMouse.
+// cost one glDrawPixels at most (an expose right after a drawing only swaps,
+// where the display keeps the back buffer through a swap), and composites a software RGB image
+// (CanvasImage) that scene code may fill under whatever OpenGL draws. Subclasses draw through
+// DrawScene, react to size changes through OnSceneResize and to the mouse through OnSceneMouse.
 
 #include "CanvasImage.h"
 
@@ -58,7 +58,8 @@ public:
     /// Creates the canvas as a child of `parent` with `style` plus
     /// wxFULL_REPAINT_ON_RESIZE, the window name "wxEnhancedGLCanvas" and an
     /// RGBA, double-buffered visual with 8 bits per channel including
-    /// destination alpha (the compositing needs it). With `other` the new
+    /// destination alpha (the compositing needs it), whose swap keeps the
+    /// back buffer where the display has one. With `other` the new
     /// canvas uses the same OpenGL context as `other` (display lists and
     /// textures are common); the context lives as long as any canvas using
     /// it. Without a usable visual the canvas has no context and every paint
@@ -112,6 +113,9 @@ public:
     /// True while the pixel buffer holds the last complete drawing; paints
     /// then only copy it to the screen.
     bool IsCacheValid() const { return cacheValid; }
+    /// Whether a buffer swap leaves the back buffer as it was on this
+    /// canvas's visual (so an expose right after a drawing only swaps).
+    bool SwapKeepsBackBuffer() const { return swapKeepsBackBuffer; }
     /// Number of complete scene drawings so far (never reset).
     int GetPaintCount() const { return paintCount; }
 
@@ -152,6 +156,10 @@ private:
     bool initialised = false;
     bool resizePending = false;
     bool cacheValid = false;
+    /// The back buffer holds exactly the cached picture: an expose with
+    /// nothing changed only swaps. Set by the paints that leave it so,
+    /// cleared by anything that may draw into it or make it anew.
+    bool backHoldsCache = false;
     bool cachingEnabled = true;
     std::unique_ptr<uint8_t[]> pixels;
     int capacity = -1;
@@ -160,6 +168,9 @@ private:
     int paintCount = 0;
 
     std::shared_ptr<SerialGLContext> glContext;
+    /// The visual's buffer swap copies the back buffer to the window and
+    /// leaves it as it was (chosen so where the display allows).
+    const bool swapKeepsBackBuffer;
 
     wxDECLARE_EVENT_TABLE();
 };

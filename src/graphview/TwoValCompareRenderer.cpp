@@ -154,8 +154,12 @@ void TwoValCompareRenderer::colourTuples(TreeNode* const* nodes, int count, Rend
     for (int done = 0; done < count; done += kBlock) {
         const int n = std::min(kBlock, count - done);
         TreeNode* const* block = nodes + done;
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            // The tuples' selections lie apart in memory: ask for the ones a
+            // few steps ahead while this one is read.
+            if (i + 8 < n) __builtin_prefetch(block[i + 8]->selection());
             how[i] = readTuple(block[i], context, first[i], second[i]);
+        }
         // changeColour's arithmetic for a change f within or beyond the
         // thresholds; the cases it treats apart are redone below.
         int i = 0;

@@ -38,6 +38,9 @@ public:
         lastImage = image;
         if (scene) scene(image);
     }
+    void OnSceneMouse(wxMouseEvent&) override {
+        if (overlay) overlay();
+    }
     void OnSceneResize(int width, int height) override {
         ++resizeCalls;
         lastWidth = width;
@@ -45,6 +48,7 @@ public:
     }
 
     std::function<void(CanvasImage&)> scene;
+    std::function<void()> overlay;
     CanvasImage lastImage;
     int drawCalls = 0, resizeCalls = 0, paintEvents = 0;
     int lastWidth = -1, lastHeight = -1;
@@ -264,6 +268,60 @@ TEST_F(CanvasTest, SoftwareImageShowsOnlyWhereOpenGLDrewNothing) {
     ASSERT_FALSE(screen.empty());
     EXPECT_TRUE(isColour(screen.at(kWidth - 10, 5), 0, 0, 255));
     EXPECT_TRUE(isColour(screen.at(10, 5), 255, 0, 0));
+}
+
+// An expose with nothing changed shows the picture again without drawing it
+// when the back buffer still holds it; whatever drew into the back buffer
+// since, a mouse overlay or a caller that made the context current, must be
+// drawn over by the picture before the next expose shows the back buffer.
+// (The back buffer is read, not the screen: a grab from the X server may lag
+// behind the last swap.)
+TEST_F(CanvasTest, ExposesShowTheCachedPictureWhateverDrewSince) {
+    canvas->scene = [](CanvasImage& image) {
+        fillRect(0, 0, kWidth / 2.0f, kHeight, 1, 0, 0);
+        fillImage(image, 0, 0, 255, kHeight / 4);
+        image.written = true;
+    };
+    canvas->overlay = [] { fillRect(0, 0, kWidth, kHeight, 0, 1, 0); };
+    showAndPaint();
+    if (!canvas->SwapKeepsBackBuffer())
+        GTEST_SKIP() << "this display's buffer swap does not keep the back buffer";
+    // Reading makes the context current, after which the canvas no longer
+    // trusts its back buffer: every check is followed by an expose that
+    // puts the picture there again.
+    auto backIsCache = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const Picture cached = glreadback::cachedPicture(*canvas);
+        ASSERT_FALSE(cached.empty());
+        ASSERT_TRUE(canvas->MakeCurrent());
+        Picture back = cached;
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, back.width, back.height, GL_RGB, GL_UNSIGNED_BYTE, back.rgb.data());
+        EXPECT_EQ(back.rgb, cached.rgb);
+        EXPECT_TRUE(isColour(back.at(10, 5), 255, 0, 0));
+        EXPECT_TRUE(isColour(back.at(kWidth - 10, 5), 0, 0, 255));
+        repaint();
+    };
+    const int draws = canvas->drawCalls;
+    repaint();
+    repaint();
+    backIsCache("exposes after a drawing");
+
+    // A mouse event draws its overlay over the picture and shows it.
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetPosition(wxPoint(5, 5));
+    canvas->ProcessWindowEvent(move);
+    repaint();
+    backIsCache("an expose after a mouse overlay");
+
+    // A caller draws into the back buffer without showing it.
+    ASSERT_TRUE(canvas->MakeCurrent());
+    fillRect(0, 0, kWidth, kHeight, 0, 1, 0);
+    glFlush();
+    repaint();
+    backIsCache("an expose after a drawing from outside");
+    EXPECT_EQ(canvas->drawCalls, draws) << "the scene was drawn again";
 }
 
 TEST_F(CanvasTest, ImageNotMarkedWrittenIsIgnored) {

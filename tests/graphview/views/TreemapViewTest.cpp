@@ -126,6 +126,40 @@ TEST_F(TreemapViewTest, ResizeLaysTheRootOutIntoTheClientArea) {
     EXPECT_EQ(view->getClusterScenario(), empty.get());
 }
 
+// Dragging the border of a window over a big tree: the size events of a
+// burst are only noted, and the drawing that follows them is one, laid out
+// for the size the window has by then, not one per event queued behind each
+// other.
+TEST_F(TreemapViewTest, ABurstOfSizeEventsGivesOneDrawingAfterIt) {
+    Ref<TreeData> tree = viewtest::makeTree({3000, 2000, 1000});
+    view->setTreeData(tree.get());
+    applyDefaultScenarios(view);
+    ASSERT_TRUE(viewtest::paint(view));
+    const int paints = view->GetPaintCount();
+    const NodeRect before = tree->getRoot()->rect();
+
+    const int steps = 30;
+    for (int i = 1; i <= steps; ++i) {
+        view->SetSize(kWidth - i, kHeight - i / 2);
+        wxSizeEvent size(view->GetSize(), view->GetId());
+        size.SetEventObject(view);
+        view->ProcessWindowEvent(size);
+    }
+    EXPECT_EQ(view->GetPaintCount(), paints) << "drawn inside a size handler";
+    EXPECT_FLOAT_EQ(tree->getRoot()->rect().x1, before.x1) << "laid out inside a size handler";
+
+    const wxSize final = view->GetClientSize();
+    ASSERT_TRUE(guitest::waitUntil("a drawing after the burst", [&] {
+        return view->GetPaintCount() > paints && view->IsCacheValid();
+    }));
+    guitest::pumpEvents(100); // anything still queued arrives before counting
+    EXPECT_EQ(view->GetPaintCount(), paints + 1);
+    const NodeRect& r = tree->getRoot()->rect();
+    EXPECT_FLOAT_EQ(r.x1, float(final.GetWidth()));
+    EXPECT_FLOAT_EQ(r.y1, float(final.GetHeight()));
+    EXPECT_EQ(view->GetBufferWidth(), final.GetWidth());
+}
+
 TEST_F(TreemapViewTest, DefaultScenariosDrawCushionsInEveryTuple) {
     Ref<TreeData> tree = viewtest::makeTree({5, 3, 8});
     view->setTreeData(tree.get());
