@@ -11,6 +11,7 @@
 #include "EventLoopStall.h"
 #include "ScenarioCatalogue.h"
 #include "SqlDatabase.h"
+#include "SqlTable.h"
 
 #include <wx/evtloop.h>
 
@@ -63,8 +64,9 @@ int main(int argc, char** argv) {
                 frame->loadFile(file, [&](SqlDatabase* db, const std::string& error) {
                     took = msSince(start);
                     loaded = db != nullptr;
-                    if (!db) std::fprintf(stderr, "could not load %s: %s\n", file.c_str(),
-                                          error.c_str());
+                    if (!db)
+                        std::fprintf(stderr, "could not load %s: %s\n", file.c_str(),
+                                     error.c_str());
                     loop.Exit();
                 });
                 loop.Run();
@@ -77,15 +79,21 @@ int main(int argc, char** argv) {
                 bestWorker = std::min(bestWorker, took);
                 frame->closeFile(file);
             }
-            // The same load on the GUI thread, as it was before.
+            // The same work on the GUI thread, as it was done before: the
+            // load, then every table's row count and full selection (the
+            // status line's and the database view's).
             {
                 const Clock::time_point start = Clock::now();
                 SqlDatabase* db = openDatabase(file);
-                bestDirect = std::min(bestDirect, msSince(start));
                 if (!db) {
                     status = 1;
                     break;
                 }
+                for (const std::string& table : db->tableNames()) {
+                    db->getTable(table);
+                    db->tableHandle(table)->rowCount();
+                }
+                bestDirect = std::min(bestDirect, msSince(start));
                 frame->closeFile(file);
             }
         }

@@ -84,6 +84,9 @@ void AppFileLoader::startNext() {
         // The names a text file's table must not take are read here, on the
         // GUI thread, where the registry lives.
         job->options.takenTableNames = registeredTableNames();
+        // Full selections and row counts are made on the worker too: the
+        // database view lists them as soon as the file is registered.
+        job->options.prepareTables = true;
         m_job = job;
         m_currentDone = std::move(next.done);
         m_current = next.fileName;
@@ -95,8 +98,7 @@ void AppFileLoader::startNext() {
                 progress.setStep("reading the file");
                 job->options.progress = [&job, &progress] {
                     if (job->timeout > 0 &&
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                      job->start)
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - job->start)
                                 .count() > job->timeout) {
                         job->timedOut = true;
                         progress.cancel();
@@ -194,8 +196,8 @@ void AppFileLoader::placeCancelButton() {
     wxStatusBar* bar = m_frame ? m_frame->GetStatusBar() : nullptr;
     if (!bar) return;
     if (!m_cancelButton) {
-        m_cancelButton = new wxButton(bar, wxID_CANCEL, "Cancel", wxDefaultPosition,
-                                      wxDefaultSize, wxBU_EXACTFIT);
+        m_cancelButton = new wxButton(bar, wxID_CANCEL, "Cancel", wxDefaultPosition, wxDefaultSize,
+                                      wxBU_EXACTFIT);
         m_cancelButton->SetToolTip("Stop loading (nothing of the file is loaded)");
         // Bound to this handler's methods, so that the toolkit disconnects
         // them when this loader goes before the button (the status bar owns it).

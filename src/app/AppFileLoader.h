@@ -19,8 +19,8 @@
 // again.
 
 #include <wx/event.h>
-#include <wx/window.h>
 #include <wx/timer.h>
+#include <wx/window.h>
 
 #include <chrono>
 #include <deque>

@@ -9,6 +9,7 @@
 #include "AppMessageBox.h"
 #include "AppViews.h"
 #include "SqlDatabase.h"
+#include "SqlTable.h"
 #include "StatusLog.h"
 
 #include <wx/accel.h>
@@ -20,6 +21,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "toolimages/brandolin_icon.xpm"
@@ -314,7 +316,12 @@ void AppMainFrame::loadEnded(const std::string& fileName, SqlDatabase* db,
     m_history->AddFileToHistory(full.GetFullPath());
     saveHistory();
     const int tables = db->tableCount();
-    const int entries = db->totalTuples();
+    // The tables' own row counts, made while the file loaded: counting a
+    // million rows here again would hold the window.
+    long long rows = 0;
+    for (const std::string& table : db->tableNames())
+        rows += db->tableHandle(table)->rowCount();
+    const int entries = static_cast<int>(std::min<long long>(rows, 2147483647LL));
     statusLog("File loaded ok: %d table%s, %d entries", tables, tables == 1 ? "" : "s", entries);
     if (!db->loadProblem().empty()) {
         // A script that stopped part way: what ran is loaded, but the user

@@ -374,9 +374,12 @@ SqlDatabase::SqlDatabase(const std::string& fileName, sqlite3* db)
     : m_fileName(fileName), m_db(db) {}
 
 SqlDatabase::~SqlDatabase() {
-    auto it = g_registry.find(m_fileName);
-    if (it != g_registry.end() && it->second == this) g_registry.erase(it);
-    if (g_current == this) g_current = nullptr;
+    // Never registered: the registry is not this thread's to look at.
+    if (m_registered) {
+        auto it = g_registry.find(m_fileName);
+        if (it != g_registry.end() && it->second == this) g_registry.erase(it);
+        if (g_current == this) g_current = nullptr;
+    }
     m_tables.clear();
     m_handles.clear();
     sqlite3_close_v2(m_db);
@@ -420,7 +423,8 @@ std::vector<std::string> userTableNames(sqlite3* db) {
 } // namespace
 
 LoadedFile::~LoadedFile() {
-    if (m_db) sqlite3_close_v2(m_db);
+    // The full selections hold the database: let them go first.
+    if (m_db) m_db->releaseTables();
 }
 
 std::vector<std::string> SqlDatabase::tableNames() const {
@@ -661,17 +665,36 @@ std::unique_ptr<LoadedFile> readDatabaseFile(const std::string& fileName, std::s
     // From here on a double-quoted name is always a name, never a text.
     sqlite3_db_config(mem, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(mem, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    std::unique_ptr<LoadedFile> file(new LoadedFile(fileName, mem));
-    file->m_loadProblem = problem;
-    file->m_loadNote = note;
-    file->m_tableNames = userTableNames(mem);
+    std::unique_ptr<LoadedFile> file(new LoadedFile(new SqlDatabase(fileName, mem)));
+    SqlDatabase* db = file->m_db.get();
+    db->m_loadProblem = problem;
+    db->m_loadNote = note;
+    const std::vector<std::string> tables = userTableNames(mem);
+    for (const std::string& name : tables)
+        db->m_tables.emplace(name, nullptr);
+    db->m_defaultTable = tables.empty() ? std::string() : tables.front();
     run.step("preparing the tables");
     run.watch(mem);
-    bool keyed = keyTables(mem, file->m_tableNames, &file->m_hiddenKeys);
+    bool keyed = keyTables(mem, tables, &db->m_hiddenKeys);
     LoadRun::unwatch(mem);
     if (!keyed) {
         fail(error, run.cancelled() ? kCancelled : "out of memory");
         return nullptr;
+    }
+    if (options && options->prepareTables) {
+        run.step("listing the rows");
+        run.watch(mem);
+        for (const std::string& name : tables) {
+            db->getTable(name);
+            db->tableHandle(name)->rowCount();
+            if (run.cancelled()) break;
+        }
+        LoadRun::unwatch(mem);
+        // A cancel cut a listing short: what was made is dropped with the file.
+        if (run.cancelled()) {
+            fail(error, kCancelled);
+            return nullptr;
+        }
     }
     if (error) error->clear();
     return file;
@@ -679,23 +702,18 @@ std::unique_ptr<LoadedFile> readDatabaseFile(const std::string& fileName, std::s
 
 SqlDatabase* registerLoadedFile(std::unique_ptr<LoadedFile> file) {
     if (!file) return nullptr;
-    auto found = g_registry.find(file->m_fileName);
+    auto found = g_registry.find(file->m_db->m_fileName);
     SqlDatabase* db = nullptr;
     if (found != g_registry.end()) {
         db = found->second; // loaded twice at once: the first one stays
     } else {
-        db = new SqlDatabase(file->m_fileName, file->m_db);
-        file->m_db = nullptr;
-        for (const std::string& name : file->m_tableNames)
-            db->m_tables.emplace(name, nullptr);
-        db->m_defaultTable = db->m_tables.empty() ? std::string() : db->m_tables.begin()->first;
-        db->m_hiddenKeys = std::move(file->m_hiddenKeys);
-        db->m_loadProblem = std::move(file->m_loadProblem);
-        db->m_loadNote = std::move(file->m_loadNote);
+        db = file->m_db.get();
+        db->m_registered = true;
         g_registry[db->m_fileName] = db;
     }
-    g_opens.emplace_back(db);
+    g_opens.emplace_back(db); // before the file lets its reference go
     g_current = db;
+    if (db == file->m_db.get()) file->m_db = nullptr;
     return db;
 }
 

@@ -47,6 +47,11 @@ struct LoadOptions {
     /// the registry; a load on a worker gets it from registeredTableNames()
     /// when it starts.
     std::vector<std::string> takenTableNames;
+    /// Also make every table's full selection and row count while loading
+    /// (as getTable and SqlTable::rowCount would on first use), so that the
+    /// thread that registers the file finds them made: the program loads on a
+    /// worker and lists the tables on the GUI thread at once.
+    bool prepareTables = false;
     /// Most bytes SQLite may allocate while a script runs, on top of what is
     /// in use already; 0 means half the physical memory. Beyond it the load
     /// fails with an "out of memory" reason.
@@ -120,10 +125,17 @@ public:
     const std::string& loadNote() const { return m_loadNote; }
 
 private:
+    friend std::unique_ptr<LoadedFile> readDatabaseFile(const std::string&, std::string*,
+                                                        const LoadOptions*);
     friend SqlDatabase* registerLoadedFile(std::unique_ptr<LoadedFile> file);
     friend void unloadAllDatabases();
     SqlDatabase(const std::string& fileName, sqlite3* db);
     ~SqlDatabase() override;
+
+    // Set on the GUI thread when the database enters the registry; until
+    // then the database belongs to the work that loads it and its end
+    // touches no registry.
+    bool m_registered = false;
 
     std::string m_fileName;
     sqlite3* m_db = nullptr;
@@ -139,33 +151,27 @@ private:
 
 /// A file read into a new in-memory database that is not registered yet:
 /// made by readDatabaseFile (on any thread), handed to the registry by
-/// registerLoadedFile (on the GUI thread). It shares nothing: whoever holds it
-/// owns it, the connection included, which it closes when it goes unregistered.
+/// registerLoadedFile (on the GUI thread). Until then the database, its
+/// connection, its tables' handles and full selections belong to whoever
+/// holds the LoadedFile (the work that loads it), and nothing else can reach
+/// them; dropping it unregistered frees them, on whatever thread drops it.
 class LoadedFile {
 public:
     ~LoadedFile();
     LoadedFile(const LoadedFile&) = delete;
     LoadedFile& operator=(const LoadedFile&) = delete;
 
-    const std::string& fileName() const { return m_fileName; }
-    /// The user's tables, ascending (as SqlDatabase::tableNames will list them).
-    const std::vector<std::string>& tableNames() const { return m_tableNames; }
-    /// As SqlDatabase::loadProblem and loadNote.
-    const std::string& loadProblem() const { return m_loadProblem; }
-    const std::string& loadNote() const { return m_loadNote; }
+    /// The database as it will be registered; its holder may read it (tables,
+    /// counts) on its own thread until it hands the file over.
+    const SqlDatabase& database() const { return *m_db; }
 
 private:
     friend std::unique_ptr<LoadedFile> readDatabaseFile(const std::string&, std::string*,
                                                         const LoadOptions*);
     friend SqlDatabase* registerLoadedFile(std::unique_ptr<LoadedFile> file);
-    LoadedFile(const std::string& fileName, sqlite3* db) : m_fileName(fileName), m_db(db) {}
+    explicit LoadedFile(SqlDatabase* db) : m_db(db) {}
 
-    std::string m_fileName;
-    sqlite3* m_db = nullptr;
-    std::vector<std::string> m_tableNames;
-    std::map<std::string, std::string> m_hiddenKeys;
-    std::string m_loadProblem;
-    std::string m_loadNote;
+    Ref<SqlDatabase> m_db;
 };
 
 /// The reading part of openDatabase, on any thread: reads fileName into a

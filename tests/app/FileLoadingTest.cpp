@@ -68,7 +68,8 @@ protected:
     }
 
     bool loadsEnd() {
-        return guitest::waitUntil("the loads to end", [&] { return !loader().busy(); }, 10000);
+        return guitest::waitUntil(
+            "the loads to end", [&] { return !loader().busy(); }, 10000);
     }
 
     ScenarioCatalogue catalogue; // outlives the frame each test closes

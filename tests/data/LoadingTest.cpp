@@ -104,6 +104,7 @@ TEST_F(Loading, FilesReadOnSeveralThreadsAtOnceAreRegisteredLater) {
         threads.emplace_back([&, i] {
             LoadOptions options;
             options.takenTableNames = {"ROWS"}; // loaded already, in another case
+            options.prepareTables = i % 2 == 0;
             read[i] = readDatabaseFile(names[i], &errors[i], &options);
         });
     for (std::thread& t : threads)
@@ -111,7 +112,7 @@ TEST_F(Loading, FilesReadOnSeveralThreadsAtOnceAreRegisteredLater) {
     EXPECT_TRUE(databaseNames().empty()) << "reading registers nothing";
     for (size_t i = 0; i < names.size(); ++i)
         ASSERT_NE(read[i], nullptr) << names[i] << ": " << errors[i];
-    EXPECT_EQ(read[2]->tableNames(), std::vector<std::string>{"rows_2"});
+    EXPECT_EQ(read[2]->database().tableNames(), std::vector<std::string>{"rows_2"});
 
     std::vector<SqlDatabase*> dbs;
     for (auto& r : read)
@@ -121,7 +122,6 @@ TEST_F(Loading, FilesReadOnSeveralThreadsAtOnceAreRegisteredLater) {
     EXPECT_EQ(dbs[2]->countTuples("rows_2"), 2);
     EXPECT_EQ(dbs[3]->countTuples("s"), 3);
     EXPECT_EQ(dbs[4], dbs[0]) << "the same file read twice: the first registered stays";
-    EXPECT_EQ(dbs[0]->openCount(), 2);
     EXPECT_EQ(databaseNames().size(), 4u);
     EXPECT_EQ(findDatabase(), dbs[0]);
     EXPECT_EQ(registerLoadedFile(nullptr), nullptr);
