@@ -117,9 +117,15 @@ void AppFileLoader::startNext() {
             [this](bool completed) { finished(completed); });
         if (!started) {
             // Cannot happen while m_active guards the start; end it as failed.
+            const char* const reason = "the load could not start";
             m_job.reset();
+            m_current.clear();
+            Done done = std::move(m_currentDone);
+            if (m_ended) m_ended(next.fileName, nullptr, reason, false);
+            if (!*alive) return;
+            if (done && !m_shutDown) done(nullptr, reason);
+            if (!*alive) return;
             m_active = false;
-            if (m_ended) m_ended(next.fileName, nullptr, "the load could not start", false);
             continue;
         }
         showProgress();
