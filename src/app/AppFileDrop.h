@@ -1,7 +1,8 @@
 #pragma once
 // Files dropped on the main window from the desktop's file manager: each is
-// opened as File > Open does, once the drop itself is over (a load may show
-// its progress dialog, which must not run inside the drop).
+// loaded as File > Open does (on a worker thread, one after the other), once
+// the drop itself is over (a failed load shows a message box, which must not
+// run inside the drop).
 
 #include <wx/dnd.h>
 

@@ -1,18 +1,19 @@
 #include "AppMainFrame.h"
 
-#include "AppLoadProgress.h"
-
 #include "AppBitmaps.h"
 #include "AppConfig.h"
 #include "AppExportCommands.h"
 #include "AppFileDrop.h"
+#include "AppFileLoader.h"
 #include "AppMDIChild.h"
 #include "AppMessageBox.h"
 #include "AppViews.h"
 #include "SqlDatabase.h"
+#include "SqlTable.h"
 #include "StatusLog.h"
 
 #include <wx/accel.h>
+#include <wx/app.h>
 #include <wx/config.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
@@ -20,6 +21,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "toolimages/brandolin_icon.xpm"
@@ -107,6 +109,9 @@ AppMainFrame::AppMainFrame(const wxString& title, const wxPoint& pos, const wxSi
     SetDropTarget(new AppFileDropTarget(this));
     if (wxWindow* client = GetClientWindow()) client->SetDropTarget(new AppFileDropTarget(this));
 
+    m_loader.reset(new AppFileLoader(
+        this, [this](const std::string& fileName, SqlDatabase* db, const std::string& error,
+                     bool cancelled) { loadEnded(fileName, db, error, cancelled); }));
     m_history.reset(new wxFileHistory(9, wxID_FILE1));
     if (wxConfigBase* config = wxConfigBase::Get()) m_history->Load(*config);
 
@@ -124,6 +129,9 @@ wxSize AppMainFrame::minimumSize() {
 }
 
 AppMainFrame::~AppMainFrame() {
+    // A load still running is cancelled and its worker waited for, before
+    // anything it would report to goes.
+    m_loader.reset();
     if (m_export) PopEventHandler(true);
     for (wxWindow* w : {m_visualizationTableWindow, m_scenariosUIWindow, m_databaseViewWindow})
         if (w) w->Unbind(wxEVT_DESTROY, &AppMainFrame::OnOwnedWindowDestroyed, this);
@@ -256,24 +264,51 @@ void AppMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     event.Enable(commandAvailable(event.GetId()));
 }
 
+void AppMainFrame::loadFile(const std::string& fileName, LoadDone done) {
+    if (!m_loader->load(fileName, std::move(done)))
+        statusLog("Not loading %s: the window is closing", fileName.c_str());
+}
+
 bool AppMainFrame::openFile(const std::string& fileName, std::string* reason) {
-    wxBusyCursor busy;
-    std::string error;
-    AppLoadProgress progress(fileName, this);
-    SqlDatabase* db = openDatabase(fileName, &error, progress.options());
-    if (!db && progress.timedOut())
-        error = wxString::Format("it took longer than the time limit of %g seconds",
-                                 AppLoadProgress::timeout())
-                    .ToStdString();
+    struct Outcome {
+        bool ended = false;
+        bool loaded = false;
+        std::string error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    if (!m_loader->load(fileName, [outcome](SqlDatabase* db, const std::string& error) {
+            outcome->ended = true;
+            outcome->loaded = db != nullptr;
+            outcome->error = error;
+        })) {
+        if (reason) *reason = "the window is closing";
+        return false;
+    }
+    // Only pending events run here (the end arrives as one); the frame is
+    // never deleted by them, but it may begin to close, which ends the load.
+    while (!outcome->ended && !m_loader->isShutDown()) {
+        wxTheApp->ProcessPendingEvents();
+        if (!outcome->ended) wxMilliSleep(1);
+    }
+    if (!outcome->ended) outcome->error = "the window was closed";
+    if (reason) *reason = outcome->error;
+    return outcome->loaded;
+}
+
+void AppMainFrame::loadEnded(const std::string& fileName, SqlDatabase* db,
+                             const std::string& failure, bool cancelled) {
+    if (!db && cancelled) {
+        statusLog("Loading %s was cancelled: nothing of it was loaded", fileName.c_str());
+        return;
+    }
     if (!db) {
         // A failed load is reported as such, never as "File loaded ok: 0 tables".
-        if (error.empty()) error = "unknown error";
+        const std::string error = failure.empty() ? std::string("unknown error") : failure;
         statusLog("Could not load %s: %s", fileName.c_str(), error.c_str());
-        if (reason) *reason = error;
         appMessageBox(
             wxString::Format("Could not load the file \"%s\":\n%s.", toWx(fileName), toWx(error)),
             "Load failed", wxOK | wxICON_ERROR, this);
-        return false;
+        return;
     }
     // Remember the file for the recent files, by its full path.
     wxFileName full(toWx(fileName));
@@ -281,7 +316,12 @@ bool AppMainFrame::openFile(const std::string& fileName, std::string* reason) {
     m_history->AddFileToHistory(full.GetFullPath());
     saveHistory();
     const int tables = db->tableCount();
-    const int entries = db->totalTuples();
+    // The tables' own row counts, made while the file loaded: counting a
+    // million rows here again would hold the window.
+    long long rows = 0;
+    for (const std::string& table : db->tableNames())
+        rows += db->tableHandle(table)->rowCount();
+    const int entries = static_cast<int>(std::min<long long>(rows, 2147483647LL));
     statusLog("File loaded ok: %d table%s, %d entries", tables, tables == 1 ? "" : "s", entries);
     if (!db->loadProblem().empty()) {
         // A script that stopped part way: what ran is loaded, but the user
@@ -299,7 +339,6 @@ bool AppMainFrame::openFile(const std::string& fileName, std::string* reason) {
     // the new tables whenever it is next looked at. A refresh is cheap.
     if (m_databaseViewWindow && appViews().refreshDatabaseView)
         appViews().refreshDatabaseView(m_databaseView);
-    return true;
 }
 
 AppMDIChild* AppMainFrame::addView(AppMDIChild* view) {
@@ -362,14 +401,12 @@ void AppMainFrame::OnOpenFile(wxCommandEvent&) {
                       "Database files|*.db|SQL files|*.sql|"
                       "CSV and TSV files|*.csv;*.tsv;*.tab;*.CSV;*.TSV;*.TAB|All files|*.*");
     if (path.empty()) return;
-    openFile(std::string(path.fn_str()));
+    loadFile(std::string(path.fn_str()));
 }
 
-int AppMainFrame::openFiles(const std::vector<std::string>& fileNames) {
-    int loaded = 0;
+void AppMainFrame::openFiles(const std::vector<std::string>& fileNames) {
     for (const std::string& name : fileNames)
-        loaded += openFile(name) ? 1 : 0;
-    return loaded;
+        loadFile(name);
 }
 
 bool AppMainFrame::closeFile(const std::string& fileName) {
@@ -412,7 +449,7 @@ void AppMainFrame::OnRecentFile(wxCommandEvent& event) {
         m_history->RemoveFileFromHistory(index);
         saveHistory();
     }
-    openFile(std::string(path.fn_str()));
+    loadFile(std::string(path.fn_str()));
 }
 
 void AppMainFrame::saveHistory() {
@@ -470,6 +507,8 @@ void AppMainFrame::OnClose(wxCloseEvent& event) {
             return;
         }
     }
+    // Loads end here: a worker's result that arrives from now on is dropped.
+    if (m_loader) m_loader->shutDown();
     destroyOwnedWindows();
     Destroy();
 }

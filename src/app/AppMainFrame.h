@@ -13,12 +13,15 @@
 
 #include <wx/mdi.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class AppMDIChild;
 class AppExportCommands;
+class AppFileLoader;
+class SqlDatabase;
 class wxFileHistory;
 class DatabaseUI;
 class VisualizationTable;
@@ -72,16 +75,32 @@ public:
     /// its window absent). All three start hidden.
     void createOwnedWindows();
 
-    /// Loads a file as the Open command does: busy cursor, load (or reuse the
-    /// loaded database of that name), "File loaded ok: ..." in the status line and
-    /// a refresh of the database view (shown, hidden or a background page). A failed load reports
-    /// the file and the reason in the status line and in a message box and registers nothing.
-    /// Returns true when a database was loaded or found; otherwise the reason
-    /// goes to *error (when given).
+    /// Told on the GUI thread how a load ended: the database (null when the
+    /// load failed or was cancelled) and the reason.
+    using LoadDone = std::function<void(SqlDatabase* db, const std::string& error)>;
+
+    /// Loads a file as the Open command does, on a worker thread (see
+    /// AppFileLoader.h): returns at once, while the status line shows the
+    /// progress with a Cancel button and the window goes on answering; a
+    /// second file asked for meanwhile waits its turn. When the load ends,
+    /// on the GUI thread: the database is registered (or the loaded database
+    /// of that name reused), "File loaded ok: ..." goes to the status line,
+    /// the file to the recent files, and the database view (shown, hidden or a
+    /// background page) is refreshed; then done runs. A failed load reports
+    /// the file and the reason in the status line and in a message box; a
+    /// cancelled one says so in the status line; neither registers anything.
+    /// Nothing of a load ends after the frame began to close.
+    void loadFile(const std::string& fileName, LoadDone done = LoadDone());
+    /// loadFile, then waits for its end, running the GUI thread's pending
+    /// events (not the user's input) meanwhile: for tests and batch steps
+    /// that need the database before going on. Returns true when a database
+    /// was loaded or found; otherwise the reason goes to *error (when given).
     bool openFile(const std::string& fileName, std::string* error = nullptr);
-    /// Opens several files in turn as openFile does (a drop of files on the
-    /// window). Returns the number that loaded.
-    int openFiles(const std::vector<std::string>& fileNames);
+    /// Loads several files in turn as loadFile does (a drop of files on the
+    /// window); returns at once.
+    void openFiles(const std::vector<std::string>& fileNames);
+    /// The loads of this frame (the running one and the queue).
+    AppFileLoader* fileLoader() const { return m_loader.get(); }
 
     /// Close file: every view showing tables of the loaded file fileName lets
     /// them go and says so (AppMDIChild::OnDataClosed), the file's database
@@ -158,7 +177,8 @@ protected:
     void OnExit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     /// Asks for confirmation when views are open (confirmCloseWanted); then
-    /// destroys the owned windows and the frame.
+    /// cancels the loads (a load's end arriving later is dropped), destroys
+    /// the owned windows and the frame.
     void OnClose(wxCloseEvent& event);
     /// Keeps the MDI client area at (0, 0) with the full client size.
     void OnSize(wxSizeEvent& event);
@@ -169,6 +189,9 @@ private:
     void createToolBar();
     void destroyOwnedWindows();
     void saveHistory();
+    // Reports how a load ended (AppFileLoader::Ended).
+    void loadEnded(const std::string& fileName, SqlDatabase* db, const std::string& error,
+                   bool cancelled);
     void watchOwnedWindow(wxWindow* window);
     void OnOwnedWindowDestroyed(wxWindowDestroyEvent& event);
     AppMDIChild* addView(AppMDIChild* view);
@@ -180,6 +203,7 @@ private:
     DatabaseUI* m_databaseView = nullptr;
     wxWindow* m_databaseViewWindow = nullptr;
     std::unique_ptr<wxFileHistory> m_history;
+    std::unique_ptr<AppFileLoader> m_loader;
     /// Save picture, Copy, Export rows, Print: pushed onto this frame's
     /// handlers, popped and deleted by the destructor.
     AppExportCommands* m_export = nullptr;

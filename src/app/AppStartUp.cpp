@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -239,7 +240,7 @@ wxSize startFrameSize(const AppStartOptions& options) {
 }
 
 AppMainFrame* startApplication(const AppStartOptions& options, const std::string& configFile,
-                               std::vector<std::string>* loadErrors) {
+                               AppStartLoaded loaded) {
     const AppConfig& config = AppConfig::load(configFile);
     installStatusSink(options.verbose);
 
@@ -274,15 +275,18 @@ AppMainFrame* startApplication(const AppStartOptions& options, const std::string
     frame->Show(true);
     frame->createOwnedWindows();
 
-    // Someone who names files on the command line wants to see their tables.
-    bool loaded = false;
+    // Someone who names files on the command line wants to see their tables:
+    // the database view comes up when the first of them has loaded.
+    auto shown = std::make_shared<bool>(false);
     for (const std::string& file : options.files) {
-        std::string error;
-        if (frame->openFile(file, &error))
-            loaded = true;
-        else if (loadErrors)
-            loadErrors->push_back(file + ": " + error);
+        frame->loadFile(file,
+                        [frame, file, shown, loaded](SqlDatabase* db, const std::string& error) {
+                            if (db && !*shown) {
+                                *shown = true;
+                                frame->showDatabaseView();
+                            }
+                            if (loaded) loaded(file, db, error);
+                        });
     }
-    if (loaded) frame->showDatabaseView();
     return frame;
 }

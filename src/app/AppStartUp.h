@@ -5,10 +5,12 @@
 
 #include <wx/gdicmn.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class AppMainFrame;
+class SqlDatabase;
 
 /// What the command line asked for.
 struct AppStartOptions {
@@ -89,9 +91,14 @@ wxSize startFrameSize(const AppStartOptions& options);
 /// process), run the start-up registration hooks, register the image handlers,
 /// build the main frame, show the splash screen when "UI.splashscreen" is set,
 /// add the menus and the status line, make the frame the top window and show
-/// it, create its owned windows, then open options.files and, when one of them
-/// loaded, show the database view. Each file that failed to load adds "FILE:
-/// reason" to *loadErrors (when given). Returns the frame (owned by the toolkit).
+/// it, create its owned windows, then start loading options.files in order
+/// (AppMainFrame::loadFile: on a worker thread, one after the other) and
+/// return. When the first of them has loaded, the database view is shown.
+/// loaded (optional) is told on the GUI thread how each file's load ended
+/// (the database, or null with the reason); batch runs wait for the loads
+/// with BackgroundWork::waitForAll. Returns the frame (owned by the toolkit).
+using AppStartLoaded =
+    std::function<void(const std::string& file, SqlDatabase* db, const std::string& error)>;
 AppMainFrame* startApplication(const AppStartOptions& options,
                                const std::string& configFile = "Brandolin.cfg",
-                               std::vector<std::string>* loadErrors = nullptr);
+                               AppStartLoaded loaded = AppStartLoaded());

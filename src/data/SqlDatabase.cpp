@@ -105,6 +105,10 @@ public:
         return !m_cancelled;
     }
     bool cancelled() const { return m_cancelled; }
+    // Names the step the load is at (for the caller's progress text).
+    void step(const char* name) {
+        if (m_options && m_options->step) m_options->step(name);
+    }
     void watch(sqlite3* db) { sqlite3_progress_handler(db, 4000, onProgress, this); }
     static void unwatch(sqlite3* db) { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
 
@@ -166,6 +170,10 @@ bool deserializeDatabase(const std::string& name, sqlite3* mem, LoadRun& run, st
 // are included and an interrupted one is rolled back - in memory, never on
 // disk. The backup API copies schema and rows without firing a trigger.
 bool copyThroughSnapshot(const std::string& name, sqlite3* mem, LoadRun& run, std::string* error) {
+    // The snapshot file system holds one snapshot at a time: loads on
+    // different threads take turns here.
+    static std::mutex snapshotMutex;
+    std::lock_guard<std::mutex> lock(snapshotMutex);
     sqlite3* src = nullptr;
     if (openSnapshot(name, &src) != SQLITE_OK) return fail(error, "the database file is damaged");
     bool ok = false;
@@ -209,20 +217,48 @@ int64_t physicalMemory() {
 
 // Caps what SQLite may allocate while a script runs (the limit is process
 // wide, so it is set for the run only, on top of what is in use already).
+// Scripts may run on several threads at once: the first cap saves the limits
+// in force, each one raises the limit to what it needs, and the last one to end
+// puts the saved limits back. Guarded by its own lock.
 class HeapCap {
 public:
     explicit HeapCap(int64_t bytes) {
-        m_hard = sqlite3_hard_heap_limit64(-1);
-        m_soft = sqlite3_soft_heap_limit64(-1);
-        if (bytes > 0) sqlite3_hard_heap_limit64(sqlite3_memory_used() + bytes);
+        std::lock_guard<std::mutex> lock(mutex());
+        State& s = state();
+        if (s.active++ == 0) {
+            s.hard = sqlite3_hard_heap_limit64(-1);
+            s.soft = sqlite3_soft_heap_limit64(-1);
+        }
+        if (bytes > 0) {
+            const sqlite3_int64 want = sqlite3_memory_used() + bytes;
+            const sqlite3_int64 now = sqlite3_hard_heap_limit64(-1);
+            if (s.active == 1 || (now > 0 && want > now)) sqlite3_hard_heap_limit64(want);
+        }
     }
     ~HeapCap() {
-        sqlite3_hard_heap_limit64(m_hard);
-        sqlite3_soft_heap_limit64(m_soft);
+        std::lock_guard<std::mutex> lock(mutex());
+        State& s = state();
+        if (--s.active == 0) {
+            sqlite3_hard_heap_limit64(s.hard);
+            sqlite3_soft_heap_limit64(s.soft);
+        }
     }
+    HeapCap(const HeapCap&) = delete;
+    HeapCap& operator=(const HeapCap&) = delete;
 
 private:
-    sqlite3_int64 m_hard, m_soft;
+    struct State {
+        int active = 0;
+        sqlite3_int64 hard = 0, soft = 0;
+    };
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static State& state() {
+        static State s;
+        return s;
+    }
 };
 
 // How a script run ended.
@@ -338,9 +374,12 @@ SqlDatabase::SqlDatabase(const std::string& fileName, sqlite3* db)
     : m_fileName(fileName), m_db(db) {}
 
 SqlDatabase::~SqlDatabase() {
-    auto it = g_registry.find(m_fileName);
-    if (it != g_registry.end() && it->second == this) g_registry.erase(it);
-    if (g_current == this) g_current = nullptr;
+    // Never registered: the registry is not this thread's to look at.
+    if (m_registered) {
+        auto it = g_registry.find(m_fileName);
+        if (it != g_registry.end() && it->second == this) g_registry.erase(it);
+        if (g_current == this) g_current = nullptr;
+    }
     m_tables.clear();
     m_handles.clear();
     sqlite3_close_v2(m_db);
@@ -362,23 +401,30 @@ std::set<std::string> namesOf(sqlite3* db, const char* sql) {
     return names;
 }
 
-} // namespace
-
-void SqlDatabase::readTableNames() {
+// The user's tables of a loaded database, ascending.
+std::vector<std::string> userTableNames(sqlite3* db) {
     noteDataQuery();
     // Shadow tables hold a virtual table's data (an index, its rows) in
     // SQLite's own format: the virtual table is what the user made. SQLite
     // knows them when it has the module; without it the list stays empty.
-    const std::set<std::string> shadow = namesOf(
-        m_db, "SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'shadow'");
+    const std::set<std::string> shadow =
+        namesOf(db, "SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'shadow'");
+    std::vector<std::string> names;
     for (const std::string& name :
-         namesOf(m_db, "SELECT name FROM sqlite_master WHERE type='table'")) {
+         namesOf(db, "SELECT name FROM sqlite_master WHERE type='table'")) {
         // SQLite reserves every name beginning "sqlite_", in any case.
         if (sqlite3_strnicmp(name.c_str(), "sqlite_", 7) == 0) continue;
         if (shadow.count(name)) continue;
-        m_tables.emplace(name, nullptr);
+        names.push_back(name); // namesOf gives them in ascending order
     }
-    m_defaultTable = m_tables.empty() ? std::string() : m_tables.begin()->first;
+    return names;
+}
+
+} // namespace
+
+LoadedFile::~LoadedFile() {
+    // The full selections hold the database: let them go first.
+    if (m_db) m_db->releaseTables();
 }
 
 std::vector<std::string> SqlDatabase::tableNames() const {
@@ -444,14 +490,15 @@ void SqlDatabase::releaseTables() {
 
 namespace {
 
-// One load at a time: the progress hook lets the GUI run while a file loads,
-// and an Open chosen meanwhile must not start a second one inside it.
-bool g_loading = false;
+// One load at a time on each thread: a progress hook that ran the GUI's
+// event loop must not start a second load inside the first.
+thread_local bool g_loading = false;
 
 // Opens the in-memory connection that will hold the copy.
 sqlite3* openMemory(std::string* error) {
     sqlite3* mem = nullptr;
-    // Only the GUI thread uses a database: no per-call locking.
+    // One thread at a time uses a connection (the loading thread, then the
+    // GUI thread): no per-call locking.
     if (sqlite3_open_v2(":memory:", &mem,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -523,17 +570,17 @@ bool isDelimitedName(const std::string& name) {
 // The name of the table a delimited file becomes: the file's name without
 // folder and extension, made unique among every loaded table (without case, as
 // SQL compares names) by a suffix "_2", "_3", ...
-std::string delimitedTableName(const std::string& fileName) {
+std::string delimitedTableName(const std::string& fileName,
+                               const std::vector<std::string>& takenNames) {
     std::string stem = fileName.substr(fileName.find_last_of('/') + 1);
     const size_t dot = stem.find_last_of('.');
     if (dot != std::string::npos) stem.resize(dot);
     if (stem.empty()) stem = "table";
     // SQLite keeps names beginning with "sqlite_" for itself.
     if (sqlite3_strnicmp(stem.c_str(), "sqlite_", 7) == 0) stem = "t_" + stem;
-    auto taken = [](const std::string& name) {
-        for (const auto& e : g_registry)
-            for (const std::string& t : e.second->tableNames())
-                if (sqlite3_stricmp(t.c_str(), name.c_str()) == 0) return true;
+    auto taken = [&takenNames](const std::string& name) {
+        for (const std::string& t : takenNames)
+            if (sqlite3_stricmp(t.c_str(), name.c_str()) == 0) return true;
         return false;
     };
     std::string name = stem;
@@ -543,15 +590,19 @@ std::string delimitedTableName(const std::string& fileName) {
 }
 
 // Reads a delimited text file into one table of mem; false with a reason.
-bool loadDelimited(const std::string& fileName, sqlite3* mem, LoadRun& run, std::string* note,
-                   std::string* error) {
+bool loadDelimited(const std::string& fileName, sqlite3* mem, LoadRun& run,
+                   const LoadOptions* options, std::string* note, std::string* error) {
     CsvRowSource source;
     auto tick = [&run] { return run.tick(); };
     if (!source.open(fileName, tick, error)) return false;
     // The table is built once and then only read: the largest pages make
     // the bulk insert allocate and link fewer of them, and take less memory.
     sqlite3_exec(mem, "PRAGMA page_size=65536", nullptr, nullptr, nullptr);
-    if (!fillTable(mem, delimitedTableName(fileName), source, tick, error)) {
+    static const std::vector<std::string> none;
+    const std::string table =
+        delimitedTableName(fileName, options ? options->takenTableNames : none);
+    run.step("importing the rows");
+    if (!fillTable(mem, table, source, tick, error)) {
         if (run.cancelled()) fail(error, kCancelled);
         return false;
     }
@@ -559,18 +610,13 @@ bool loadDelimited(const std::string& fileName, sqlite3* mem, LoadRun& run, std:
     return true;
 }
 
+bool keyTables(sqlite3* db, const std::vector<std::string>& tables,
+               std::map<std::string, std::string>* hiddenKeys);
+
 } // namespace
 
-SqlDatabase* openDatabase(const std::string& fileName, std::string* error,
-                          const LoadOptions* options) {
-    auto found = g_registry.find(fileName);
-    if (found != g_registry.end()) {
-        SqlDatabase* db = found->second;
-        g_opens.emplace_back(db);
-        g_current = db;
-        if (error) error->clear();
-        return db;
-    }
+std::unique_ptr<LoadedFile> readDatabaseFile(const std::string& fileName, std::string* error,
+                                             const LoadOptions* options) {
     if (g_loading) {
         fail(error, "another file is being loaded");
         return nullptr;
@@ -580,6 +626,7 @@ SqlDatabase* openDatabase(const std::string& fileName, std::string* error,
         ~Done() { g_loading = false; }
     } done;
     LoadRun run(options);
+    run.step("reading the file");
 
     char header[100] = {0};
     size_t got = 0;
@@ -603,8 +650,9 @@ SqlDatabase* openDatabase(const std::string& fileName, std::string* error,
     // copied (the copy attaches the image, which the guard refuses).
     if (!isDatabase) guardConnection(mem);
     std::string problem;
+    if (!isDatabase && !delimited) run.step("running the script");
     bool ok = isDatabase  ? copyDatabase(fileName, header, mem, run, error)
-              : delimited ? loadDelimited(fileName, mem, run, &note, error)
+              : delimited ? loadDelimited(fileName, mem, run, options, &note, error)
                           : loadScript(script, mem, run, options, error, &problem);
     if (isDatabase) guardConnection(mem);
     if (!ok) {
@@ -617,23 +665,79 @@ SqlDatabase* openDatabase(const std::string& fileName, std::string* error,
     // From here on a double-quoted name is always a name, never a text.
     sqlite3_db_config(mem, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(mem, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    SqlDatabase* db = new SqlDatabase(fileName, mem);
+    std::unique_ptr<LoadedFile> file(new LoadedFile(new SqlDatabase(fileName, mem)));
+    SqlDatabase* db = file->m_db.get();
     db->m_loadProblem = problem;
     db->m_loadNote = note;
-    db->readTableNames();
+    const std::vector<std::string> tables = userTableNames(mem);
+    for (const std::string& name : tables)
+        db->m_tables.emplace(name, nullptr);
+    db->m_defaultTable = tables.empty() ? std::string() : tables.front();
+    run.step("preparing the tables");
     run.watch(mem);
-    bool keyed = db->keyTables();
+    bool keyed = keyTables(mem, tables, &db->m_hiddenKeys);
     LoadRun::unwatch(mem);
     if (!keyed) {
-        delete db;
         fail(error, run.cancelled() ? kCancelled : "out of memory");
         return nullptr;
     }
-    g_registry[fileName] = db;
-    g_opens.emplace_back(db);
-    g_current = db;
+    if (options && options->prepareTables) {
+        run.step("listing the rows");
+        run.watch(mem);
+        for (const std::string& name : tables) {
+            db->getTable(name);
+            db->tableHandle(name)->rowCount();
+            if (run.cancelled()) break;
+        }
+        LoadRun::unwatch(mem);
+        // A cancel cut a listing short: what was made is dropped with the file.
+        if (run.cancelled()) {
+            fail(error, kCancelled);
+            return nullptr;
+        }
+    }
     if (error) error->clear();
+    return file;
+}
+
+SqlDatabase* registerLoadedFile(std::unique_ptr<LoadedFile> file) {
+    if (!file) return nullptr;
+    auto found = g_registry.find(file->m_db->m_fileName);
+    SqlDatabase* db = nullptr;
+    if (found != g_registry.end()) {
+        db = found->second; // loaded twice at once: the first one stays
+    } else {
+        db = file->m_db.get();
+        db->m_registered = true;
+        g_registry[db->m_fileName] = db;
+    }
+    g_opens.emplace_back(db); // before the file lets its reference go
+    g_current = db;
+    if (db == file->m_db.get()) file->m_db = nullptr;
     return db;
+}
+
+std::vector<std::string> registeredTableNames() {
+    std::vector<std::string> names;
+    for (const auto& e : g_registry)
+        for (const std::string& t : e.second->tableNames())
+            names.push_back(t);
+    return names;
+}
+
+SqlDatabase* openDatabase(const std::string& fileName, std::string* error,
+                          const LoadOptions* options) {
+    auto found = g_registry.find(fileName);
+    if (found != g_registry.end()) {
+        SqlDatabase* db = found->second;
+        g_opens.emplace_back(db);
+        g_current = db;
+        if (error) error->clear();
+        return db;
+    }
+    LoadOptions withNames = options ? *options : LoadOptions();
+    withNames.takenTableNames = registeredTableNames();
+    return registerLoadedFile(readDatabaseFile(fileName, error, &withNames));
 }
 
 // ---- rowids the data store can use ------------------------------------------------
@@ -684,16 +788,17 @@ bool rowidsUsable(sqlite3* db, const std::string& quoted, const char* alias) {
     return usable;
 }
 
-} // namespace
-
-bool SqlDatabase::keyTables() {
-    for (const auto& t : m_tables) {
-        const std::string quoted = quoteIdentifier(t.first);
-        std::vector<std::string> columns = tableColumns(m_db, quoted);
+// Gives every table rowids the data store can use (see hiddenKey). False
+// when a copy failed for want of memory or because the load was cancelled.
+bool keyTables(sqlite3* db, const std::vector<std::string>& tables,
+               std::map<std::string, std::string>* hiddenKeys) {
+    for (const std::string& table : tables) {
+        const std::string quoted = quoteIdentifier(table);
+        std::vector<std::string> columns = tableColumns(db, quoted);
         const char* alias = nullptr;
         for (const char* a : {"rowid", "_rowid_", "oid"})
             if (!alias && !hasColumn(columns, a)) alias = a;
-        if (alias && rowidsUsable(m_db, quoted, alias)) continue;
+        if (alias && rowidsUsable(db, quoted, alias)) continue;
         // The copy in memory is ours: give such a table a shadow copy in the
         // temp schema with rowids 1..n, in rowid (or primary key) order.
         // Unqualified names find the temp table first, so every read of the
@@ -704,7 +809,7 @@ bool SqlDatabase::keyTables() {
             // A table with rowids in rowid order; one WITHOUT ROWID in key order.
             std::string probe = std::string("SELECT ") + alias + " FROM main." + quoted;
             sqlite3_stmt* stmt = nullptr;
-            if (sqlite3_prepare_v2(m_db, probe.c_str(), -1, &stmt, nullptr) == SQLITE_OK)
+            if (sqlite3_prepare_v2(db, probe.c_str(), -1, &stmt, nullptr) == SQLITE_OK)
                 sql += std::string(" ORDER BY ") + alias;
             sqlite3_finalize(stmt);
         } else {
@@ -720,20 +825,22 @@ bool SqlDatabase::keyTables() {
             sql = "CREATE TEMP TABLE " + quoted + "(" + list + ", " + key +
                   " INTEGER PRIMARY KEY); INSERT INTO temp." + quoted + "(" + list + ") SELECT " +
                   list + " FROM main." + quoted;
-            m_hiddenKeys[t.first] = key;
+            (*hiddenKeys)[table] = key;
         }
-        sqlite3_exec(m_db, ("DROP TABLE IF EXISTS temp." + quoted).c_str(), nullptr, nullptr,
+        sqlite3_exec(db, ("DROP TABLE IF EXISTS temp." + quoted).c_str(), nullptr, nullptr,
                      nullptr);
-        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            m_hiddenKeys.erase(t.first);
-            sqlite3_exec(m_db, ("DROP TABLE IF EXISTS temp." + quoted).c_str(), nullptr, nullptr,
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            hiddenKeys->erase(table);
+            sqlite3_exec(db, ("DROP TABLE IF EXISTS temp." + quoted).c_str(), nullptr, nullptr,
                          nullptr);
-            int code = sqlite3_errcode(m_db) & 0xff;
+            int code = sqlite3_errcode(db) & 0xff;
             if (code == SQLITE_INTERRUPT || code == SQLITE_NOMEM) return false;
         }
     }
     return true;
 }
+
+} // namespace
 
 const std::string& SqlDatabase::hiddenKey(const std::string& table) const {
     static const std::string none;

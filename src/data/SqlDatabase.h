@@ -6,7 +6,15 @@
 // header is copied as a database (whatever its name); any other file is run as
 // a script of SQL statements. Every loaded database is registered under the
 // file name it was opened with, so opening the same name again returns the
-// same object. All of this runs on the GUI thread only.
+// same object.
+//
+// Threads: reading a file (readDatabaseFile) touches nothing shared and may
+// run on any thread; what it makes, a LoadedFile, belongs to its holder alone
+// (the work that reads it, then the GUI thread). The registry, the current
+// database and every SqlDatabase belong to the GUI thread: registering a
+// loaded file (registerLoadedFile), openDatabase, findDatabase and the rest
+// run there only; the exceptions are said where they are declared
+// (tableHandle, the row count of SqlTable).
 
 #include "RefCount.h"
 
@@ -20,15 +28,30 @@
 
 struct sqlite3;
 class CsmSelection;
+class LoadedFile;
 class SqlTable;
 
 /// What a load may do besides loading; every field is optional.
 struct LoadOptions {
     /// Called now and then while the file loads (about every 20 ms of work,
     /// on the loading thread): return false to cancel the load, which then
-    /// fails with "loading was cancelled". It may run the GUI's event loop,
-    /// but must not start another load (that one would fail).
+    /// fails with "loading was cancelled". It must not start another load on
+    /// the same thread (that one would fail).
     std::function<bool()> progress;
+    /// Called on the loading thread when the load moves to another step, with
+    /// its name in the words of the status line ("reading the file",
+    /// "copying the tables", ...).
+    std::function<void(const std::string& step)> step;
+    /// Table names a delimited text file's table must not take (compared
+    /// without case): the tables already loaded. openDatabase fills it from
+    /// the registry; a load on a worker gets it from registeredTableNames()
+    /// when it starts.
+    std::vector<std::string> takenTableNames;
+    /// Also make every table's full selection and row count while loading
+    /// (as getTable and SqlTable::rowCount would on first use), so that the
+    /// thread that registers the file finds them made: the program loads on a
+    /// worker and lists the tables on the GUI thread at once.
+    bool prepareTables = false;
     /// Most bytes SQLite may allocate while a script runs, on top of what is
     /// in use already; 0 means half the physical memory. Beyond it the load
     /// fails with an "out of memory" reason.
@@ -102,14 +125,17 @@ public:
     const std::string& loadNote() const { return m_loadNote; }
 
 private:
-    friend SqlDatabase* openDatabase(const std::string&, std::string*, const LoadOptions*);
+    friend std::unique_ptr<LoadedFile> readDatabaseFile(const std::string&, std::string*,
+                                                        const LoadOptions*);
+    friend SqlDatabase* registerLoadedFile(std::unique_ptr<LoadedFile> file);
     friend void unloadAllDatabases();
     SqlDatabase(const std::string& fileName, sqlite3* db);
     ~SqlDatabase() override;
-    void readTableNames();
-    // Gives every table rowids the data store can use (see hiddenKey). False
-    // when a copy failed for want of memory or because the load was cancelled.
-    bool keyTables();
+
+    // Set on the GUI thread when the database enters the registry; until
+    // then the database belongs to the work that loads it and its end
+    // touches no registry.
+    bool m_registered = false;
 
     std::string m_fileName;
     sqlite3* m_db = nullptr;
@@ -122,6 +148,53 @@ private:
     std::string m_loadProblem;
     std::string m_loadNote;
 };
+
+/// A file read into a new in-memory database that is not registered yet:
+/// made by readDatabaseFile (on any thread), handed to the registry by
+/// registerLoadedFile (on the GUI thread). Until then the database, its
+/// connection, its tables' handles and full selections belong to whoever
+/// holds the LoadedFile (the work that loads it), and nothing else can reach
+/// them; dropping it unregistered frees them, on whatever thread drops it.
+class LoadedFile {
+public:
+    ~LoadedFile();
+    LoadedFile(const LoadedFile&) = delete;
+    LoadedFile& operator=(const LoadedFile&) = delete;
+
+    /// The database as it will be registered; its holder may read it (tables,
+    /// counts) on its own thread until it hands the file over.
+    const SqlDatabase& database() const { return *m_db; }
+
+private:
+    friend std::unique_ptr<LoadedFile> readDatabaseFile(const std::string&, std::string*,
+                                                        const LoadOptions*);
+    friend SqlDatabase* registerLoadedFile(std::unique_ptr<LoadedFile> file);
+    explicit LoadedFile(SqlDatabase* db) : m_db(db) {}
+
+    Ref<SqlDatabase> m_db;
+};
+
+/// The reading part of openDatabase, on any thread: reads fileName into a
+/// new in-memory database as openDatabase describes, without looking at or
+/// touching the registry (a file loaded already is read again). Null with
+/// the reason in *error on failure (the reasons of openDatabase, except
+/// "another file is being loaded", which only a progress hook that starts a
+/// load on its own thread gets). Several files may be read at once, each on
+/// its own thread.
+std::unique_ptr<LoadedFile> readDatabaseFile(const std::string& fileName, std::string* error,
+                                             const LoadOptions* options = nullptr);
+
+/// GUI thread: registers a loaded file under its file name and makes it the
+/// current database, as the end of openDatabase does; the caller holds no
+/// counted reference (the registry keeps the opener's one). When a database
+/// of that name was registered meanwhile (the same file loaded twice at
+/// once), that one is returned instead (its open count raised) and the copy
+/// is dropped. Null for a null file.
+SqlDatabase* registerLoadedFile(std::unique_ptr<LoadedFile> file);
+
+/// GUI thread: every table name of every registered database (for
+/// LoadOptions::takenTableNames).
+std::vector<std::string> registeredTableNames();
 
 /// Loads fileName into a new in-memory database, or returns the registered
 /// database of that exact name (its open count rises by one; the file is not
@@ -171,6 +244,10 @@ private:
 /// The in-memory connection reads double-quoted names only as names (never
 /// as text literals) once loading is done, and stays guarded (see
 /// ConnectionGuard.h).
+///
+/// GUI thread only (it reads the registry): readDatabaseFile followed by
+/// registerLoadedFile. The program loads on a worker thread through those two
+/// (AppFileLoader); tests and tools call this.
 SqlDatabase* openDatabase(const std::string& fileName, std::string* error = nullptr,
                           const LoadOptions* options = nullptr);
 

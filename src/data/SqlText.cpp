@@ -2,8 +2,11 @@
 
 #include "RowCache.h"
 
+#include <atomic>
+
 namespace {
-long long g_queries = 0;
+// Any thread may query (a load on a worker reads its table names).
+std::atomic<long long> g_queries{0};
 
 std::string quoted(const std::string& text, char quote) {
     std::string out;
@@ -23,8 +26,8 @@ std::string quoteIdentifier(const std::string& name) {
 }
 
 void noteDataQuery() {
-    ++g_queries;
+    g_queries.fetch_add(1, std::memory_order_relaxed);
 }
 long long dataQueryCount() {
-    return g_queries;
+    return g_queries.load(std::memory_order_relaxed);
 }

@@ -5,6 +5,7 @@
 #include "CsmSelection.h"
 #include "DnDSelectionDrag.h"
 #include "SqlDatabase.h"
+#include "SqlTable.h"
 #include "TreeData.h"
 
 #include <wx/grid.h>
@@ -76,9 +77,13 @@ void DatabaseUI::refresh() {
     for (const std::string& name : databaseNames()) {
         SqlDatabase* db = findDatabase(name);
         if (!db) continue;
+        // The row count is the table's own, counted once (on the loading
+        // thread for a file the program loaded): a loaded table never
+        // changes, and counting a million rows again would hold the window.
         for (const std::string& table : db->tableNames()) {
             rows.push_back({wxString::FromUTF8(db->fileName()), wxString::FromUTF8(table),
-                            db->countTuples(table), db->countColumns(table), db->getTable(table)});
+                            db->tableHandle(table)->rowCount(), db->countColumns(table),
+                            db->getTable(table)});
         }
     }
 

@@ -24,6 +24,12 @@ wxIMPLEMENT_APP_NO_MAIN(MyApp);
 
 int MyApp::s_exitStatus = 0;
 
+namespace {
+// Batch runs wait for their work without a limit of their own: --timeout
+// bounds a load, and the test harness bounds the whole run.
+const double kForever = 1e9;
+} // namespace
+
 bool MyApp::OnInit() {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
@@ -50,29 +56,35 @@ bool MyApp::OnInit() {
 
     registerViews(m_catalogue);
     TableFrame::SetStartFitted(m_options.fit);
-    std::vector<std::string> loadErrors;
-    m_mainFrame = startApplication(m_options, "Brandolin.cfg", &loadErrors);
-    for (const std::string& error : loadErrors)
-        std::fprintf(stderr, "brandolin: could not load %s\n", error.c_str());
-    // The run goes on (a window may still show what did load), but ends in failure.
-    if (!loadErrors.empty()) s_exitStatus = 1;
-
-    if (AppLoadProgress::anyTimedOut()) {
-        // A batch run whose file took too long ends with an error.
-        s_exitStatus = 3;
-        CallAfter([] {
-            if (AppMainFrame* frame = theMainFrame()) frame->Close(true);
+    // The files load on a worker thread; each says how it ended when it has.
+    m_mainFrame = startApplication(
+        m_options, "Brandolin.cfg",
+        [this](const std::string& file, SqlDatabase* db, const std::string& error) {
+            if (db) return;
+            std::fprintf(stderr, "brandolin: could not load %s: %s\n", file.c_str(), error.c_str());
+            // The run goes on (a window may still show what did load), but
+            // ends in failure.
+            if (s_exitStatus == 0) s_exitStatus = 1;
+            if (AppLoadProgress::anyTimedOut()) {
+                // A run whose file took too long ends with an error.
+                s_exitStatus = 3;
+                closeOnce();
+            }
         });
-        return true;
-    }
+
+    // Batch runs show the files' tables, so they wait for the loads (each
+    // bounded by --timeout when given); an interactive run goes on at once.
+    const bool batch = !m_options.screenshot.empty() || !m_options.saveView.empty() ||
+                       !m_options.graphTable.empty() || !m_options.tableTable.empty();
+    if (!batch) return true;
+    BackgroundWork::waitForAll(kForever);
+    if (AppLoadProgress::anyTimedOut()) return true; // closing already
 
     if ((!m_options.graphTable.empty() || !m_options.tableTable.empty()) &&
         !openCommandLineViews()) {
         // Leave through the normal closing path, so everything is released.
         s_exitStatus = 2;
-        CallAfter([] {
-            if (AppMainFrame* frame = theMainFrame()) frame->Close(true);
-        });
+        closeOnce();
         return true;
     }
 
@@ -137,6 +149,9 @@ bool MyApp::openCommandLineViews() {
             // the root alone.
             const bool rebuilt = w.graphical && (scenario || !m_options.groupBy.empty());
             if (view && !dropSelectionOnView(view, table, &error, rebuilt)) view = nullptr;
+            // Work the drop started on a worker (a table view's first pass)
+            // ends before anything else is asked of the view.
+            if (view) BackgroundWork::waitForAll(kForever);
         }
         if (!view) {
             std::fprintf(stderr, "brandolin: %s: %s\n", w.option, error.c_str());
@@ -181,7 +196,18 @@ ViewDefinition MyApp::commandLineView() const {
     return view;
 }
 
+void MyApp::closeOnce() {
+    if (m_closing) return;
+    m_closing = true;
+    CallAfter([] {
+        if (AppMainFrame* frame = theMainFrame()) frame->Close(true);
+    });
+}
+
 void MyApp::takeScreenshotAndQuit() {
+    // The picture shows finished work: whatever still runs on a worker
+    // (loading, a scenario, a table's pass) ends first.
+    BackgroundWork::waitForAll(kForever);
     AppMainFrame* frame = theMainFrame();
     std::string error;
     if (!m_options.screenshot.empty() &&

@@ -41,6 +41,8 @@ private:
     /// The view asked for with --group-by, --size-by, --colour-by, --labels.
     ViewDefinition commandLineView() const;
     void takeScreenshotAndQuit();
+    /// Closes the main frame once the current event is over (at most once).
+    void closeOnce();
 
     AppStartOptions m_options;
     /// The scenarios of this run: the chooser offers them and --scenario
@@ -49,6 +51,7 @@ private:
     AppMainFrame* m_mainFrame = nullptr;
     /// The view --save-view saves (the --graph view, else the --table one).
     AppMDIChild* m_savedView = nullptr;
+    bool m_closing = false;
     static int s_exitStatus;
 };
 

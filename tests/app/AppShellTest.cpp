@@ -10,6 +10,7 @@
 #include "AppStartUp.h"
 #include "AppTabCloseButton.h"
 #include "AppViews.h"
+#include "BackgroundWork.h"
 #include "GuiTestHelpers.h"
 #include "ScopedOverride.h"
 #include "SqlDatabase.h"
@@ -593,6 +594,8 @@ TEST_F(AppShellTest, OpenCommandReportsTablesAndEntries) {
 
     chosen = one;
     command(ID_OPEN_FILE);
+    // The file loads on a worker thread; its end arrives as an event.
+    ASSERT_TRUE(BackgroundWork::waitForAll(10));
     EXPECT_EQ(lastStatusMessage(), "File loaded ok: 1 table, 100 entries");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "File loaded ok: 1 table, 100 entries");
     EXPECT_EQ(refreshes, 1); // refreshed although hidden, so it is right when shown
@@ -601,6 +604,7 @@ TEST_F(AppShellTest, OpenCommandReportsTablesAndEntries) {
     EXPECT_EQ(refreshes, 2);
     chosen = three;
     command(ID_OPEN_FILE);
+    ASSERT_TRUE(BackgroundWork::waitForAll(10));
     EXPECT_EQ(lastStatusMessage(), "File loaded ok: 3 tables, 6 entries");
     EXPECT_EQ(refreshes, 3);
 
@@ -608,6 +612,8 @@ TEST_F(AppShellTest, OpenCommandReportsTablesAndEntries) {
     SqlDatabase* first = findDatabase(one);
     chosen = one;
     command(ID_OPEN_FILE);
+    ASSERT_TRUE(BackgroundWork::waitForAll(10));
+    guitest::pumpEvents();
     EXPECT_EQ(lastStatusMessage(), "File loaded ok: 1 table, 100 entries");
     EXPECT_EQ(findDatabase(one), first);
 

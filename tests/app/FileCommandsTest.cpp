@@ -8,6 +8,7 @@
 #include "AppMessageBox.h"
 #include "AppStartUp.h"
 #include "AppViews.h"
+#include "BackgroundWork.h"
 #include "CTableData.h"
 #include "CommandLineViews.h"
 #include "CsmSelection.h"
@@ -146,12 +147,14 @@ TEST_F(FileCommandsTest, RecentFilesRememberTheLastNine) {
     // Choosing one opens it again after it was closed.
     ASSERT_TRUE(frame->closeFile(paths[9]));
     command(wxID_FILE2);
+    ASSERT_TRUE(BackgroundWork::waitForAll(10)); // it loads on a worker thread
     EXPECT_NE(findDatabase(paths[9]), nullptr);
     EXPECT_EQ(history->GetHistoryFile(0), paths[9]);
     // A file that is gone leaves the list.
     ASSERT_TRUE(frame->closeFile(paths[8]));
     std::remove(paths[8].c_str());
     command(wxID_FILE3);
+    ASSERT_TRUE(BackgroundWork::waitForAll(10));
     EXPECT_EQ(findDatabase(paths[8]), nullptr);
     EXPECT_EQ(history->GetCount(), 8u);
 }

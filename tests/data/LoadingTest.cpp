@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 namespace {
 std::string slurp(const std::string& p) {
@@ -82,6 +84,47 @@ TEST_F(Loading, FailuresRegisterNothingAndSayWhy) {
     }
     EXPECT_EQ(findDatabase(), before);
     EXPECT_EQ(databaseNames().size(), 1u);
+}
+
+// The program reads files on worker threads and registers them on the GUI
+// thread: reading touches no registry, several reads may run at once (scripts
+// under their memory cap, text files, database files), and registering a name
+// that another read registered first keeps the first.
+TEST_F(Loading, FilesReadOnSeveralThreadsAtOnceAreRegisteredLater) {
+    const std::string script = "CREATE TABLE s(a); INSERT INTO s VALUES(1),(2),(3);";
+    const std::vector<std::string> names = {
+        makeFile("one.sql", script),
+        makeFile("two.sql", "CREATE TABLE u(b); INSERT INTO u VALUES(9);"),
+        makeFile("rows.csv", "k,v\n1,a\n2,b\n"), makeDb("file.db", script),
+        makeFile("one.sql", script)};
+    std::vector<std::unique_ptr<LoadedFile>> read(names.size());
+    std::vector<std::string> errors(names.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < names.size(); ++i)
+        threads.emplace_back([&, i] {
+            LoadOptions options;
+            options.takenTableNames = {"ROWS"}; // loaded already, in another case
+            options.prepareTables = i % 2 == 0;
+            read[i] = readDatabaseFile(names[i], &errors[i], &options);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_TRUE(databaseNames().empty()) << "reading registers nothing";
+    for (size_t i = 0; i < names.size(); ++i)
+        ASSERT_NE(read[i], nullptr) << names[i] << ": " << errors[i];
+    EXPECT_EQ(read[2]->database().tableNames(), std::vector<std::string>{"rows_2"});
+
+    std::vector<SqlDatabase*> dbs;
+    for (auto& r : read)
+        dbs.push_back(registerLoadedFile(std::move(r)));
+    EXPECT_EQ(dbs[0]->countTuples("s"), 3);
+    EXPECT_EQ(dbs[1]->countTuples("u"), 1);
+    EXPECT_EQ(dbs[2]->countTuples("rows_2"), 2);
+    EXPECT_EQ(dbs[3]->countTuples("s"), 3);
+    EXPECT_EQ(dbs[4], dbs[0]) << "the same file read twice: the first registered stays";
+    EXPECT_EQ(databaseNames().size(), 4u);
+    EXPECT_EQ(findDatabase(), dbs[0]);
+    EXPECT_EQ(registerLoadedFile(nullptr), nullptr);
 }
 
 TEST_F(Loading, SameNameTwiceIsNotReadAgain) {

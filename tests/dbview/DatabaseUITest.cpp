@@ -7,6 +7,7 @@
 #include "AppMessageBox.h"
 #include "AppStartUp.h"
 #include "AppViews.h"
+#include "BackgroundWork.h"
 #include "CsmSelection.h"
 #include "DnDSelectionDrag.h"
 #include "DnDSelectionTarget.h"
@@ -268,6 +269,7 @@ TEST_F(DatabaseUITest, FilesNamedAtStartUpShowTheirTables) {
     AppStartOptions options;
     options.files = {makeFile("d.db", "CREATE TABLE q(a, b);INSERT INTO q VALUES(1, 2);")};
     frame = startApplication(options, "/nonexistent/Brandolin.cfg");
+    ASSERT_TRUE(BackgroundWork::waitForAll(10)); // the files load on a worker thread
     view = frame->databaseView();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->IsShown());
