@@ -15,6 +15,8 @@
 #include "TreeNode.h"
 #include "TreemapView.h"
 
+#include <wx/app.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -44,6 +46,13 @@ struct AppliedParts {
     // The size the new tree was laid out for (none: not laid out).
     wxSize laidOut = wxDefaultSize;
 };
+
+// Whether `window` or its top-level window is being destroyed or waits to be.
+bool windowClosing(wxWindow* window) {
+    if (window->IsBeingDeleted()) return true;
+    wxWindow* top = wxGetTopLevelParent(window);
+    return top && wxTheApp && wxTheApp->IsScheduledForDestruction(top);
+}
 
 std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -194,8 +203,8 @@ bool applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* clu
 
     auto finished = [view, made, stack, layoutScenario, renderScenario, quickSettings, parts,
                      name](bool completed) {
-        // A view whose window goes (the main window closing) draws nothing.
-        if (view->IsBeingDeleted()) return;
+        // A view whose window goes (the main window closing) takes nothing.
+        if (windowClosing(view)) return;
         if (!completed || !made->tree) {
             const std::string reason = view->workProgress().error();
             if (reason.empty()) {
