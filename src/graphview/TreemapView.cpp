@@ -255,9 +255,16 @@ void TreemapView::OnBusyTimer(wxTimerEvent&) {
     if (isBusy()) {
         // Someone else's work shows its message at once (the view cannot
         // draw its tree); the view's own after a moment.
-        if (!busyShown && (!working() || workClock.Time() >= kBusyMessageDelayMs))
+        bool show = busyShown;
+        if (!busyShown && (!working() || workClock.Time() >= kBusyMessageDelayMs)) show = true;
+        // Drawn again only when what it says has changed: the drawing takes
+        // processor time from the work.
+        std::vector<std::string> lines = busyLines();
+        const int done = working() ? work->progress().done() : 0;
+        if (show && (!busyShown || lines != busyDrawn || done != busyDrawnDone)) {
             busyShown = true;
-        if (busyShown) {
+            busyDrawn = std::move(lines);
+            busyDrawnDone = done;
             InvalidateCache();
             Refresh(false);
         }

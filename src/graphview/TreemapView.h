@@ -261,6 +261,9 @@ private:
     /// Whether the busy picture is on screen (the tree must be drawn again
     /// once the view is free).
     bool busyShown = false;
+    /// What the busy picture last said, and its steps done.
+    std::vector<std::string> busyDrawn;
+    int busyDrawnDone = -1;
     /// The window size some resize came with while the view was busy.
     bool layoutOwed = false;
 

@@ -175,8 +175,8 @@ bool applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* clu
     const bool layOut = size.GetWidth() > 0 && size.GetHeight() > 0;
     const int tuples = tupleCount(view);
 
-    auto work = [hold, made, selection, stack, layoutScenario, columns, size, layOut,
-                 tuples](WorkProgress& progress) {
+    auto work = [hold, made, selection, stack, layoutScenario, renderScenario, columns, size,
+                 layOut, tuples](WorkProgress& progress) {
         if (!hold->enter([&progress] { return progress.cancelled(); })) return;
         if (progress.cancelled()) return;
         progress.setStep("Loading " + std::to_string(tuples) + " tuples...");
@@ -198,6 +198,8 @@ bool applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* clu
                 made->laidOut = size;
             }
         }
+        // What the renderers read of the whole table, read here too.
+        if (renderScenario) renderScenario->prepare(tree.get());
         made->tree = tree;
     };
 
