@@ -32,11 +32,11 @@
 #include "BackgroundWork.h"
 #include "BenchFigure.h"
 #include "BenchMeasure.h"
-#include "EventLoopStall.h"
 #include "BenchWxApp.h"
 #include "ClusterAlgorithmStack.h"
 #include "CompleteScenario.h"
 #include "CsmSelection.h"
+#include "EventLoopStall.h"
 #include "LayoutScenario.h"
 #include "OrderByFloor.h"
 #include "PredefinedScenarios.h"
@@ -370,8 +370,7 @@ int run(const std::string& file, int rounds) {
             return 1;
         }
         const double longest = bench.stallWhileApplying();
-        std::printf("round %d: longest event-loop stall while applying %.0f ms\n", i + 1,
-                    longest);
+        std::printf("round %d: longest event-loop stall while applying %.0f ms\n", i + 1, longest);
         if (longest < 0) {
             std::fprintf(stderr, "the view was not drawn while the event loop ran\n");
             return 1;

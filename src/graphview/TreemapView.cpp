@@ -7,11 +7,11 @@
 #include "QuickSettingsScenario.h"
 #include "RenderScenario.h"
 #include "RendererMap.h"
+#include "SqlDatabase.h"
+#include "SqlTable.h"
 #include "TreeData.h"
 #include "TreeDataLayout.h"
 #include "TreeNode.h"
-#include "SqlDatabase.h"
-#include "SqlTable.h"
 
 #include <GL/gl.h>
 
@@ -298,10 +298,9 @@ void TreemapView::drawBusy(int w, int h) {
         // The bar: the share of the steps done, under the lines (y down from
         // the top: 15 px a line, then 8 px of space).
         const WorkProgress& progress = work->progress();
-        const float share =
-            progress.steps() > 0
-                ? std::min(1.0f, float(progress.done()) / float(progress.steps()))
-                : 0.0f;
+        const float share = progress.steps() > 0
+                                ? std::min(1.0f, float(progress.done()) / float(progress.steps()))
+                                : 0.0f;
         const float barW = float(std::max(40, std::min(w - 20, 400)));
         const float top = float(h) - (15.0f * 4 + 8.0f), bottom = top - 10.0f;
         glColor3f(0.3f, 0.45f, 0.8f);

@@ -191,10 +191,12 @@ bool applyScenarioParts(TreemapView* view, int parts, ClusterAlgorithmStack* clu
         if (!tree || progress.cancelled()) return;
         if (layoutScenario) {
             progress.setStep("Laying out...");
+            progress.report(1, 1); // the clustering's steps are done
+
             made->layout = layoutScenario->createLayout(tree.get());
             if (made->layout && layOut && tree->getRoot()) {
-                made->layout->layout(tree->getRoot(), NodeRect{0.0f, float(size.GetHeight()),
-                                                               0.0f, float(size.GetWidth())});
+                made->layout->layout(tree->getRoot(), NodeRect{0.0f, float(size.GetHeight()), 0.0f,
+                                                               float(size.GetWidth())});
                 made->laidOut = size;
             }
         }

@@ -99,7 +99,8 @@ protected:
         w->OnSelectionDropped(0, 0, flat, nullptr);
         applyDefaultScenarios(w->getView());
         Ref<ClusterAlgorithmStack> byCategory(new ClusterAlgorithmStack);
-        byCategory->addAlgorithm(new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "category"));
+        byCategory->addAlgorithm(
+            new CsmClusterAlgorithm_Str(AllValues, DistinctValues, "category"));
         w->getView()->setClusterScenario(byCategory.get());
         return paint(w->getView()) ? w : nullptr;
     }
@@ -137,8 +138,7 @@ protected:
                                 layout.get(), render.get(), nullptr, "gated", error))
             return false;
         gate.progress = &view->workProgress();
-        return guitest::waitUntil("the work at the gate",
-                                  [&] { return gate.entered > before; });
+        return guitest::waitUntil("the work at the gate", [&] { return gate.entered > before; });
     }
 
     static bool paint(TreemapView* view) {
@@ -278,7 +278,8 @@ TEST_F(ScenarioWork, BusyViewRefusesDropsAndCommandsUntilTheWorkEnds) {
 
     // A second window of the same table is busy too: it neither takes a drop
     // of the busy table nor applies what would read it here.
-    AppMDIVisualization* second = new AppMDIVisualization(frame, wxDefaultPosition, wxSize(300, 200));
+    AppMDIVisualization* second =
+        new AppMDIVisualization(frame, wxDefaultPosition, wxSize(300, 200));
     second->Show();
     ASSERT_TRUE(guitest::waitUntil([&] { return second->getView()->IsShownOnScreen(); }));
     second->OnSelectionDropped(0, 0, other, nullptr);
@@ -326,7 +327,8 @@ TEST_F(ScenarioWork, TwoViewsOfOneTableWorkOneAfterTheOther) {
     ASSERT_TRUE(startGated(first, gatedStack()));
     // The second view's work waits for the first one's hold on the table.
     ASSERT_TRUE(applyScenarioParts(other, ApplyCluster | ApplyLayout | ApplyRender,
-                                   gatedStack().get(), layout.get(), render.get(), nullptr, "second"));
+                                   gatedStack().get(), layout.get(), render.get(), nullptr,
+                                   "second"));
     EXPECT_TRUE(other->working());
     guitest::pumpEvents();
     EXPECT_EQ(gate.entered, 1) << "the second work does not read the table meanwhile";
