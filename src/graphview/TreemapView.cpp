@@ -162,16 +162,11 @@ bool TreemapView::startWork(const std::string& title, BackgroundWork::Work job,
     if (!work) work.reset(new BackgroundWork);
     auto done = [this, finished](bool completed) {
         // The picture of the work goes with it; the finished function says
-        // what is drawn next.
+        // what is drawn next, laid out for the present size.
         busyShown = false;
+        layoutOwed = false;
         if (finished) finished(completed);
-        if (!isBusy()) {
-            busyTimer.Stop();
-            if (layoutOwed) {
-                layoutOwed = false;
-                Redraw();
-            }
-        }
+        if (!isBusy()) busyTimer.Stop();
     };
     if (!work->start(std::move(job), done)) return false;
     workTitle = title;

@@ -104,8 +104,10 @@ public:
     /// Starts `work` on a worker thread as the view's work, to be shown as
     /// `title` ("Applying scenario: ...") with its step and progress while it
     /// runs; `finished` runs on the GUI thread after it returned (see
-    /// BackgroundWork), before the view redraws itself. The view is busy from
-    /// now on. False, with nothing started, while the view already works.
+    /// BackgroundWork) and must redraw the view (Redraw when the window was
+    /// resized meanwhile: the view laid nothing out while busy). The view is
+    /// busy from now on. False, with nothing started, while the view already
+    /// works.
     bool startWork(const std::string& title, BackgroundWork::Work work,
                    BackgroundWork::Finished finished);
     /// Whether the view's own work runs (until its finished function ran).

@@ -134,6 +134,8 @@ protected:
     bool startGated(TreemapView* view, const Ref<ClusterAlgorithmStack>& stack,
                     std::string* error = nullptr) {
         const int before = gate.entered;
+        // The last work's progress goes when the next work starts.
+        gate.progress = nullptr;
         if (!applyScenarioParts(view, ApplyCluster | ApplyLayout | ApplyRender, stack.get(),
                                 layout.get(), render.get(), nullptr, "gated", error))
             return false;
