@@ -6,6 +6,12 @@
 // the same table, stepped to the end as a client reads it (the grouping the
 // scenario's hierarchy makes).
 //
+// The application runs on the view's worker thread; the GUI thread only
+// puts the result in place and draws it. Its longest stall meanwhile is
+// measured with the event loop running, from the start of an application
+// to a freshly opened table until its picture is drawn: a 10 ms timer notes
+// the longest gap between its ticks (goal: at most 100 ms).
+//
 // Then, on the drawn view: a full drawing with nothing else to do (beside
 // the walk of the nodes it visits, with only the pixel extent test), a redraw
 // with nothing changed (a plain expose, answered from the canvas's pixel
@@ -23,12 +29,14 @@
 // turns. Every round opens the database again for its first application, so
 // that one always starts with an empty row cache. Needs an X display.
 
+#include "BackgroundWork.h"
 #include "BenchFigure.h"
 #include "BenchMeasure.h"
 #include "BenchWxApp.h"
 #include "ClusterAlgorithmStack.h"
 #include "CompleteScenario.h"
 #include "CsmSelection.h"
+#include "EventLoopStall.h"
 #include "LayoutScenario.h"
 #include "OrderByFloor.h"
 #include "PredefinedScenarios.h"
@@ -44,6 +52,7 @@
 #include "TreemapView.h"
 
 #include <GL/gl.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/wx.h>
 
@@ -51,6 +60,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -146,11 +156,42 @@ public:
     }
 
     /// The scenario applied as the chooser applies it, up to the first full
-    /// drawing on the screen.
+    /// drawing of the new picture on the screen (the work on the worker
+    /// thread and its hand-over included).
     bool apply() {
-        const int before = view->GetPaintCount();
-        applyScenarioWithFeedback(*scenario, view);
-        return waitForFullPaint(before);
+        if (!applyScenarioWithFeedback(*scenario, view)) return false;
+        if (!pumpUntil([&] { return !view->working(); })) return false;
+        return pumpUntil([&] { return view->IsCacheValid(); });
+    }
+
+    /// The scenario applied as apply() does, with the GUI thread's event
+    /// loop running as in the program; returns the longest stall of that
+    /// loop (ms) from the start until the new picture is drawn, or a negative
+    /// number when it was not drawn within a minute.
+    double stallWhileApplying() {
+        bench::EventLoopStall stall;
+        wxEventLoop loop;
+        bool drawn = false;
+        // The finished work makes the picture stale; a valid one after the
+        // work's end is the new picture.
+        wxTimer check;
+        check.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (!view->working() && view->IsCacheValid()) {
+                drawn = true;
+                loop.Exit();
+            }
+        });
+        wxTimer giveUp;
+        giveUp.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+        stall.begin();
+        if (!applyScenarioWithFeedback(*scenario, view)) return -1;
+        check.Start(2);
+        giveUp.StartOnce(60000);
+        loop.Run();
+        stall.end();
+        check.Stop();
+        giveUp.Stop();
+        return drawn ? stall.longestMs() : -1;
     }
 
     /// A complete drawing of the scene with the layout kept.
@@ -300,7 +341,7 @@ int run(const std::string& file, int rounds) {
     // database (its row cache empty), then once more to the same table with
     // the cache filled.
     double floor = 1e30, cold = 1e30, warm = 1e30, full = 1e30, redraw = 1e30, hover = 1e30;
-    double walk = 1e30;
+    double walk = 1e30, stall = 1e30;
     long rows = 0, groups = 0, visible = 0;
     const int hovers = 20;
     bool ok = true;
@@ -322,6 +363,19 @@ int run(const std::string& file, int rounds) {
 
         bench.dropTable(); // releases the last tree outside the timing
         warm = std::min(warm, seconds([&] { ok = bench.apply() && ok; }));
+
+        // The stall of a first application, as the user meets it.
+        if (!bench.reopen() || !bench.dropTable()) {
+            std::fprintf(stderr, "the table could not be opened and drawn again\n");
+            return 1;
+        }
+        const double longest = bench.stallWhileApplying();
+        std::printf("round %d: longest event-loop stall while applying %.0f ms\n", i + 1, longest);
+        if (longest < 0) {
+            std::fprintf(stderr, "the view was not drawn while the event loop ran\n");
+            return 1;
+        }
+        stall = std::min(stall, longest);
 
         full = std::min(full, seconds([&] { ok = bench.fullDraw() && ok; }));
         walk = std::min(walk, seconds([&] { visible = bench.walkVisible(); }));
@@ -353,6 +407,8 @@ int run(const std::string& file, int rounds) {
     std::printf("  %-44s %9.2f ms   ratio %.3f to the full draw (goal <= 0.1)\n", "hover",
                 hover * 1e3, hover / full);
 
+    std::printf("  %-44s %9.1f ms   (goal <= 100 ms)\n", "longest event-loop stall", stall);
+
     bench::figureAtMost("Market map scenario 1, table cached", warm * 1e3, floor * 1e3, "ms", 0.5);
     bench::figureAtMost("Market map scenario 1, first application", cold * 1e3, floor * 1e3, "ms",
                         1);
@@ -362,6 +418,10 @@ int run(const std::string& file, int rounds) {
                         full * 1e3, "ms", 0.1);
     bench::figureAtMost("Market map hover outline vs full draw", hover * 1e3, full * 1e3, "ms",
                         0.1);
+    // A goal in milliseconds, not beside a floor.
+    bench::figure("longest event-loop stall while applying Market map scenario 1 to 10^6 rows",
+                  bench::withUnit(stall, "ms"), "-", std::nan(""), "<= 100 ms",
+                  stall <= 100.0 ? "yes" : "no");
     return 0;
 }
 

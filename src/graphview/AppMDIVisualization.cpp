@@ -7,6 +7,8 @@
 #include "LegendRenderer.h"
 #include "QuickSettingsScenario.h"
 #include "SqlDatabase.h"
+#include "SqlTable.h"
+#include "StatusLog.h"
 #include "TreeData.h"
 #include "TreeNode.h"
 #include "TreemapView.h"
@@ -214,12 +216,13 @@ void AppMDIVisualizationStatusBar::OnBreadcrumbClick(wxMouseEvent& event) {
     event.Skip();
     const int step = breadcrumbStepAt(event.GetX());
     TreemapView* view = m_window->getView();
+    if (step >= 0 && m_window->refusedWhileBusy()) return;
     if (step >= 0 && view && view->zoomToDepth(size_t(step))) view->Redraw();
 }
 
 void AppMDIVisualizationStatusBar::OnZoomButton(wxCommandEvent& event) {
     TreemapView* view = m_window->getView();
-    if (!view) return;
+    if (!view || m_window->refusedWhileBusy()) return;
     bool changed = false;
     if (event.GetId() == AppMDIVisualization::ID_ZOOM_BACK)
         changed = view->zoomBack();
@@ -234,7 +237,7 @@ void AppMDIVisualizationStatusBar::OnZoomButton(wxCommandEvent& event) {
 void AppMDIVisualizationStatusBar::OnUpdateZoomButton(wxUpdateUIEvent& event) {
     TreemapView* view = m_window->getView();
     const bool back = event.GetId() == AppMDIVisualization::ID_ZOOM_BACK;
-    event.Enable(view && view->getTreeData() &&
+    event.Enable(view && view->getTreeData() && !view->isBusy() &&
                  (back ? view->getZoom().canGoBack() : view->getZoom().zoomed()));
 }
 
@@ -264,6 +267,8 @@ void AppMDIVisualizationStatusBar::OnScenarioChooser(wxCommandEvent&) {
 bool AppMDIVisualizationStatusBar::buttonAvailable(int id) const {
     TreemapView* view = m_window->getView();
     if (!view || !view->getTreeData()) return false;
+    // Every button's dialog or redraw reads the table.
+    if (view->isBusy()) return false;
     if (id == AppMDIVisualization::ID_QUICK_SETTINGS) return view->getQuickSettings() != nullptr;
     return true;
 }
@@ -340,6 +345,8 @@ void AppMDIVisualization::OnDataClosed(const SqlDatabase* db) {
     TreeData* tree = m_view ? m_view->getTreeData() : nullptr;
     CsmSelection* shown = tree && tree->getRoot() ? tree->getRoot()->selection() : nullptr;
     if (!shown || shown->database() != db) return;
+    // Its work reads the file: it ends before the file goes.
+    m_view->stopWork();
     m_view->clearData();
     if (m_statusBar) {
         m_statusBar->enableControls(false);
@@ -368,6 +375,16 @@ void AppMDIVisualization::OnSelectionDropped(int, int, const ::Ref<TreeData>& tr
     // A zoomed view's own drag carries a new tree of its group: dropped back
     // here it is still what the view shows.
     if (!m_view || tree.get() == m_view->getTreeData() || source == this) return;
+    if (refusedWhileBusy()) return;
+    // Showing the tree reads its table, which work may hold.
+    CsmSelection* dropped = tree && tree->getRoot() ? tree->getRoot()->selection() : nullptr;
+    SqlDatabase* droppedDb = dropped ? dropped->database() : nullptr;
+    SqlTable* droppedTable = droppedDb ? droppedDb->tableHandle(dropped->tableName()) : nullptr;
+    if (droppedTable && droppedTable->busy()) {
+        refuse("Not dropped: the table \"" + dropped->tableName() +
+               "\" is busy with other work; drop it again when that has ended.");
+        return;
+    }
     if (m_statusBar) m_statusBar->enableControls(tree.get() != nullptr);
     m_view->setTreeData(tree.get());
     // The tab names the table it shows.
@@ -379,6 +396,25 @@ void AppMDIVisualization::OnSelectionDropped(int, int, const ::Ref<TreeData>& tr
     if (m_statusBar) m_statusBar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     if (m_statusBar) m_statusBar->showBreadcrumb();
     m_view->Redraw();
+}
+
+bool AppMDIVisualization::refusedWhileBusy() {
+    if (!m_view || !m_view->isBusy()) return false;
+    if (m_view->working()) {
+        refuse("The view is busy (" + m_view->busyLines().front() +
+               "): wait for it to end, or press Escape in the view to cancel it.");
+    } else {
+        TreeNode* root = m_view->getTreeData() ? m_view->getTreeData()->getRoot() : nullptr;
+        refuse("The table \"" +
+               (root && root->selection() ? root->selection()->tableName() : std::string()) +
+               "\" is busy with other work: try again when it has ended.");
+    }
+    return true;
+}
+
+void AppMDIVisualization::refuse(const std::string& message) {
+    statusLog("%s", message.c_str());
+    if (m_statusBar) m_statusBar->SetStatusText(wxString::FromUTF8(message.c_str()), 0);
 }
 
 AppMainFrame* AppMDIVisualization::liveFrame() const {
@@ -421,6 +457,8 @@ wxString AppMDIVisualization::pictureCaption() const {
 bool AppMDIVisualization::viewRows(ViewRows& rows, bool pickedOnly) {
     TreeNode* shown = m_view ? m_view->getShownRoot() : nullptr;
     if (pickedOnly || !shown || !shown->selection()) return false;
+    // Whoever asked reads the rows next.
+    if (refusedWhileBusy()) return false;
     rows.table = shown->selection();
     rows.columns = rows.table->columnNames();
     rows.rowids.clear();

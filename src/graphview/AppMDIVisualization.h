@@ -9,6 +9,8 @@
 #include "DnDSelectionSource.h"
 #include "DnDSelectionTarget.h"
 
+#include <string>
+
 class TreemapView;
 class AppMDIVisualization;
 
@@ -110,13 +112,16 @@ public:
 
     /// The tree the view shows (shared), or null.
     /// A closed file's tuples leave the view, which then shows "No input
-    /// data" and says in its status bar that the file was closed.
+    /// data" and says in its status bar that the file was closed. The view's
+    /// work on it is cancelled and waited for first.
     void OnDataClosed(const SqlDatabase* db) override;
     /// The rows shown: a zoomed view gives a new tree of the zoomed group's
     /// tuples (root plus one node per tuple), otherwise the view's own tree.
     ::Ref<TreeData> GetDragData() override;
 
-    /// Shows a dropped tree: nothing when it is already shown; otherwise
+    /// Shows a dropped tree: nothing when it is already shown; refused (with
+    /// a status message) while the view is busy or while work holds the
+    /// dropped tree's table; otherwise
     /// enables the status bar buttons, gives the tree to the view and redraws.
     /// Layout and renderers stay as they were: a view without any shows "No
     /// scenario" until the user applies one.
@@ -137,7 +142,16 @@ public:
     /// The main frame while it is alive and not being destroyed, else null.
     AppMainFrame* liveFrame() const;
 
+    /// While the view is busy (TreemapView::isBusy: its work runs or other
+    /// work holds its table) commands that would read the table are refused:
+    /// true then, after saying why in the status lines. False when the view
+    /// is free.
+    bool refusedWhileBusy();
+
 private:
+    /// Says `message` in the window's status bar and the main status line.
+    void refuse(const std::string& message);
+
     void OnRedraw(wxCommandEvent& event);
     void OnActivate(wxActivateEvent& event);
 

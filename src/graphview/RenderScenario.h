@@ -21,6 +21,13 @@ public:
     /// a scenario that keeps it must count it). Scenarios are shared by every
     /// view, so they keep nothing of one view's tree between calls.
     virtual void buildRenderers(RendererMap* map, TreeData* tree) = 0;
+    /// Reads ahead what buildRenderers will read of many rows of `tree`'s
+    /// table (column ranges, cached by the root selection), so that building
+    /// the renderers on the GUI thread afterwards is quick. Called on the
+    /// worker thread that applies a scenario, which holds the table: touches
+    /// neither windows nor GL, nor the scenario's members (a scenario is
+    /// shared by every view). Nothing by default.
+    virtual void prepare(TreeData* tree) const { (void)tree; }
 
     /// Columns its renderers read for many nodes (none by default). Applying
     /// a whole scenario loads them together with the clustering's columns,

@@ -1,11 +1,14 @@
 #include "TreemapView.h"
 
 #include "ClusterAlgorithmStack.h"
+#include "CsmSelection.h"
 #include "GLFont.h"
 #include "LayoutScenario.h"
 #include "QuickSettingsScenario.h"
 #include "RenderScenario.h"
 #include "RendererMap.h"
+#include "SqlDatabase.h"
+#include "SqlTable.h"
 #include "TreeData.h"
 #include "TreeDataLayout.h"
 #include "TreeNode.h"
@@ -13,8 +16,22 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
+
+// How long a work runs before the view shows its message instead of the old
+// picture, and how often the message is drawn again.
+constexpr long kBusyMessageDelayMs = 250;
+constexpr int kBusyTickMs = 100;
+
+// The cluster algorithms keep the state of their run (value maps, tuple
+// numbers) in themselves, and scenarios share them between views: one
+// clustering at a time, whatever thread it runs on.
+std::mutex& clusteringMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 std::set<TreemapView*>& views() {
     static std::set<TreemapView*> set;
@@ -33,14 +50,18 @@ TreemapView* TreemapView::firstView() {
 
 wxBEGIN_EVENT_TABLE(TreemapView, wxEnhancedGLCanvas)
     EVT_KEY_DOWN(TreemapView::OnKeyDown)
+    EVT_TIMER(wxID_ANY, TreemapView::OnBusyTimer)
 wxEND_EVENT_TABLE()
 
 TreemapView::TreemapView(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxEnhancedGLCanvas(parent, firstView(), id, pos, size, 0) {
+    : wxEnhancedGLCanvas(parent, firstView(), id, pos, size, 0), busyTimer(this) {
     views().insert(this);
 }
 
 TreemapView::~TreemapView() {
+    // The work may read the tree's selection: it ends before anything goes.
+    stopWork();
+    busyTimer.Stop();
     views().erase(this);
     // The renderers may point into the tree; let them go first.
     rendererMap.reset();
@@ -94,24 +115,229 @@ bool TreemapView::setClusterScenario(ClusterAlgorithmStack* stack, Progress* pro
         clusterScenario = stack;
         return true;
     }
-    ::Ref<TreeData> tree(new TreeData(root->selection()));
+    ::Ref<TreeData> tree = clusteredTree(root->selection(), stack, progress);
+    if (!tree) return false;
+    showClusteredTree(stack, tree.get());
+    return true;
+}
+
+::Ref<TreeData> TreemapView::clusteredTree(CsmSelection* selection, ClusterAlgorithmStack* stack,
+                                           Progress* progress) {
+    if (!selection || !stack) return ::Ref<TreeData>();
+    ::Ref<TreeData> tree(new TreeData(selection));
     if (stack->algorithmCount() > 0) {
+        std::lock_guard<std::mutex> lock(clusteringMutex());
         // Ends with one node per tuple under every leaf, unless stopped.
-        if (!stack->apply(tree.get(), progress)) return false;
+        if (!stack->apply(tree.get(), progress)) return ::Ref<TreeData>();
     } else {
         tree->expandTuples();
     }
+    return tree;
+}
+
+void TreemapView::showClusteredTree(ClusterAlgorithmStack* stack, TreeData* tree) {
+    if (!tree) return;
     clusterScenario = stack;
     const std::string kept = notice;
     // The zoom follows the groups by title into the new tree while the old
     // nodes are still there to be named.
     ZoomPath carried = zoom;
     carried.remap(tree->getRoot());
-    setTreeData(tree.get());
+    setTreeData(tree);
     notice = kept;
     zoom = carried;
     zoomChanged(true);
+}
+
+void TreemapView::setLayout(TreeDataLayout* newLayout) {
+    layout = newLayout;
+}
+
+// ---------------------------------------------------------------------------
+// Work on a worker thread
+
+bool TreemapView::startWork(const std::string& title, BackgroundWork::Work job,
+                            BackgroundWork::Finished finished) {
+    if (working()) return false;
+    if (!work) work.reset(new BackgroundWork);
+    auto done = [this, finished](bool completed) {
+        // The picture of the work goes with it; the finished function says
+        // what is drawn next, laid out for the present size.
+        busyShown = false;
+        layoutOwed = false;
+        if (finished) finished(completed);
+        if (!isBusy()) busyTimer.Stop();
+    };
+    if (!work->start(std::move(job), done)) return false;
+    workTitle = title;
+    workClock.Start();
+    watchBusy();
     return true;
+}
+
+bool TreemapView::working() const {
+    return work && work->running();
+}
+
+void TreemapView::cancelWork() {
+    if (!working()) return;
+    work->cancel();
+    // Says so at once; the work ends at its next step.
+    busyShown = true;
+    InvalidateCache();
+    Refresh(false);
+}
+
+void TreemapView::stopWork() {
+    // Destroying the work cancels it and waits for its thread.
+    work.reset();
+}
+
+const WorkProgress& TreemapView::workProgress() const {
+    static const WorkProgress none;
+    return work ? work->progress() : none;
+}
+
+bool TreemapView::tableBusy() const {
+    TreeNode* root = treeData ? treeData->getRoot() : nullptr;
+    CsmSelection* selection = root ? root->selection() : nullptr;
+    SqlDatabase* db = selection ? selection->database() : nullptr;
+    SqlTable* table = db ? db->tableHandle(selection->tableName()) : nullptr;
+    return table && table->busy();
+}
+
+bool TreemapView::isBusy() const {
+    return working() || tableBusy();
+}
+
+std::vector<std::string> TreemapView::busyLines() const {
+    std::vector<std::string> lines;
+    if (working()) {
+        const WorkProgress& progress = work->progress();
+        lines.push_back(workTitle);
+        if (progress.cancelled()) {
+            lines.push_back("Cancelling...");
+            return lines;
+        }
+        std::string step = progress.step();
+        if (step.empty()) step = "Waiting for the table...";
+        if (progress.steps() > 1)
+            step += " (step " + std::to_string(std::min(progress.done() + 1, progress.steps())) +
+                    " of " + std::to_string(progress.steps()) + ")";
+        lines.push_back(step);
+        lines.push_back("Press Escape or click Cancel to stop.");
+        return lines;
+    }
+    TreeNode* root = treeData ? treeData->getRoot() : nullptr;
+    const CsmSelection* selection = root ? root->selection() : nullptr;
+    lines.push_back("The table \"" + (selection ? selection->tableName() : std::string()) +
+                    "\" is busy with other work.");
+    lines.push_back("The view is drawn again when that work has ended.");
+    return lines;
+}
+
+wxRect TreemapView::cancelButtonRect() const {
+    if (!working() || work->progress().cancelled()) return wxRect();
+    // Under the lines and the progress bar (see drawBusy).
+    return wxRect(10, 15 * 4 + 24, 80, 24);
+}
+
+void TreemapView::watchBusy() {
+    if (!busyTimer.IsRunning()) busyTimer.Start(kBusyTickMs);
+}
+
+void TreemapView::OnBusyTimer(wxTimerEvent&) {
+    if (isBusy()) {
+        // Someone else's work shows its message at once (the view cannot
+        // draw its tree); the view's own after a moment.
+        bool show = busyShown;
+        if (!busyShown && (!working() || workClock.Time() >= kBusyMessageDelayMs)) show = true;
+        // Drawn again only when what it says has changed: the drawing takes
+        // processor time from the work.
+        std::vector<std::string> lines = busyLines();
+        const int done = working() ? work->progress().done() : 0;
+        if (show && (!busyShown || lines != busyDrawn || done != busyDrawnDone)) {
+            busyShown = true;
+            busyDrawn = std::move(lines);
+            busyDrawnDone = done;
+            InvalidateCache();
+            Refresh(false);
+        }
+        return;
+    }
+    busyTimer.Stop();
+    if (busyShown || layoutOwed) {
+        busyShown = false;
+        layoutOwed = false;
+        Redraw();
+    }
+}
+
+void TreemapView::drawBusy(int w, int h) {
+    const std::vector<std::string> lines = busyLines();
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(0.0f, float(h - 15), 0.0f);
+    glScalef(1.0f, -1.0f, 1.0f);
+    GLFont font("Helvetica", 15);
+    font.hAlign = AlignLeft;
+    font.vAlign = AlignBaseline;
+    float y = 0.0f;
+    for (const std::string& line : lines) {
+        font.draw(10.0f, y, "%s", line.c_str());
+        y += 15.0f;
+    }
+    glPopMatrix();
+    if (working() && !work->progress().cancelled()) {
+        // The bar: the share of the steps done, under the lines (y down from
+        // the top: 15 px a line, then 8 px of space).
+        const WorkProgress& progress = work->progress();
+        const float share = progress.steps() > 0
+                                ? std::min(1.0f, float(progress.done()) / float(progress.steps()))
+                                : 0.0f;
+        const float barW = float(std::max(40, std::min(w - 20, 400)));
+        const float top = float(h) - (15.0f * 4 + 8.0f), bottom = top - 10.0f;
+        glColor3f(0.3f, 0.45f, 0.8f);
+        glBegin(GL_QUADS);
+        glVertex2f(10.0f, bottom);
+        glVertex2f(10.0f + barW * share, bottom);
+        glVertex2f(10.0f + barW * share, top);
+        glVertex2f(10.0f, top);
+        glEnd();
+        glColor3f(0.0f, 0.0f, 0.0f);
+        glBegin(GL_LINE_LOOP);
+        glVertex2f(10.5f, bottom + 0.5f);
+        glVertex2f(10.0f + barW - 0.5f, bottom + 0.5f);
+        glVertex2f(10.0f + barW - 0.5f, top - 0.5f);
+        glVertex2f(10.5f, top - 0.5f);
+        glEnd();
+        // The Cancel button.
+        const wxRect r = cancelButtonRect();
+        const float bx0 = float(r.x), bx1 = float(r.x + r.width);
+        const float by1 = float(h - r.y), by0 = float(h - r.y - r.height);
+        glColor3f(0.9f, 0.9f, 0.9f);
+        glBegin(GL_QUADS);
+        glVertex2f(bx0, by0);
+        glVertex2f(bx1, by0);
+        glVertex2f(bx1, by1);
+        glVertex2f(bx0, by1);
+        glEnd();
+        glColor3f(0.0f, 0.0f, 0.0f);
+        glBegin(GL_LINE_LOOP);
+        glVertex2f(bx0 + 0.5f, by0 + 0.5f);
+        glVertex2f(bx1 - 0.5f, by0 + 0.5f);
+        glVertex2f(bx1 - 0.5f, by1 - 0.5f);
+        glVertex2f(bx0 + 0.5f, by1 - 0.5f);
+        glEnd();
+        glPushMatrix();
+        glTranslatef(bx0 + float(r.width) / 2, by0 + 7.0f, 0.0f);
+        glScalef(1.0f, -1.0f, 1.0f);
+        font.hAlign = AlignCentre;
+        font.draw(0.0f, 0.0f, "Cancel");
+        glPopMatrix();
+    }
+    glFinish();
 }
 
 TreeNode* TreemapView::getShownRoot() const {
@@ -192,6 +418,15 @@ wxSize TreemapView::sceneSize() const {
 void TreemapView::OnKeyDown(wxKeyEvent& event) {
     bool changed = false;
     const int key = event.GetKeyCode();
+    if (working() && key == WXK_ESCAPE && !event.HasAnyModifiers()) {
+        cancelWork();
+        return;
+    }
+    // The zoom lays out and draws the tree: not while the table is busy.
+    if (isBusy()) {
+        event.Skip();
+        return;
+    }
     if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers())
         changed = zoomTowardsPointer();
     else if (key == WXK_BACK && !event.HasAnyModifiers())
@@ -231,6 +466,12 @@ std::vector<std::string> TreemapView::messageLines() const {
 void TreemapView::DrawScene(CanvasImage& image) {
     const wxSize size = sceneSize();
     const int w = size.GetWidth(), h = size.GetHeight();
+    if (isBusy()) {
+        drawBusy(w, h);
+        busyShown = true;
+        watchBusy();
+        return;
+    }
     TreeNode* root = getShownRoot();
     if (root && rendererMap && notice.empty()) {
         const NodeRect& r = root->rect();
@@ -261,6 +502,12 @@ void TreemapView::DrawScene(CanvasImage& image) {
 
 void TreemapView::OnSceneResize(int width, int height) {
     if (!layout || !treeData || !treeData->getRoot()) return;
+    if (isBusy()) {
+        // Laid out once the table is free again.
+        layoutOwed = true;
+        watchBusy();
+        return;
+    }
     // A zoomed view lays out only the group it shows; the rest of the tree
     // keeps stale rectangles until the view goes back up and lays it out.
     if (offscreenSize.IsFullySpecified()) {
@@ -272,6 +519,17 @@ void TreemapView::OnSceneResize(int width, int height) {
 
 void TreemapView::OnSceneMouse(wxMouseEvent& event) {
     lastPointer = event.Leaving() ? wxPoint(-1, -1) : event.GetPosition();
+    if (isBusy()) {
+        // The renderers' tooltips and outlines would read the table. The
+        // buffer is swapped after this: it gets the busy picture again.
+        if (event.LeftDown() && cancelButtonRect().Contains(event.GetPosition())) cancelWork();
+        const wxSize size = GetClientSize();
+        glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawBusy(size.GetWidth(), size.GetHeight());
+        busyShown = true;
+        return;
+    }
     if (!treeData || !rendererMap || !treeData->getRoot() || !notice.empty()) return;
     if (event.LeftDClick()) {
         // Into the group under the pointer; the redraw comes as a paint.

@@ -8,12 +8,26 @@
 // Layout and renderer map come from scenarios: a layout scenario makes the
 // layout, a render scenario fills a new renderer map. Setters never redraw;
 // callers finish with Redraw().
+//
+// Long work for the view (clustering a million tuples) runs on a worker
+// thread owned by the view (startWork). The view's own members (tree, layout,
+// renderers, zoom) belong to the GUI thread and the work never touches them:
+// it builds new ones off to the side, which its finished function swaps in.
+// While the view is busy (its work runs, or other work holds its table) the
+// GUI thread must not read the table's rows, so the view neither lays out nor
+// draws its tree, ignores the mouse and the zoom keys, and draws instead what
+// the work is doing, with its progress and a Cancel button.
 
+#include "BackgroundWork.h"
 #include "RefCount.h"
 #include "ZoomPath.h"
 #include "wxEnhancedGLCanvas.h"
 
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +36,7 @@ class TreeData;
 class RendererMap;
 class TreeDataLayout;
 class ClusterAlgorithmStack;
+class CsmSelection;
 class Progress;
 class QuickSettingsScenario;
 class LayoutScenario;
@@ -67,6 +82,56 @@ public:
     /// (null: nobody); when that stops it, the view keeps its tree and its
     /// former stack, and the result is false (otherwise true).
     bool setClusterScenario(ClusterAlgorithmStack* stack, Progress* progress = nullptr);
+
+    /// The tree setClusterScenario builds, made off the view: a new tree of
+    /// `selection`'s tuples split by `stack` (an empty stack: root plus one
+    /// node per tuple; a null stack or selection: null). Any thread; on a
+    /// worker the caller holds the selection's table (TableWork). The new tree
+    /// is the caller's alone until it hands it to the GUI thread. Clusterings
+    /// run one at a time in the whole program, since the algorithms keep the
+    /// state of their run (a second caller waits). Null when `progress`
+    /// stopped it.
+    static ::Ref<TreeData> clusteredTree(CsmSelection* selection, ClusterAlgorithmStack* stack,
+                                         Progress* progress = nullptr);
+    /// Shows `tree`, made by clusteredTree with `stack` from the selection of
+    /// the present tree's root, as setClusterScenario would: remembers the
+    /// stack, keeps the notice and carries the zoom by group titles. The
+    /// layout and renderers are those of the old tree until replaced.
+    void showClusteredTree(ClusterAlgorithmStack* stack, TreeData* tree);
+    /// Uses `newLayout`, made for the present tree (may be null: none).
+    void setLayout(TreeDataLayout* newLayout);
+
+    /// Starts `work` on a worker thread as the view's work, to be shown as
+    /// `title` ("Applying scenario: ...") with its step and progress while it
+    /// runs; `finished` runs on the GUI thread after it returned (see
+    /// BackgroundWork) and must redraw the view (Redraw when the window was
+    /// resized meanwhile: the view laid nothing out while busy). The view is
+    /// busy from now on. False, with nothing started, while the view already
+    /// works.
+    bool startWork(const std::string& title, BackgroundWork::Work work,
+                   BackgroundWork::Finished finished);
+    /// Whether the view's own work runs (until its finished function ran).
+    bool working() const;
+    /// Asks the view's work to stop (Escape or the Cancel button): the view
+    /// says "Cancelling..." until the work ended, then finished runs with
+    /// completed false. Nothing without a work.
+    void cancelWork();
+    /// Cancels the view's work and waits for its thread; finished is not
+    /// called. For when what the work reads goes away (the file is closed).
+    void stopWork();
+    /// The progress of the view's work (the last one when none runs).
+    const WorkProgress& workProgress() const;
+    /// Whether the view must leave its table's rows alone now: its own work
+    /// runs, or other work holds the table (another view's clustering, a
+    /// table view's sort).
+    bool isBusy() const;
+    /// The lines drawn while busy: the work's title, its step and "Press
+    /// Escape or click Cancel to stop." for the view's own work, "Cancelling..."
+    /// once asked to stop; for other work, that the table is busy.
+    std::vector<std::string> busyLines() const;
+    /// Where the Cancel button is drawn while the view's work runs (window
+    /// pixels, y down); empty otherwise.
+    wxRect cancelButtonRect() const;
 
     /// A text shown in place of the picture (lines separated by '\n') until
     /// the next tree or render scenario is set; empty: none.
@@ -162,7 +227,14 @@ protected:
 
 private:
     void OnKeyDown(wxKeyEvent& event);
+    void OnBusyTimer(wxTimerEvent& event);
     bool zoomChanged(bool changed);
+    /// The table of the tree's root, when it is one of a database.
+    bool tableBusy() const;
+    /// Draws busyLines(), a progress bar and, for the own work, Cancel.
+    void drawBusy(int w, int h);
+    /// Keeps the busy picture up to date until the view is free again.
+    void watchBusy();
 
     ::Ref<TreeData> treeData;
     ::Ref<RendererMap> rendererMap;
@@ -177,6 +249,25 @@ private:
     /// it left.
     wxPoint lastPointer{-1, -1};
     wxSize offscreenSize = wxDefaultSize;
+
+    /// The view's work; destroyed (cancelled and joined) before anything else
+    /// of the view goes.
+    std::unique_ptr<BackgroundWork> work;
+    std::string workTitle;
+    /// Since the work started: a quick work keeps the old picture on screen
+    /// rather than flashing its message.
+    wxStopWatch workClock;
+    /// Ticks while the view is busy, to draw the progress and to notice the
+    /// end of other work on the table.
+    wxTimer busyTimer;
+    /// Whether the busy picture is on screen (the tree must be drawn again
+    /// once the view is free).
+    bool busyShown = false;
+    /// What the busy picture last said, and its steps done.
+    std::vector<std::string> busyDrawn;
+    int busyDrawnDone = -1;
+    /// The window size some resize came with while the view was busy.
+    bool layoutOwed = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -159,13 +159,15 @@ bool MyApp::openCommandLineViews() {
         }
         if (w.graphical && !m_options.groupBy.empty())
             if (auto* window = dynamic_cast<AppMDIVisualization*>(view))
-                if (!applyBuiltView(window->getView(), commandLineView(), &error)) {
+                if (!applyBuiltView(window->getView(), commandLineView(), &error) ||
+                    !waitForScenario(window->getView(), &error)) {
                     std::fprintf(stderr, "brandolin: --group-by: %s\n", error.c_str());
                     return false;
                 }
         if (w.graphical && scenario)
             if (auto* window = dynamic_cast<AppMDIVisualization*>(view))
-                if (!applyScenarioWithFeedback(*scenario, window->getView(), &error)) {
+                if (!applyScenarioWithFeedback(*scenario, window->getView(), &error) ||
+                    !waitForScenario(window->getView(), &error)) {
                     std::fprintf(stderr, "brandolin: --scenario: %s\n", error.c_str());
                     return false;
                 }

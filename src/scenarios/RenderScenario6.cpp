@@ -39,6 +39,15 @@ void RenderScenario6::readDateRange(TreeData* tree) {
     }
 }
 
+void RenderScenario6::prepare(TreeData* tree) const {
+    TreeNode* root = tree ? tree->getRoot() : nullptr;
+    CsmSelection* selection = root ? root->selection() : nullptr;
+    if (!selection) return;
+    selection->prepareColumns(columnsRead());
+    AttrValue first, last;
+    selection->range("date", first, last);
+}
+
 Ref<TwoValCompareRenderer> RenderScenario6::makeCompareRenderer() const {
     Ref<TwoValCompareRenderer> compare(new TwoValCompareRenderer);
     compare->setFirstAttribute("open");

@@ -63,6 +63,9 @@ public:
     /// Asks the tree's root selection for the range of "date" (date_min and
     /// date_max stay empty without a tree, a "date" column or values), then
     /// adds the renderers to `map` (null: nothing happens at all).
+    /// Finds the range of "date" of the tree's root selection, which
+    /// buildRenderers asks for again (cached by the selection).
+    void prepare(TreeData* tree) const override;
     void buildRenderers(RendererMap* map, TreeData* tree) override;
     /// "date", "open" and "close": the compare renderer reads them for every
     /// tuple.

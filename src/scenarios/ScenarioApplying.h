@@ -1,8 +1,19 @@
 #pragma once
-// Applying scenarios to a view as the user asks for it (chooser, command
-// line): with a busy cursor and status messages, and with a progress dialog
-// when the clustering takes a while, so the window never looks
-// frozen.
+// Applying scenarios to a view as the user asks for it (chooser, view
+// builder, command line). A clustering runs on the view's worker thread
+// (TreemapView::startWork) while the window goes on drawing and answering;
+// the view shows the step and progress with a Cancel button, and its new
+// tree, layout and renderers are put in place on the GUI thread when the
+// work has ended.
+//
+// What the work reads and writes: the table's rows (held through TableWork:
+// the table is busy from the start until the work's end, and the GUI thread
+// leaves it alone meanwhile); the root selection, the cluster stack and the
+// layout scenario through counted references, reading them only (the
+// clustering itself runs one at a time in the program, see
+// TreemapView::clusteredTree); and the new tree and layout, which are the
+// work's own until its finished function hands them to the view. The view's
+// present tree, layout and renderers are never touched by the worker.
 
 #include <string>
 #include <vector>
@@ -23,20 +34,28 @@ enum ScenarioPart {
     ApplyAll = 15,
 };
 
-/// Tuples from which the clustering is expected to take about a second or
-/// more on this program's usual machines: above it a progress dialog is shown.
-constexpr int kLongClusteringTuples = 200000;
-
 /// On `view` (null: nothing happens), in this order and for the parts named
 /// in `parts`: setClusterScenario, setLayoutScenario, setRenderScenario,
 /// setQuickSettings (null scenarios are passed on as they are; the view
 /// ignores a null cluster, layout or render scenario and clears its quick
-/// settings on a null one), then redraws the view. A clustering applied with
-/// a render scenario first loads both their columns (preloadScenarioColumns). Shows the busy cursor
-/// and "Applying scenario: ..." / "Scenario applied: ..." in the status line; when a clustering is
-/// applied, also a progress dialog naming the step running: from the start when the view's tree has
-/// more than kLongClusteringTuples tuples, otherwise from the first step that begins after about a
-/// second.
+/// settings on a null one), then redraws the view. Says "Applying scenario:
+/// ..." and then "Scenario applied: ..." in the status line.
+///
+/// With a clustering (and a tree to cluster) the work runs on the view's
+/// worker thread and this returns once it started: loading the columns the
+/// clustering and the render scenario read (with one scan of the table), the
+/// clustering, the layout scenario's layout of the new tree for the view's
+/// size; on the GUI thread at its end the rest, and the view redraws. Until
+/// then the view keeps its tree, stack, zoom and settings; a cancelled or
+/// failed work leaves them so ("Scenario not applied: ..." in the status
+/// line; a failure also as the view's notice). waitForScenario waits for it.
+/// Without a clustering everything happens at once, as the table's rows are
+/// read on the GUI thread.
+///
+/// Refused (false, with the reason in the status line and *error): while the
+/// view's own work runs; without a clustering also while other work holds
+/// the view's table. A work on a table that other work holds waits for it
+/// (the view says so).
 ///
 /// When the view's table lacks a column that the applied clustering or render
 /// scenario reads, nothing is applied: the reason (missingColumnsMessage) goes
@@ -65,9 +84,16 @@ std::string missingColumnsMessage(const std::string& what, const std::string& ta
 
 /// Loads, for the tuples of `view`'s tree (when they are many), every column
 /// `cluster` and `render` read (either may be null), with one scan of the
-/// table. applyScenarioParts does this first when it applies both.
+/// table. applyScenarioParts does this first, on its worker, when it applies
+/// both. GUI thread, on a table no work holds.
 void preloadScenarioColumns(TreemapView* view, const ClusterAlgorithmStack* cluster,
                             const RenderScenario* render);
+
+/// Runs the GUI thread's events until `view`'s work (a scenario being
+/// applied) has ended, for batch runs and tests. True when the last work of
+/// the view completed or none ran; false when it was cancelled or failed,
+/// with the reason in *error.
+bool waitForScenario(TreemapView* view, std::string* error = nullptr);
 
 /// applyScenarioParts with every part of `scenario`, named after it.
 bool applyScenarioWithFeedback(const CompleteScenario& scenario, TreemapView* view,

@@ -145,7 +145,10 @@ TEST_F(BatchedDrawing, EveryCompleteScenarioDrawsTheSamePicture) {
     ASSERT_FALSE(catalogue.completes().empty());
     for (const auto& scenario : catalogue.completes()) {
         SCOPED_TRACE(scenario->name);
-        compareAtSizes([&] { applyScenarioWithFeedback(*scenario, view); });
+        compareAtSizes([&] {
+            applyScenarioWithFeedback(*scenario, view);
+            waitForScenario(view);
+        });
     }
 }
 

@@ -122,7 +122,7 @@ TEST_F(BuiltViewGui, DrawsItsLegendUnlessHidden) {
     v.sizeColumn = "amount";
     v.colourColumn = "margin";
     std::string error;
-    ASSERT_TRUE(applyBuiltView(view, v, &error)) << error;
+    ASSERT_TRUE(applyBuiltView(view, v, &error) && waitForScenario(view, &error)) << error;
     ASSERT_TRUE(paint());
     const int shown = lightCornerPixels();
     EXPECT_GT(shown, 4000);
@@ -137,7 +137,7 @@ TEST_F(BuiltViewGui, TooltipNamesTheTileFollowsThePointerAndGoes) {
     v.sizeColumn = "amount";
     v.colourColumn = "margin";
     std::string error;
-    ASSERT_TRUE(applyBuiltView(view, v, &error)) << error;
+    ASSERT_TRUE(applyBuiltView(view, v, &error) && waitForScenario(view, &error)) << error;
     ASSERT_TRUE(paint());
 
     // The middle of the first shop of the first region, in window pixels.
@@ -237,6 +237,7 @@ TEST_F(BuiltViewGui, BuildsKeepsAndOffersAViewOnlyWhereItsColumnsAre) {
     std::string error;
     ASSERT_TRUE(dialog->apply(&error)) << error;
     dialog->Destroy();
+    ASSERT_TRUE(waitForScenario(view, &error)) << error;
     ASSERT_NE(view->getClusterScenario(), nullptr);
     EXPECT_EQ(view->getClusterScenario()->algorithmCount(), 2);
     EXPECT_EQ(view->getTreeData()->getRoot()->childCount(), 2); // North, South

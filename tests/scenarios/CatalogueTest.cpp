@@ -344,7 +344,9 @@ protected:
         EXPECT_TRUE(scenario) << name;
         if (!scenario) return nullptr;
         std::string error;
-        EXPECT_TRUE(applyScenarioWithFeedback(*scenario, view, &error)) << error;
+        EXPECT_TRUE(applyScenarioWithFeedback(*scenario, view, &error) &&
+                    waitForScenario(view, &error))
+            << error;
         return dynamic_cast<RenderScenario6*>(scenario->render_scenario);
     }
 

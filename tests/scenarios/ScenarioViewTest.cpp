@@ -114,6 +114,7 @@ TEST_F(ScenarioView, EveryCompleteScenarioDrawsItsOwnPicture) {
         SCOPED_TRACE(scenario->name);
         dropTable();
         applyScenarioWithFeedback(*scenario, view);
+        ASSERT_TRUE(waitForScenario(view));
         ASSERT_NE(view->getRendererMap(), nullptr);
         ASSERT_TRUE(paint());
         const glreadback::Picture pic = glreadback::cachedPicture(*view);
@@ -161,6 +162,7 @@ TEST_F(ScenarioView, MarketMapReadsALargeTableInOneScan) {
         },
         &statements);
     applyScenarioWithFeedback(*market, view);
+    ASSERT_TRUE(waitForScenario(view));
     sqlite3_trace_v2(large->connection(), 0, nullptr, nullptr);
     // Besides size and kind probes, one statement reads rows, and it reads
     // all six columns.
@@ -205,6 +207,7 @@ TEST_F(ScenarioView, MarketMapOfThousandsOfCategoriesDrawsEveryTile) {
     const CompleteScenario* market = catalogue.findComplete("Market map scenario 1");
     ASSERT_NE(market, nullptr);
     applyScenarioWithFeedback(*market, view);
+    ASSERT_TRUE(waitForScenario(view));
     ASSERT_TRUE(paint());
     const glreadback::Picture pic = glreadback::cachedPicture(*view);
     ASSERT_FALSE(pic.empty());
@@ -254,6 +257,7 @@ TEST_F(ScenarioView, ChooserSelectsTheCompleteScenariosParts) {
     chooser->GetEventHandler()->ProcessEvent(pick);
     EXPECT_EQ(chooser->m_completeList->GetSelection(), wxNOT_FOUND);
     chooser->applySelection(ApplyAll);
+    ASSERT_TRUE(waitForScenario(view));
     EXPECT_EQ(view->getClusterScenario(), catalogue.clusters()[3].get());
     EXPECT_EQ(view->getQuickSettings(), catalogue.quickSettings()[0].get());
     EXPECT_EQ(view->getTreeData()->getRoot()->childCount(), 2) << "clustered by category";
@@ -262,6 +266,7 @@ TEST_F(ScenarioView, ChooserSelectsTheCompleteScenariosParts) {
     chooser->chooseComplete(0);
     EXPECT_EQ(chooser->m_quickList->GetSelection(), 0);
     chooser->applySelection(ApplyAll);
+    ASSERT_TRUE(waitForScenario(view));
     EXPECT_EQ(view->getQuickSettings(), nullptr);
 
     // A closed view is never touched, even when the chooser was not told,
@@ -301,6 +306,7 @@ TEST_F(ScenarioView, QuickSettingsTuneAndCancelRestores) {
     CompleteScenario* market = catalogue.findComplete("Market map scenario 1");
     ASSERT_TRUE(market);
     applyScenarioWithFeedback(*market, view);
+    ASSERT_TRUE(waitForScenario(view));
     auto* quick = dynamic_cast<QuickSettingsScenario01*>(view->getQuickSettings());
     ASSERT_TRUE(quick);
     RenderScenario6* render = quick->render_scenario.get();
@@ -381,6 +387,7 @@ TEST_F(ScenarioView, ColourButtonsChangeOnlyWhenTheColourIsConfirmed) {
     CompleteScenario* market = catalogue.findComplete("Market map scenario 1");
     ASSERT_TRUE(market);
     applyScenarioWithFeedback(*market, view);
+    ASSERT_TRUE(waitForScenario(view));
     auto* quick = dynamic_cast<QuickSettingsScenario01*>(view->getQuickSettings());
     ASSERT_TRUE(quick);
     TwoValCompareRenderer* compare = quick->render_scenario->compare_renderer.get();
@@ -428,7 +435,7 @@ TEST_F(ScenarioView, EachCompleteScenarioStartsFromWhatItBuilds) {
     CompleteScenario* market = catalogue.findComplete("Market map scenario 1");
     CompleteScenario* treemap = catalogue.findComplete("Demonstrates usage of treemap");
     ASSERT_TRUE(market && treemap);
-    ASSERT_TRUE(applyScenarioWithFeedback(*market, view));
+    ASSERT_TRUE(applyScenarioWithFeedback(*market, view) && waitForScenario(view));
     EXPECT_EQ(view->getTreeData()->getRoot()->childCount(), 2) << "clustered by category";
 
     // Labels switched off under the market map (and kept with OK).
@@ -448,7 +455,7 @@ TEST_F(ScenarioView, EachCompleteScenarioStartsFromWhatItBuilds) {
     EXPECT_FALSE(quick->render_scenario->title_renderer->getEnabled());
 
     // "No clustering": the flat table, one node per tuple under the root.
-    ASSERT_TRUE(applyScenarioWithFeedback(*treemap, view));
+    ASSERT_TRUE(applyScenarioWithFeedback(*treemap, view) && waitForScenario(view));
     TreeNode* root = view->getTreeData()->getRoot();
     EXPECT_EQ(view->getClusterScenario(), catalogue.clusters()[0].get());
     EXPECT_EQ(root->childCount(), 240);
@@ -456,7 +463,7 @@ TEST_F(ScenarioView, EachCompleteScenarioStartsFromWhatItBuilds) {
     EXPECT_EQ(root->size(), 240);
 
     // The market map again: its own tree and its own labels.
-    ASSERT_TRUE(applyScenarioWithFeedback(*market, view));
+    ASSERT_TRUE(applyScenarioWithFeedback(*market, view) && waitForScenario(view));
     EXPECT_EQ(view->getTreeData()->getRoot()->childCount(), 2);
     EXPECT_TRUE(quick->render_scenario->title_renderer->getEnabled());
 }
@@ -493,6 +500,7 @@ TEST_F(ScenarioView, ScenarioForOtherColumnsIsRefusedWithTheReason) {
     // message goes.
     EXPECT_TRUE(applyScenarioWithFeedback(*catalogue.findComplete("Demonstrates usage of treemap"),
                                           view, &error));
+    EXPECT_TRUE(waitForScenario(view));
     EXPECT_TRUE(view->messageLines().empty());
     EXPECT_EQ(view->getNotice(), "");
 }
@@ -566,6 +574,7 @@ TEST_F(ScenarioView, DoubleClickOnAnEntryAppliesIt) {
         event.SetEventObject(list);
         event.SetInt(entry);
         chooser->GetEventHandler()->ProcessEvent(event);
+        waitForScenario(view);
     };
     doubleClick(chooser->m_completeList, ScenariosUI::ID_COMPLETE_LIST, 6); // market map 1
     EXPECT_EQ(view->getClusterScenario(), catalogue.clusters()[3].get());
