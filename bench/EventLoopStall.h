@@ -34,7 +34,8 @@ private:
     using Clock = std::chrono::steady_clock;
     void note() {
         const Clock::time_point now = Clock::now();
-        m_longest = std::max(m_longest, std::chrono::duration<double, std::milli>(now - m_last).count());
+        m_longest =
+            std::max(m_longest, std::chrono::duration<double, std::milli>(now - m_last).count());
         m_last = now;
     }
     Clock::time_point m_last = Clock::now();

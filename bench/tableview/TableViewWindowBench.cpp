@@ -16,10 +16,10 @@
 #include "BenchFigure.h"
 #include "BenchMeasure.h"
 #include "BenchWxApp.h"
-#include "EventLoopStall.h"
 #include "CTableData.h"
 #include "CTableGrid.h"
 #include "CsmSelection.h"
+#include "EventLoopStall.h"
 #include "SqlDatabase.h"
 #include "TableFrame.h"
 #include "TreeData.h"
@@ -33,8 +33,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,7 +122,8 @@ struct ClickTimes {
 // Ends an event loop once a condition holds, looking every 2 ms.
 class LoopUntil : public wxTimer {
 public:
-    LoopUntil(wxEventLoop& loop, std::function<bool()> done) : m_loop(loop), m_done(std::move(done)) {}
+    LoopUntil(wxEventLoop& loop, std::function<bool()> done)
+        : m_loop(loop), m_done(std::move(done)) {}
     void Notify() override {
         if (m_done()) m_loop.Exit();
     }
@@ -343,9 +344,10 @@ int main(int argc, char** argv) {
             std::printf(" %.0f/%.0f/%.0f", firstPicture[i] * 1e3, lastDrawing[i] * 1e3,
                         sqlFloor[i] * 1e3);
         std::printf("  (first picture / last drawing / ORDER BY, wall time)\n");
-        std::printf("  processor time of the whole click (all threads) %.0f ms, of ORDER BY %.0f ms;"
-                    " load average when done: %s\n",
-                    median(processor) * 1e3, median(sqlProcessor) * 1e3, loadAverage().c_str());
+        std::printf(
+            "  processor time of the whole click (all threads) %.0f ms, of ORDER BY %.0f ms;"
+            " load average when done: %s\n",
+            median(processor) * 1e3, median(sqlProcessor) * 1e3, loadAverage().c_str());
         figure("table view label click with the optimizing pass vs ORDER BY", last * 1e3, sql * 1e3,
                "ms", "<= 2", true, last <= 2 * sql);
         figure("table view label click, first picture (sorted rows, before the pass) vs ORDER BY",

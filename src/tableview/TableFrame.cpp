@@ -19,8 +19,8 @@
 #include "wxGLGridWindow.h"
 
 #include <wx/bmpbuttn.h>
-#include <wx/icon.h>
 #include <wx/button.h>
+#include <wx/icon.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/utils.h>
@@ -184,7 +184,8 @@ void TableFrame::CancelWork() {
 
 bool TableFrame::refuseWhileBusy() {
     if (!IsTableBusy()) return false;
-    if (m_statusBar) m_statusBar->SetStatusText("The table is busy: try again when its work ends", 0);
+    if (m_statusBar)
+        m_statusBar->SetStatusText("The table is busy: try again when its work ends", 0);
     return true;
 }
 
@@ -201,8 +202,8 @@ void TableFrame::showWorkStatus() {
     const WorkProgress& progress = m_data->GetWorkProgress();
     wxString text = wxString::FromUTF8(progress.step().c_str());
     if (progress.steps() > 0)
-        text += wxString::Format(" %d%%", static_cast<int>(100.0 * progress.done() /
-                                                           std::max(1, progress.steps())));
+        text += wxString::Format(
+            " %d%%", static_cast<int>(100.0 * progress.done() / std::max(1, progress.steps())));
     if (m_statusBar->GetStatusText(0) != text) m_statusBar->SetStatusText(text, 0);
 }
 
@@ -252,7 +253,8 @@ void TableFrame::OnWorkEvent(CTableData::WorkEvent event) {
         if (m_statusBar) {
             m_statusBar->GetCancelButton()->Enable(false);
             m_statusBar->SetStatusText(
-                event == CTableData::WorkEvent::WorkDropped && !m_data->GetWorkProgress().error().empty()
+                event == CTableData::WorkEvent::WorkDropped &&
+                        !m_data->GetWorkProgress().error().empty()
                     ? wxString::FromUTF8(("Stopped: " + m_data->GetWorkProgress().error()).c_str())
                     : wxString(),
                 0);

@@ -7,9 +7,9 @@
 
 #include "AppMDIChild.h"
 #include "AppMDIStatusBar.h"
+#include "CTableData.h"
 #include "DnDSelectionSource.h"
 #include "DnDSelectionTarget.h"
-#include "CTableData.h"
 #include "wxGLGridEvent.h"
 
 #include <wx/timer.h>

@@ -20,12 +20,12 @@
 #include "ScopedOverride.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
-#include "ViewRows.h"
 #include "StatusLog.h"
 #include "TableCellRender.h"
 #include "TestFiles.h"
 #include "TreeData.h"
 #include "TreeNode.h"
+#include "ViewRows.h"
 #include "wxGLGridWindow.h"
 
 #include <GL/gl.h>
@@ -40,11 +40,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <memory>
-#include <thread>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -142,7 +142,8 @@ protected:
     }
     // Runs the events until the view's work (sort, optimizing pass) is over.
     static void settle(TableFrame* v) {
-        EXPECT_TRUE(guitest::waitUntil("the view's work", [&] { return !v->IsWorking(); }, 20000));
+        EXPECT_TRUE(guitest::waitUntil(
+            "the view's work", [&] { return !v->IsWorking(); }, 20000));
     }
     int col(const char* name) {
         const std::vector<std::string>& names = view->GetTableData()->GetColumnNames();
