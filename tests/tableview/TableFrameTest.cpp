@@ -981,9 +981,11 @@ TEST_F(TableFrameTest, ClicksDuringTheWorkApplyInTurn) {
     for (int round = 0; round < 3; ++round) {
         labelClick(name, false, false);
         guitest::pumpEvents(round * 5);
-        reference.ToggleSortColumn(name, false);
     }
     settle(view);
+    // The reference reads the rows too: only once the view's work is over.
+    for (int round = 0; round < 3; ++round)
+        reference.ToggleSortColumn(name, false);
     EXPECT_EQ(data->GetRowTuples(), reference.GetRowTuples());
     expectSameClusters(*data, reference);
 }
