@@ -130,8 +130,7 @@ bool CTableData::DeleteCols(size_t, size_t numCols) {
 
 // The grid's cell window keeps its last picture; every change of the rows,
 // their order or the clusters must make it draw anew, even when a paint
-// comes in between (the optimizing pass's progress dialog lets the window
-// system paint while it runs).
+// comes in between (the window keeps painting while work runs).
 void CTableData::pictureChanged() {
     if (wxGLGrid* grid = GetView()) grid->PictureChanged();
 }

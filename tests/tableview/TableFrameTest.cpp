@@ -1,9 +1,10 @@
 // The table view on real windows under the virtual X server: a demo table
 // dropped on a view, sorted by label clicks, shrunk to fit, with its
 // compressed columns read back as pixels; picks, range selection, the
-// small-row mode, the column menu, the settings dialog, the optimizing
-// pass's progress dialog, the arrow textures across OpenGL contexts, and
-// the cell window's kept picture: every change of the view draws anew.
+// small-row mode, the column menu, the settings dialog, the arrow textures
+// across OpenGL contexts, the cell window's kept picture (every change of
+// the view draws anew), and the sort and the optimizing pass on worker
+// threads: cancelled, clicked over, closed, and a busy table's other views.
 
 #include "TableFrame.h"
 #include "AppMainFrame.h"
