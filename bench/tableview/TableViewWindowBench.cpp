@@ -19,6 +19,7 @@
 #include "CTableData.h"
 #include "CTableGrid.h"
 #include "CsmSelection.h"
+#include "EventLoopStall.h"
 #include "SqlDatabase.h"
 #include "TableFrame.h"
 #include "TreeData.h"
@@ -26,10 +27,14 @@
 #include "wxGLGridWindow.h"
 
 #include <sqlite3.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/wx.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,30 @@ void pump(int n = 20) {
         wxYield();
         wxTheApp->ProcessPendingEvents();
         wxMilliSleep(5);
+    }
+}
+
+// The first three fields of /proc/loadavg: how busy the machine was.
+std::string loadAverage() {
+    FILE* f = std::fopen("/proc/loadavg", "r");
+    if (!f) return "?";
+    char buf[64] = {0};
+    const bool ok = std::fgets(buf, sizeof buf, f) != nullptr;
+    std::fclose(f);
+    std::string text = ok ? buf : "?";
+    size_t cut = 0;
+    for (int fields = 0; fields < 3 && cut != std::string::npos; ++fields)
+        cut = text.find(' ', cut + 1);
+    return cut == std::string::npos ? text : text.substr(0, cut);
+}
+
+// Runs the events until the view's work (its optimizing pass) is over.
+void settle(TableFrame* view) {
+    for (int i = 0; i < 60000 && view->IsWorking(); ++i) {
+        wxYield();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(2);
     }
 }
 
@@ -70,35 +99,82 @@ double orderBy(sqlite3* db, const std::string& column, std::vector<int>& rows) {
     });
 }
 
+double wallNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// SQLite's ORDER BY as above, in wall seconds (the label click's work runs on
+// other threads, so its time to the last drawing is wall time too).
+double orderByWall(sqlite3* db, const std::string& column, std::vector<int>& rows) {
+    const double start = wallNow();
+    orderBy(db, column, rows);
+    return wallNow() - start;
+}
+
 struct ClickTimes {
-    double firstPicture = 0; // processor seconds from the click to the first drawing after it
+    double firstPicture = 0; // wall seconds from the click to the drawing of the sorted rows
     double lastDrawing = 0;  // ... to the drawing that follows the end of the pass
+    double longestStallMs = 0;
+    double processor = 0; // processor seconds of the whole process (all threads), click to end
 };
 
-// A label click on col sent as the grid sends it, then the event loop run
-// flat out (no sleeps) until the pass the click left is over and drawn.
+// Ends an event loop once a condition holds, looking every 2 ms.
+class LoopUntil : public wxTimer {
+public:
+    LoopUntil(wxEventLoop& loop, std::function<bool()> done)
+        : m_loop(loop), m_done(std::move(done)) {}
+    void Notify() override {
+        if (m_done()) m_loop.Exit();
+    }
+
+private:
+    wxEventLoop& m_loop;
+    std::function<bool()> m_done;
+};
+
+// A label click on col sent as the grid sends it, then the event loop run as
+// the program runs it (the GUI thread sleeps while nothing happens) until
+// the sort and the pass it starts on the worker are over and drawn. The
+// stall meter ticks on the GUI thread throughout.
 ClickTimes clickLabel(TableFrame* view, int col) {
     CTableGrid* grid = view->GetGrid();
-    wxGLGridWindow* win = grid->GetGridWindow();
     CTableData* data = view->GetTableData();
+    wxGLGridWindow* win = grid->GetGridWindow();
     ClickTimes out;
-    const long before = win->GetDrawCount();
+    const int orderBefore = data->GetSortEntry(col).order;
     long passDone = -1; // the draw count when the pass ended
-    const double start = bench::cpuNow();
+    bench::EventLoopStall stall;
+    wxEventLoop loop;
+    double start = 0;
+    LoopUntil until(loop, [&] {
+        // The sort's end puts the rows in place and draws them in the same
+        // event, before this check.
+        if (out.firstPicture == 0 && data->GetSortEntry(col).order != orderBefore)
+            out.firstPicture = wallNow() - start;
+        if (out.firstPicture > 0 && passDone < 0 && !view->IsWorking()) {
+            passDone = win->GetDrawCount();
+            win->Update(); // the pass's drawing, if the toolkit has not made it yet
+        }
+        if (passDone >= 0 && win->GetDrawCount() > passDone) {
+            out.lastDrawing = wallNow() - start;
+            return true;
+        }
+        return wallNow() - start > 60; // never hang the run
+    });
+    const double cpuStart = bench::cpuNow();
+    start = wallNow();
+    stall.begin();
     wxGLGridEvent event(grid->GetId(), wxEVT_GLGRID_LABEL_LEFT_CLICK, grid, -1, col, 10, 5, true,
                         false, false);
     grid->GetEventHandler()->ProcessEvent(event);
-    for (;;) {
-        const long draws = win->GetDrawCount();
-        if (out.firstPicture == 0 && draws > before) out.firstPicture = bench::cpuNow() - start;
-        if (passDone < 0 && !data->IsOptimizePending()) passDone = draws;
-        if (passDone >= 0 && draws > passDone && draws > before) break;
-        if (bench::cpuNow() - start > 60) break; // never hang the run
-        wxYield();
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-    }
-    out.lastDrawing = bench::cpuNow() - start;
+    until.Start(2);
+    loop.Run();
+    until.Stop();
+    stall.end();
+    if (out.lastDrawing == 0) out.lastDrawing = wallNow() - start;
+    out.processor = bench::cpuNow() - cpuStart;
+    out.longestStallMs = stall.longestMs();
     return out;
 }
 
@@ -205,10 +281,12 @@ int main(int argc, char** argv) {
         smallView->Show();
         pump();
         smallView->OnSelectionDropped(0, 0, small, nullptr);
+        settle(smallView);
         auto* largeView = new TableFrame(frame);
         largeView->Show();
         pump();
         largeView->OnSelectionDropped(0, 0, full, nullptr);
+        settle(largeView);
         std::vector<double> smallFit, largeFit, first, again;
         for (int round = 0; round < kRounds; ++round) {
             smallView->Activate();
@@ -243,7 +321,7 @@ int main(int argc, char** argv) {
         const std::vector<std::string>& names = largeView->GetTableData()->GetColumnNames();
         const int close =
             static_cast<int>(std::find(names.begin(), names.end(), "close") - names.begin());
-        std::vector<double> firstPicture, lastDrawing, sqlFloor;
+        std::vector<double> firstPicture, lastDrawing, sqlFloor, stalls, processor, sqlProcessor;
         std::vector<int> sqlRows;
         for (int round = 0; round < 3; ++round) {
             largeView->Activate();
@@ -251,7 +329,11 @@ int main(int argc, char** argv) {
             const ClickTimes t = clickLabel(largeView, close);
             firstPicture.push_back(t.firstPicture);
             lastDrawing.push_back(t.lastDrawing);
-            sqlFloor.push_back(orderBy(db->connection(), "close", sqlRows));
+            stalls.push_back(t.longestStallMs);
+            processor.push_back(t.processor);
+            const double cpu0 = bench::cpuNow();
+            sqlFloor.push_back(orderByWall(db->connection(), "close", sqlRows));
+            sqlProcessor.push_back(bench::cpuNow() - cpu0);
             clickLabel(largeView, close);
             clickLabel(largeView, close);
         }
@@ -261,11 +343,19 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < lastDrawing.size(); ++i)
             std::printf(" %.0f/%.0f/%.0f", firstPicture[i] * 1e3, lastDrawing[i] * 1e3,
                         sqlFloor[i] * 1e3);
-        std::printf("  (first picture / last drawing / ORDER BY)\n");
+        std::printf("  (first picture / last drawing / ORDER BY, wall time)\n");
+        std::printf(
+            "  processor time of the whole click (all threads) %.0f ms, of ORDER BY %.0f ms;"
+            " load average when done: %s\n",
+            median(processor) * 1e3, median(sqlProcessor) * 1e3, loadAverage().c_str());
         figure("table view label click with the optimizing pass vs ORDER BY", last * 1e3, sql * 1e3,
                "ms", "<= 2", true, last <= 2 * sql);
         figure("table view label click, first picture (sorted rows, before the pass) vs ORDER BY",
                firstPic * 1e3, sql * 1e3, "ms", "<= 1", true, firstPic <= sql);
+        const double stall = *std::max_element(stalls.begin(), stalls.end());
+        figure("longest event-loop stall while sorting a table-view column with the optimizing "
+               "pass",
+               stall, 0, "ms", "<= 100 ms", true, stall <= 100);
         frame->Close(true);
         pump();
     }

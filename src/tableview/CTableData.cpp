@@ -1,13 +1,15 @@
 #include "CTableData.h"
 
-#include "CsmClusterAlgorithm_Attr.h"
 #include "CsmSelection.h"
+#include "SqlDatabase.h"
+#include "SqlTable.h"
 #include "StatusLog.h"
-#include "TreeLevelIterator.h"
+#include "TableJobs.h"
 #include "TreeNode.h"
 #include "wxGLGrid.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -23,19 +25,33 @@ size_t nodeBytes(const TreeNode* node) {
 
 } // namespace
 
-CTableData::~CTableData() = default;
+namespace {
+
+const std::shared_ptr<const std::vector<int>>& noRows() {
+    static const std::shared_ptr<const std::vector<int>> none =
+        std::make_shared<const std::vector<int>>();
+    return none;
+}
+
+} // namespace
+
+CTableData::CTableData() : m_order(noRows()) {}
+
+CTableData::~CTableData() {
+    stopWork();
+}
 
 bool CTableData::IsEmptyCell(int, int) {
     return true;
 }
 
 const AttrValue* CTableData::GetAttrValuePtr(int row, int col) const {
-    if (!m_selection || row < 0 || col < 0 || row >= static_cast<int>(m_rowTuples.size()) ||
+    if (!m_selection || row < 0 || col < 0 || row >= static_cast<int>(m_order->size()) ||
         col >= static_cast<int>(m_columnIndex.size()))
         return nullptr;
     const int index = m_columnIndex[static_cast<size_t>(col)];
     if (index < 0) return nullptr;
-    const AttrValue* values = m_selection->cachedRow(m_rowTuples[static_cast<size_t>(row)]);
+    const AttrValue* values = m_selection->cachedRow((*m_order)[static_cast<size_t>(row)]);
     return values ? values + index : nullptr;
 }
 
@@ -58,7 +74,7 @@ std::string CTableData::GetColLabelValue(int col) {
 
 void CTableData::Clear() {
     pictureChanged();
-    m_rowTuples.clear();
+    m_order = noRows();
     m_columnNames.clear();
     m_columnIndex.clear();
     if (m_numRows > 0) DeleteRows(0, static_cast<size_t>(m_numRows));
@@ -114,8 +130,7 @@ bool CTableData::DeleteCols(size_t, size_t numCols) {
 
 // The grid's cell window keeps its last picture; every change of the rows,
 // their order or the clusters must make it draw anew, even when a paint
-// comes in between (the optimizing pass's progress dialog lets the window
-// system paint while it runs).
+// comes in between (the window keeps painting while work runs).
 void CTableData::pictureChanged() {
     if (wxGLGrid* grid = GetView()) grid->PictureChanged();
 }
@@ -124,16 +139,17 @@ void CTableData::dropEntries() {
     m_sortLevels.clear();
     m_valueClusters.clear();
     m_codes.clear();
-    m_codesTried.clear();
-    m_pendingColumn = -1;
+    m_passPending = false;
 }
 
 void CTableData::SetTreeData(TreeData* tree) {
+    stopWork();
     pictureChanged();
     if (m_tree) {
         Clear();
         m_tree = nullptr;
         m_selection = nullptr;
+        m_table = nullptr;
         dropEntries();
     }
     CsmSelection* source = tree && tree->getRoot() ? tree->getRoot()->selection() : nullptr;
@@ -145,16 +161,19 @@ void CTableData::SetTreeData(TreeData* tree) {
     copy->copyTuples(*source);
     m_tree = ::Ref<TreeData>(new TreeData(copy.get()));
     m_selection = copy.get();
+    SqlDatabase* db = m_selection->database();
+    m_table = db ? db->tableHandle(m_selection->tableName()) : nullptr;
 
     m_columnNames = m_selection->columnNames();
     m_columnIndex.clear();
     for (const std::string& name : m_columnNames)
         m_columnIndex.push_back(m_selection->columnIndex(name));
     const int n = m_selection->size();
-    m_rowTuples.clear();
-    m_rowTuples.reserve(static_cast<size_t>(n));
+    auto order = std::make_shared<std::vector<int>>();
+    order->reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        m_rowTuples.push_back(m_selection->tupleAt(i));
+        order->push_back(m_selection->tupleAt(i));
+    m_order = order;
     if (n > 0) AppendRows(static_cast<size_t>(n));
     if (!m_columnNames.empty()) AppendCols(m_columnNames.size());
     if (!GetView()) { // keep the shape for a table used without a grid
@@ -176,129 +195,148 @@ ColumnClusterEntry CTableData::GetClusterEntry(int col) const {
     return vt == m_valueClusters.end() ? ColumnClusterEntry() : vt->second;
 }
 
-void CTableData::ToggleSortColumn(int col, bool add, bool deferPass) {
-    pictureChanged();
-    if (!m_tree || col < 0 || col >= static_cast<int>(m_columnNames.size())) return;
-    const std::string& column = m_columnNames[static_cast<size_t>(col)];
+std::unique_ptr<TableSortJob>
+CTableData::makeSortJob(int col, bool add, std::map<int, ColumnClusterEntry>& keptLevels) {
+    if (!m_tree || !m_selection || col < 0 || col >= static_cast<int>(m_columnNames.size()))
+        return nullptr;
     const ColumnClusterEntry entry = GetSortEntry(col);
     const int order = entry.order == 0 ? 1 : entry.order == 1 ? 2 : entry.order == 2 ? 0 : 1;
-
-    int depth = 0;
-    if (add) {
-        if (entry.level == -1) {
-            m_tree->truncate(static_cast<int>(m_sortLevels.size()) + 1);
-        } else {
-            for (auto it = m_sortLevels.begin(); it != m_sortLevels.end();)
-                it = it->second.level >= entry.level ? m_sortLevels.erase(it) : std::next(it);
-            m_tree->truncate(entry.level);
-        }
+    keptLevels.clear();
+    if (add)
         for (const auto& kv : m_sortLevels)
-            depth = std::max(depth, kv.second.level);
-    } else {
-        m_sortLevels.clear();
-        m_tree->truncate(1);
-    }
+            if (entry.level == -1 || kv.second.level < entry.level) keptLevels.insert(kv);
+    std::vector<std::pair<int, int>> byLevel; // (level, column)
+    for (const auto& kv : keptLevels)
+        byLevel.emplace_back(kv.second.level, kv.first);
+    std::sort(byLevel.begin(), byLevel.end());
 
-    // Sort each group of the remaining levels by the column; the rows stay
-    // grouped by the outer levels.
-    size_t pos = 0;
-    bool rowsMoved = false;
-    TreeLevelIterator groups(m_tree->getRoot(), depth);
-    while (TreeNode* node = groups.next()) {
-        CsmSelection* selection = node->selection();
-        if (!selection) continue;
-        selection->sortBy(column, order);
-        const int n = selection->size();
-        for (int i = 0; i < n && pos < m_rowTuples.size(); ++i) {
-            const int tuple = selection->tupleAt(i);
-            rowsMoved = rowsMoved || m_rowTuples[pos] != tuple;
-            m_rowTuples[pos++] = tuple;
-        }
+    auto job = std::make_unique<TableSortJob>();
+    job->rows = ::Ref<CsmSelection>(new CsmSelection(*m_selection));
+    job->rows->copyTuples(*m_selection);
+    for (const auto& lc : byLevel) {
+        const ColumnClusterEntry& kept = keptLevels[lc.second];
+        job->levels.emplace_back(m_columnNames[static_cast<size_t>(lc.second)], kept.order);
     }
+    job->levels.emplace_back(m_columnNames[static_cast<size_t>(col)], order);
+    job->oldOrder = m_order;
+    return job;
+}
 
-    if (order != 0) {
-        ::Ref<CsmClusterAlgorithm_Attr> algorithm(new CsmClusterAlgorithm_Attr(0, 7, column));
-        m_tree->applyAlgorithm(algorithm.get());
+void CTableData::installSort(TableSortJob& job, std::map<int, ColumnClusterEntry> keptLevels) {
+    pictureChanged();
+    m_tree = job.tree;
+    m_selection = m_tree && m_tree->getRoot() ? m_tree->getRoot()->selection() : nullptr;
+    m_order = job.order ? std::shared_ptr<const std::vector<int>>(job.order) : noRows();
+    m_sortLevels = std::move(keptLevels);
+    if (job.cushions) {
+        // The clicked column's index: the last level's name.
+        const std::string& column = job.levels.back().first;
+        const int col = static_cast<int>(
+            std::find(m_columnNames.begin(), m_columnNames.end(), column) - m_columnNames.begin());
         ColumnClusterEntry sorted;
         sorted.level = static_cast<int>(m_sortLevels.size()) + 1;
-        sorted.order = order;
-        sorted.cushions = std::make_shared<CushionTree>();
-        sorted.cushions->BuildFromNodes(m_tree->getRoot(), sorted.level, column);
-        sorted.cushions->MergeTo(1);
+        sorted.order = job.levels.back().second;
+        sorted.cushions = job.cushions;
         m_sortLevels[col] = sorted;
     }
     // The tuple nodes are made only for a tree handed to another view (see
-    // TableFrame::GetDragData): the grid draws from m_rowTuples, and a node per
-    // tuple would cost far more than the rows themselves.
-    if (!deferPass) {
-        runOptimizeAgain(!rowsMoved);
-        return;
-    }
-    // The sorted rows are shown first; the pass follows column by column.
+    // TableFrame::GetDragData): the grid draws from the row order, and a node
+    // per tuple would cost far more than the rows themselves.
+    runOptimizeAgain(!job.rowsMoved);
+}
+
+void CTableData::ToggleSortColumn(int col, bool add) {
     pictureChanged();
-    if (rowsMoved) m_valueClusters.clear();
-    for (const auto& kv : m_sortLevels) // a sorted column is drawn from its sort tree
-        m_valueClusters.erase(kv.first);
-    m_pendingColumn = -1;
-    if (!m_optimizeWanted) {
-        m_valueClusters.clear();
+    if (m_background) {
+        if (!m_tree || col < 0 || col >= static_cast<int>(m_columnNames.size())) return;
+        if (IsWorking()) {
+            // A sort is short: the click waits for it. A pass is dropped, as
+            // the new order outdates it.
+            m_clicks.emplace_back(col, add);
+            if (!m_workIsSort) m_work->cancel();
+            return;
+        }
+        startSort(col, add);
         return;
     }
-    m_pendingColumn = 0;
+    std::map<int, ColumnClusterEntry> kept;
+    std::unique_ptr<TableSortJob> job = makeSortJob(col, add, kept);
+    if (!job) return;
+    job->Run(nullptr);
+    installSort(*job, std::move(kept));
 }
 
 void CTableData::runOptimizeAgain(bool rowsInPlace) {
     pictureChanged();
-    m_pendingColumn = -1; // the pass below does every column
     // A value clustering depends on the rows' order only (the values and the
     // tuples do not change here): while no row moved, it still holds.
     if (!rowsInPlace) m_valueClusters.clear();
+    for (const auto& kv : m_sortLevels) // a sorted column is drawn from its sort tree
+        m_valueClusters.erase(kv.first);
+    m_passPending = false;
     if (!m_optimizeWanted || !m_selection) {
         m_valueClusters.clear();
         return;
     }
-    optimizeColumns();
-}
-
-bool CTableData::OptimizeNextColumn() {
-    if (m_pendingColumn < 0) return false;
-    const int count = static_cast<int>(m_columnNames.size());
-    if (!m_optimizeWanted || !m_selection) m_pendingColumn = count;
-    // Columns with nothing to do (sorted, or still clustered for this order)
-    // cost no call of their own.
-    while (m_pendingColumn < count &&
-           (m_sortLevels.count(m_pendingColumn) || m_valueClusters.count(m_pendingColumn)))
-        ++m_pendingColumn;
-    if (m_pendingColumn < count) {
-        const int c = m_pendingColumn++;
-        statusLog("Optimizing column %d of %d...", c, count);
-        clusterColumn(c);
-        pictureChanged();
+    if (m_background) {
+        m_passPending = true;
+        return;
     }
-    while (m_pendingColumn < count &&
-           (m_sortLevels.count(m_pendingColumn) || m_valueClusters.count(m_pendingColumn)))
-        ++m_pendingColumn;
-    if (m_pendingColumn < count) return true;
-    m_pendingColumn = -1;
-    statusLog("%s", "");
-    pictureChanged();
-    return false;
+    optimizeColumns();
 }
 
 void CTableData::SetOptimized(bool on) {
     pictureChanged();
     if (on == m_optimizeWanted) return;
+    if (m_work && m_work->running() && !m_workIsSort) stopWork();
     m_optimizeWanted = on;
     m_valueClusters.clear();
-    m_pendingColumn = -1;
+    m_passPending = false;
     if (!on || !m_selection) return;
+    if (m_background) {
+        m_passPending = true;
+        if (!IsWorking()) StartPendingPass();
+        return;
+    }
     optimizeColumns();
 }
 
+std::unique_ptr<TablePassJob> CTableData::makePassJob() {
+    auto job = std::make_unique<TablePassJob>();
+    for (int c = 0; c < static_cast<int>(m_columnNames.size()); ++c)
+        if (!m_sortLevels.count(c) && !m_valueClusters.count(c)) job->columns.push_back(c);
+    if (job->columns.empty()) return nullptr;
+    job->order = m_order;
+    job->names = m_columnNames;
+    m_codes.resize(m_columnNames.size());
+    job->codes = m_codes;
+    if (job->NeedsRows()) {
+        job->rows = ::Ref<CsmSelection>(new CsmSelection(*m_selection));
+        job->rows->copyTuples(*m_selection);
+    }
+    return job;
+}
+
+void CTableData::installPass(TablePassJob& job, bool completed) {
+    // Codes do not depend on the order: those made are kept even when the
+    // pass stopped.
+    if (job.codes.size() == m_codes.size()) m_codes = job.codes;
+    if (!completed) return;
+    pictureChanged();
+    for (size_t i = 0; i < job.columns.size(); ++i) {
+        if (!job.trees[i]) continue;
+        ColumnClusterEntry entry;
+        entry.level = 0;
+        entry.order = 0;
+        entry.cushions = job.trees[i];
+        m_valueClusters[job.columns[i]] = entry;
+    }
+}
+
 void CTableData::optimizeColumns() {
-    // The progress dialog lets paints through while the pass runs.
     pictureChanged();
     const int count = static_cast<int>(m_columnNames.size());
+    m_codes.resize(m_columnNames.size());
     for (int c = 0; c < count; ++c) {
         statusLog("Optimizing column %d of %d...", c, count);
         if (m_progress && !m_progress->report(c, count)) {
@@ -312,38 +350,134 @@ void CTableData::optimizeColumns() {
             m_valueClusters.erase(c);
             continue;
         }
-        clusterColumn(c);
+        if (m_valueClusters.count(c)) continue; // made for this order
+        TablePassJob job;
+        job.order = m_order;
+        job.names = m_columnNames;
+        job.columns = {c};
+        job.codes = m_codes;
+        job.rows = m_selection; // this thread reads the rows anyway
+        job.Run(nullptr);
+        installPass(job, true);
     }
     if (m_progress) m_progress->report(count, count);
     statusLog("%s", "");
     pictureChanged();
 }
 
-void CTableData::clusterColumn(int c) {
-    if (m_sortLevels.count(c) || m_valueClusters.count(c)) return; // none, or made for this order
-    const size_t k = static_cast<size_t>(c);
-    if (m_codes.size() != m_columnNames.size()) {
-        m_codes.assign(m_columnNames.size(), ColumnCodes());
-        m_codesTried.assign(m_columnNames.size(), 0);
+// ---- background work ----
+
+void CTableData::SetBackground(bool on, std::function<void(WorkEvent)> listener) {
+    if (!on) stopWork();
+    m_background = on;
+    m_listener = std::move(listener);
+}
+
+void CTableData::notify(WorkEvent event) {
+    if (m_listener) m_listener(event);
+}
+
+const WorkProgress& CTableData::GetWorkProgress() const {
+    static const WorkProgress none;
+    return m_work ? m_work->progress() : none;
+}
+
+std::function<void(WorkProgress&)>& CTableData::WorkGate() {
+    static std::function<void(WorkProgress&)> gate;
+    return gate;
+}
+
+bool CTableData::IsTableBusy() const {
+    return m_table && m_table->busy();
+}
+
+void CTableData::CancelWork() {
+    m_clicks.clear();
+    if (m_work) m_work->cancel();
+}
+
+void CTableData::stopWork() {
+    m_clicks.clear();
+    // The owner's end cancels the work and waits for its thread; its end is
+    // then never installed.
+    m_work.reset();
+}
+
+void CTableData::startSort(int col, bool add) {
+    auto kept = std::make_shared<std::map<int, ColumnClusterEntry>>();
+    std::shared_ptr<TableSortJob> job(makeSortJob(col, add, *kept).release());
+    if (!job) return;
+    // Busy from here: the GUI thread reads none of the table's rows until
+    // the hold goes with the work.
+    auto hold = std::make_shared<TableWork>(m_table);
+    if (!m_work) m_work = std::make_unique<BackgroundWork>();
+    const std::string step = "Sorting by " + job->levels.back().first + "...";
+    m_workIsSort = true;
+    m_passPending = false;
+    m_work->start(
+        [job, hold, step, gate = WorkGate()](WorkProgress& progress) {
+            progress.setStep(step);
+            if (gate) gate(progress);
+            if (!hold->enter([&] { return progress.cancelled(); })) return;
+            if (!job->Run(&progress)) progress.cancel();
+        },
+        [this, job, kept](bool completed) {
+            if (completed) installSort(*job, std::move(*kept));
+            notify(completed ? WorkEvent::SortInstalled : WorkEvent::WorkDropped);
+            // Clicks made meanwhile apply in turn; the pass waits for the
+            // last one.
+            if (!m_clicks.empty()) {
+                const std::pair<int, bool> click = m_clicks.front();
+                m_clicks.pop_front();
+                startSort(click.first, click.second);
+            }
+        });
+    notify(WorkEvent::WorkStarted);
+}
+
+void CTableData::StartPendingPass() {
+    if (!m_background || !m_passPending || IsWorking()) return;
+    m_passPending = false;
+    startPass();
+}
+
+void CTableData::startPass() {
+    std::shared_ptr<TablePassJob> job(makePassJob().release());
+    if (!job) {
+        notify(WorkEvent::PassInstalled);
+        return;
     }
-    if (!m_codesTried[k]) {
-        m_codesTried[k] = 1;
-        m_codes[k].Build(m_selection, m_rowTuples, m_columnNames[k]);
-    }
-    ColumnClusterEntry entry;
-    entry.level = 0;
-    entry.order = 0;
-    entry.cushions = std::make_shared<CushionTree>();
-    if (m_codes[k].IsValid())
-        entry.cushions->BuildFromCodes(m_codes[k], m_rowTuples);
-    else
-        entry.cushions->BuildFromRows(m_selection, m_rowTuples, m_columnNames[k]);
-    entry.cushions->MergeTo(1);
-    m_valueClusters[c] = entry;
+    job->threads = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
+    // Only a pass that reads rows (codes still to make) holds the table; one
+    // over coded columns leaves the rows drawable.
+    std::shared_ptr<TableWork> hold;
+    if (job->NeedsRows()) hold = std::make_shared<TableWork>(m_table);
+    if (!m_work) m_work = std::make_unique<BackgroundWork>();
+    m_workIsSort = false;
+    const int count = static_cast<int>(m_columnNames.size());
+    const int columns = static_cast<int>(job->columns.size());
+    m_work->start(
+        [job, hold, count, columns, gate = WorkGate()](WorkProgress& progress) {
+            progress.setStep("Optimizing " + std::to_string(columns) + " of " +
+                             std::to_string(count) + " columns...");
+            if (gate) gate(progress);
+            if (hold && !hold->enter([&] { return progress.cancelled(); })) return;
+            if (!job->Run(&progress)) progress.cancel();
+        },
+        [this, job](bool completed) {
+            installPass(*job, completed);
+            notify(completed ? WorkEvent::PassInstalled : WorkEvent::WorkDropped);
+            if (!m_clicks.empty()) { // a click cancelled the pass
+                const std::pair<int, bool> click = m_clicks.front();
+                m_clicks.pop_front();
+                startSort(click.first, click.second);
+            }
+        });
+    notify(WorkEvent::WorkStarted);
 }
 
 size_t CTableData::memoryBytes() const {
-    size_t bytes = m_rowTuples.capacity() * sizeof(int);
+    size_t bytes = m_order->capacity() * sizeof(int);
     for (const std::string& name : m_columnNames)
         bytes += sizeof(std::string) + name.capacity();
     if (m_tree) bytes += nodeBytes(m_tree->getRoot());
@@ -351,7 +485,7 @@ size_t CTableData::memoryBytes() const {
         if (kv.second.cushions) bytes += sizeof(CushionTree) + kv.second.cushions->memoryBytes();
     for (const auto& kv : m_valueClusters)
         if (kv.second.cushions) bytes += sizeof(CushionTree) + kv.second.cushions->memoryBytes();
-    for (const ColumnCodes& codes : m_codes)
-        bytes += sizeof(ColumnCodes) + codes.memoryBytes();
+    for (const std::shared_ptr<const ColumnCodes>& codes : m_codes)
+        if (codes) bytes += sizeof(ColumnCodes) + codes->memoryBytes();
     return bytes;
 }

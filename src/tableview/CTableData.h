@@ -8,13 +8,33 @@
 // tree, so the pass leaves it out; a click that moves no row keeps the
 // clusterings made for that order.
 //
-// A label click can leave the pass pending (ToggleSortColumn's deferPass):
-// the sorted rows are then shown at once, drawn row by row in the columns not
-// yet clustered, and OptimizeNextColumn clusters one column a call (the table
-// view calls it from its idle events). The clusterings are made from column
-// codes kept per table (ColumnCodes): the values, their equality and their
-// place in the column's range do not depend on the rows' order, so a new
-// order only walks the rows once per column before merging.
+// Where the work runs. Without background work (the default: tests, batch
+// use) every call does its work before it returns. With SetBackground on (a
+// table view on screen) the label click's sort and the optimizing pass run
+// on a worker thread (BackgroundWork), each as a job (TableSortJob,
+// TablePassJob) that owns everything it reads and writes until it ends:
+// - the sort works on a private copy of the rows' selection, builds a new
+//   private tree (the outer sort levels made again, then the new one), a new
+//   row order and the new level's sort tree; the view's tree, order and
+//   clusterings are not touched until the job's end reaches the GUI thread,
+//   which puts the new ones in place (a cancelled sort changes nothing);
+// - the pass reads the row order (shared, never changed once made: a new
+//   order is a new vector) and the column codes (shared, immutable once
+//   built), builds the codes a column lacks on a private copy of the
+//   selection, and builds new cushion trees; the GUI thread puts them in
+//   place at the end (a cancelled pass adds no clustering).
+// Reading the table's rows (a sort, building codes) holds the table
+// (TableWork, SqlTable::busy): the view then draws no cell and refuses
+// commands that read rows. A pass whose columns are all coded reads no row,
+// so the sorted rows stay drawable while their clusters are made.
+// A click while a sort runs waits for it and then applies; a click while a
+// pass runs cancels the pass first. New data, a closed file or the table
+// going away cancel the work and wait for its thread.
+//
+// The clusterings are made from column codes kept per table (ColumnCodes):
+// the values, their equality and their place in the column's range do not
+// depend on the rows' order, so a new order only walks the rows once per
+// column before merging.
 //
 // The table keeps its own tree: a dropped hierarchy is shown through a
 // private tree built from a copy of its root selection's tuples, so sorting
@@ -22,6 +42,7 @@
 // re-clusters a tree another view shows.
 
 #include "AttrValue.h"
+#include "BackgroundWork.h"
 #include "ColumnCodes.h"
 #include "CushionTree.h"
 #include "Progress.h"
@@ -29,6 +50,7 @@
 #include "TreeData.h"
 #include "wxGLGridTableBase.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +58,9 @@
 #include <vector>
 
 class CsmSelection;
+class SqlTable;
+struct TableSortJob;
+struct TablePassJob;
 
 /// The clustering of one column: the sort level it stands for and its tree.
 struct ColumnClusterEntry {
@@ -44,13 +69,14 @@ struct ColumnClusterEntry {
     int level = -1;
     /// 1 ascending, 2 descending (m_sortLevels); 0 otherwise.
     int order = 0;
-    /// The column's clustering (owned), or null.
-    std::shared_ptr<CushionTree> cushions;
+    /// The column's clustering (shared, never changed once made), or null.
+    std::shared_ptr<const CushionTree> cushions;
 };
 
 class CTableData : public wxGLGridTableBase {
 public:
-    CTableData() = default;
+    CTableData();
+    /// Cancels running work and waits for its thread.
     ~CTableData() override;
 
     // ---- table ----
@@ -66,7 +92,8 @@ public:
     void SetValue(int row, int col, const std::string& value) override;
     /// The column's name ("" outside the table).
     std::string GetColLabelValue(int col) override;
-    /// Empties m_rowTuples and m_columnNames and deletes every row and column.
+    /// Empties the row order and the column names and deletes every row and
+    /// column.
     void Clear() override;
     /// Shape changes: adjust the counts and tell the grid; false (nothing
     /// changes) without a grid.
@@ -88,37 +115,74 @@ public:
     /// Shows the tuples of tree's root selection (null: shows nothing). The
     /// table works on a private tree over a copy of those tuples; tree
     /// itself is neither kept nor changed. Sort levels and value clusterings
-    /// are dropped; the optimizing pass runs again when it is on.
+    /// are dropped; the optimizing pass runs again when it is on (with
+    /// background work: pending, see StartPendingPass). Any running work is
+    /// cancelled first.
     void SetTreeData(TreeData* tree);
     /// A label click on column col: cycles its order ascending, descending,
     /// none. add (Shift held) keeps the other sort levels as outer groups
     /// (clicking a column already in the stack drops it and every level
     /// under it first); a plain click drops every other level. Columns
-    /// outside the table are ignored. With deferPass the optimizing pass
-    /// that follows is only made pending (IsOptimizePending): the value
-    /// clusterings a row move outdates are dropped at once, and
-    /// OptimizeNextColumn makes them again.
-    void ToggleSortColumn(int col, bool add, bool deferPass = false);
-    /// True while a deferred optimizing pass has columns left to cluster.
-    bool IsOptimizePending() const { return m_pendingColumn >= 0; }
-    /// Clusters the next column the pending pass has left (posting "Optimizing
-    /// column %d of %d..." on the status line, without the progress callback,
-    /// which may open a modal dialog); returns whether columns remain. At the
-    /// end the status line is cleared and the grid told that the picture
-    /// changed. Does nothing and returns false when no pass is pending.
-    bool OptimizeNextColumn();
-    /// Switches the optimizing pass on (computing it now for every column
-    /// that is not sorted) or off (dropping the value clusterings). Switching
-    /// to the current state does nothing.
+    /// outside the table are ignored. Then the optimizing pass runs again
+    /// (keeping the clusterings when no row moved). With background work the
+    /// sort starts on a worker and this returns at once: the new order shows
+    /// when the sort's end reaches the GUI thread (WorkListener
+    /// SortInstalled), and the pass starts from StartPendingPass.
+    void ToggleSortColumn(int col, bool add);
+    /// Switches the optimizing pass on (computing it for every column that is
+    /// not sorted) or off (dropping the value clusterings). Switching to the
+    /// current state does nothing. With background work the pass waits for
+    /// StartPendingPass.
     void SetOptimized(bool on);
     bool GetOptimized() const { return m_optimizeWanted; }
-    /// Who watches the optimizing passes (not owned; null: nobody, the status
-    /// line still shows "Optimizing column %d of %d..."). A pass reports
-    /// report(c, count) before column c is clustered and report(count, count)
-    /// at the end; a report answering false cancels the pass: the columns not
-    /// yet clustered keep no entry and are drawn row by row. The watcher
-    /// must outlive the table or be unset first.
+    /// Who watches the optimizing passes made without background work (not
+    /// owned; null: nobody, the status line still shows "Optimizing column
+    /// %d of %d..."). A pass reports report(c, count) before column c is
+    /// clustered and report(count, count) at the end; a report answering
+    /// false cancels the pass: the columns not yet clustered keep no entry
+    /// and are drawn row by row. The watcher must outlive the table or be
+    /// unset first.
     void SetOptimizeProgress(Progress* progress) { m_progress = progress; }
+
+    // ---- background work ----
+
+    /// What the GUI thread is told about background work.
+    enum class WorkEvent {
+        /// A sort ended and its rows are in place (the picture changed).
+        SortInstalled,
+        /// A pass ended and its clusterings are in place.
+        PassInstalled,
+        /// Work ended without a result (cancelled or failed); nothing changed.
+        WorkDropped,
+        /// Work started (a sort or a pass).
+        WorkStarted,
+    };
+    /// Turns background work on (listener called on the GUI thread for each
+    /// event; may be empty) or off (cancelling any work and waiting for it).
+    void SetBackground(bool on, std::function<void(WorkEvent)> listener = {});
+    bool IsBackground() const { return m_background; }
+    /// Starts the optimizing pass a change left waiting (background work
+    /// only; the view calls it once the new rows are on screen). Nothing
+    /// when none waits or work runs.
+    void StartPendingPass();
+    /// True while a pass waits for StartPendingPass.
+    bool IsPassPending() const { return m_passPending; }
+    /// True while background work runs or clicks wait for it.
+    bool IsWorking() const { return (m_work && m_work->running()) || !m_clicks.empty(); }
+    /// True while the running work is a sort (false for a pass or none).
+    bool IsSorting() const { return IsWorking() && m_workIsSort; }
+    /// Asks the running work to stop and drops the clicks waiting for it:
+    /// the view stays as it was before that work (GUI thread).
+    void CancelWork();
+    /// The running (or last) work's progress: its step text and counts.
+    const WorkProgress& GetWorkProgress() const;
+    /// Whether work on a worker thread holds the shown table (this view's or
+    /// another's): the GUI thread must not read its rows meanwhile.
+    bool IsTableBusy() const;
+    /// Runs on the worker before each sort or pass, which waits for it to
+    /// return (it should return soon once the progress is cancelled). Taken
+    /// when the work starts; empty normally. Tests hold work back with it.
+    static std::function<void(WorkProgress&)>& WorkGate();
 
     /// The sort entry of col, or the empty entry.
     ColumnClusterEntry GetSortEntry(int col) const;
@@ -133,7 +197,7 @@ public:
     /// it); null without data.
     CsmSelection* GetTableSelection() const { return m_selection; }
     /// Tuple identifier (rowid) of each grid row, in display order.
-    const std::vector<int>& GetRowTuples() const { return m_rowTuples; }
+    const std::vector<int>& GetRowTuples() const { return *m_order; }
     const std::vector<std::string>& GetColumnNames() const { return m_columnNames; }
     /// Heap bytes the table holds of its own: row order, private tree
     /// selections and nodes of the sort levels, clusterings (not the
@@ -143,32 +207,55 @@ public:
 private:
     /// The optimizing pass after the rows changed: the value clusterings are
     /// made again, except those still valid when rowsInPlace (no row moved).
+    /// With background work it is left pending instead.
     void runOptimizeAgain(bool rowsInPlace = false);
-    /// Makes the value clustering of every column that has none and is not
-    /// sorted, with progress, until cancelled.
+    /// The sort job of a click on col (add: Shift held) from the current
+    /// levels; also gives the sort levels the click keeps. Null for a column
+    /// outside the table.
+    std::unique_ptr<TableSortJob> makeSortJob(int col, bool add,
+                                              std::map<int, ColumnClusterEntry>& keptLevels);
+    void installSort(TableSortJob& job, std::map<int, ColumnClusterEntry> keptLevels);
+    /// The pass job over every column that is not sorted and has no
+    /// clustering; null when there is nothing to do.
+    std::unique_ptr<TablePassJob> makePassJob();
+    void installPass(TablePassJob& job, bool completed);
+    /// Runs the optimizing pass here, reporting to m_progress.
     void optimizeColumns();
-    /// Makes column c's value clustering unless it is sorted (then it has
-    /// none) or already has one.
-    void clusterColumn(int c);
+    void startSort(int col, bool add);
+    void startPass();
+    /// Cancels the running work and waits for its thread (its end is never
+    /// installed); clicks waiting are dropped.
+    void stopWork();
+    void notify(WorkEvent event);
     void dropEntries();
     void pictureChanged();
 
     int m_numRows = 0;
     int m_numCols = 0;
     CsmSelection* m_selection = nullptr; // root selection of m_tree
+    SqlTable* m_table = nullptr;         // m_selection's table
     ::Ref<TreeData> m_tree;
-    std::vector<int> m_rowTuples;
+    // The rows' tuple identifiers in display order; shared with a running
+    // pass, so a new order is always a new vector.
+    std::shared_ptr<const std::vector<int>> m_order;
     std::vector<std::string> m_columnNames;
     std::vector<int> m_columnIndex; // per grid column: index in the row cache
     std::map<int, ColumnClusterEntry> m_sortLevels;
     std::map<int, ColumnClusterEntry> m_valueClusters;
     bool m_optimizeWanted = true;
     Progress* m_progress = nullptr;
-    // Per grid column: its values coded once per table (empty until the
-    // first clustering of the column, or when the column cannot be coded;
-    // m_codesTried then says it was tried).
-    std::vector<ColumnCodes> m_codes;
-    std::vector<char> m_codesTried;
-    // The next column of a deferred pass, -1 when none is pending.
-    int m_pendingColumn = -1;
+    // Per grid column: its values coded once per table (null until the first
+    // clustering of the column; codes that are not valid say the column
+    // cannot be coded). Shared with a running pass, never changed once made.
+    std::vector<std::shared_ptr<const ColumnCodes>> m_codes;
+
+    bool m_background = false;
+    bool m_passPending = false;
+    bool m_workIsSort = false;
+    std::function<void(WorkEvent)> m_listener;
+    // Clicks made while a sort ran: (column, Shift held), applied in turn.
+    std::deque<std::pair<int, bool>> m_clicks;
+    // Last member: destroyed first, so its thread is gone before anything
+    // else of the table.
+    std::unique_ptr<BackgroundWork> m_work;
 };

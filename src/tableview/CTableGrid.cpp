@@ -77,6 +77,12 @@ CTableData* CTableGrid::GetTableData() const {
 
 void CTableGrid::DrawColumnCells(GLCellContext& context, int firstRow, int lastRow, int col) {
     CTableData* data = GetTableData();
+    // Work on a worker thread reads the table's rows: the cells stay blank
+    // until it ends (the frame then has them drawn again).
+    if (data && data->IsTableBusy()) {
+        if (m_frame) m_frame->NoteBlankCells();
+        return;
+    }
     const ColumnClusterEntry entry = data ? data->GetClusterEntry(col) : ColumnClusterEntry();
     if (entry.level == -1 || !entry.cushions || m_rowScale >= 1 || !GetGridRenderer()) {
         wxGLGrid::DrawColumnCells(context, firstRow, lastRow, col);
@@ -516,6 +522,7 @@ void CTableGrid::OnCellLeftClick(wxGLGridEvent& event) {
 void CTableGrid::OnLabelRightClick(wxGLGridEvent& event) {
     const int col = event.GetCol();
     if (!m_frame || col < 0 || col >= GetColumnCount()) return;
+    if (m_frame->IsTableBusy()) return; // its commands read the rows
     wxPoint at = m_frame->ClientToScreen(event.GetPosition());
     at -= GetGridWindow()->GetPosition();
     CTableGridColumnMenu::Open(m_frame, col, at);

@@ -174,7 +174,7 @@ private:
     ::Ref<TreeData> m_rangeSelection;
     const CushionCluster* m_pickedCluster = nullptr;
     int m_pickedColumn = -1;
-    std::shared_ptr<CushionTree> m_pickedTree; // keeps m_pickedCluster alive
+    std::shared_ptr<const CushionTree> m_pickedTree; // keeps m_pickedCluster alive
     float m_cushionColouring = 0.0f;
     CushionImageParameters m_cushion;
     bool m_cushionImageValid = false;

@@ -15,11 +15,12 @@
 #include "TreeNode.h"
 #include "ViewRows.h"
 #include "wxDnDButton.h"
+#include "wxGLGridColLabelWindow.h"
 #include "wxGLGridWindow.h"
 
 #include <wx/bmpbuttn.h>
+#include <wx/button.h>
 #include <wx/icon.h>
-#include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/utils.h>
@@ -29,7 +30,6 @@
 namespace {
 
 bool s_startFitted = false;
-int s_progressDialogRows = 100000;
 
 wxBitmap loadPng(const char* path) {
     wxBitmap bmp = loadAppBitmap(path);
@@ -47,6 +47,7 @@ wxBEGIN_EVENT_TABLE(TableFrameStatusBar, AppMDIStatusBar)
     EVT_BUTTON(TableFrame::ID_SHRINK, TableFrameStatusBar::OnShrink)
     EVT_BUTTON(TableFrame::ID_RESTORE, TableFrameStatusBar::OnRestore)
     EVT_COMMAND_SCROLL(TableFrame::ID_SLIDER, TableFrameStatusBar::OnSlider)
+    EVT_BUTTON(TableFrame::ID_CANCEL_WORK, TableFrameStatusBar::OnCancel)
 wxEND_EVENT_TABLE()
 
 TableFrameStatusBar::TableFrameStatusBar(TableFrame* frame)
@@ -68,11 +69,19 @@ TableFrameStatusBar::TableFrameStatusBar(TableFrame* frame)
     SetMinHeight(30);
     m_slider->SetSize(250, 28);
     button(TableFrame::ID_RESTORE, "bitmaps/arrowright.png");
+    m_cancel = new wxButton(this, TableFrame::ID_CANCEL_WORK, "Cancel", wxDefaultPosition,
+                            wxDefaultSize, wxBU_EXACTFIT);
+    addControl(m_cancel);
     updateWidths();
     enableControls(false);
 }
 
+void TableFrameStatusBar::OnCancel(wxCommandEvent&) {
+    m_frame->CancelWork();
+}
+
 void TableFrameStatusBar::OnSettings(wxCommandEvent&) {
+    if (m_frame->IsTableBusy()) return;
     CDlgSettings dialog(m_frame, wxID_ANY);
     dialog.SetUp(m_frame->GetRenderer(), m_frame->GetGrid(),
                  m_frame->GetTableData() ? m_frame->GetTableData()->GetTableSelection() : nullptr);
@@ -80,6 +89,7 @@ void TableFrameStatusBar::OnSettings(wxCommandEvent&) {
 }
 
 void TableFrameStatusBar::OnColumnFit(wxCommandEvent&) {
+    if (m_frame->IsTableBusy()) return; // sizing to the content reads every row
     m_frame->EndStartFit();
     m_frame->ToggleColumnFit();
 }
@@ -106,6 +116,7 @@ void TableFrameStatusBar::OnSlider(wxScrollEvent& event) {
 wxBEGIN_EVENT_TABLE(TableFrame, AppMDIChild)
     EVT_GLGRID_LABEL_LEFT_CLICK(TableFrame::OnLabelLeftClick)
     EVT_IDLE(TableFrame::OnIdle)
+    EVT_TIMER(wxID_ANY, TableFrame::OnWorkTimer)
 wxEND_EVENT_TABLE()
 
 TableFrame::TableFrame(AppMainFrame* parent, const wxPoint& pos, const wxSize& size)
@@ -122,7 +133,8 @@ TableFrame::TableFrame(AppMainFrame* parent, const wxPoint& pos, const wxSize& s
                             wxWANTS_CHARS, "panel");
     m_grid->SetMinSize(wxSize(100, 80));
     m_data = new CTableData;
-    m_data->SetOptimizeProgress(&m_optimizeProgress);
+    m_data->SetBackground(true, [this](CTableData::WorkEvent e) { OnWorkEvent(e); });
+    m_workTimer.SetOwner(this);
     m_grid->SetTable(m_data, true, wxGLGridSelectCells);
     m_grid->InitColumns();
     m_grid->SetColLabelSize(m_grid->GetDefaultRowSize() + 4);
@@ -146,45 +158,110 @@ TableFrame::TableFrame(AppMainFrame* parent, const wxPoint& pos, const wxSize& s
 }
 
 TableFrame::~TableFrame() {
-    if (m_data) m_data->SetOptimizeProgress(nullptr);
-    m_optimizeBusy.reset();
-    delete m_progress;
-    m_progress = nullptr;
+    m_workTimer.Stop();
+    // The work ends here, before the windows it reports to: its end is
+    // never delivered to a view that is going.
+    if (m_data) m_data->SetBackground(false);
 }
 
 void TableFrame::SetStartFitted(bool fitted) {
     s_startFitted = fitted;
 }
 
-void TableFrame::SetProgressDialogRows(int rows) {
-    s_progressDialogRows = rows;
+bool TableFrame::IsTableBusy() const {
+    return m_data && m_data->IsTableBusy();
 }
 
-bool TableFrame::OptimizeProgress(int column, int count) {
-    // The busy cursor covers the whole pass, whoever started it (a drop, a
-    // label click, the settings dialog).
-    if (column >= count)
-        m_optimizeBusy.reset();
-    else if (!m_optimizeBusy)
-        m_optimizeBusy = std::make_unique<wxBusyCursor>();
-    if (!m_data || m_data->GetNumberRows() < s_progressDialogRows) return true;
-    if (column >= count) { // the end of the pass
-        delete m_progress;
-        m_progress = nullptr;
-        return true;
+bool TableFrame::IsWorking() const {
+    return m_data && (m_data->IsWorking() || m_data->IsPassPending());
+}
+
+void TableFrame::CancelWork() {
+    if (!m_data || !m_data->IsWorking()) return;
+    m_data->CancelWork();
+    if (m_statusBar) m_statusBar->SetStatusText("Cancelling...", 0);
+}
+
+bool TableFrame::refuseWhileBusy() {
+    if (!IsTableBusy()) return false;
+    if (m_statusBar)
+        m_statusBar->SetStatusText("The table is busy: try again when its work ends", 0);
+    return true;
+}
+
+void TableFrame::markPicture() {
+    m_pictureDraws = m_grid->GetGridWindow()->GetDrawCount();
+    m_pictureTime = wxGetUTCTimeMillis();
+}
+
+void TableFrame::showWorkStatus() {
+    if (!m_statusBar) return;
+    const bool working = m_data && m_data->IsWorking();
+    m_statusBar->GetCancelButton()->Enable(working);
+    if (!working) return;
+    const WorkProgress& progress = m_data->GetWorkProgress();
+    wxString text = wxString::FromUTF8(progress.step().c_str());
+    if (progress.steps() > 0)
+        text += wxString::Format(
+            " %d%%", static_cast<int>(100.0 * progress.done() / std::max(1, progress.steps())));
+    if (m_statusBar->GetStatusText(0) != text) m_statusBar->SetStatusText(text, 0);
+}
+
+void TableFrame::NoteBlankCells() {
+    m_blankCells = true;
+    if (!m_workTimer.IsRunning()) m_workTimer.Start(100);
+}
+
+void TableFrame::OnWorkTimer(wxTimerEvent&) {
+    showWorkStatus();
+    // Cells left blank while the table was busy (this view's work or
+    // another's) are drawn once it is free.
+    if (m_blankCells && !IsTableBusy()) {
+        m_blankCells = false;
+        m_grid->ForceRefresh();
     }
-    const wxString message = wxString::Format("Optimizing column %d of %d...", column, count);
-    if (!m_progress) {
-        m_progress = new wxProgressDialog("Table view", message, count, this,
-                                          wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME);
+    if (!m_blankCells && !(m_data && m_data->IsWorking())) m_workTimer.Stop();
+}
+
+void TableFrame::OnWorkEvent(CTableData::WorkEvent event) {
+    if (IsBeingDeleted()) return;
+    switch (event) {
+    case CTableData::WorkEvent::WorkStarted:
+        if (!m_workTimer.IsRunning()) m_workTimer.Start(100);
+        showWorkStatus();
+        return;
+    case CTableData::WorkEvent::SortInstalled:
+        m_grid->ClearPick();
+        m_grid->ClearSelection();
+        m_grid->WidenSortedColumns();
+        m_grid->SetDividerColumn(m_grid->GetDividerColumn());
+        m_grid->ForceRefresh();
+        Refresh();
+        // The sorted rows are drawn now, before the pass: the paint that
+        // follows finds the picture kept and only shows it.
+        m_grid->GetGridWindow()->Render();
+        markPicture();
+        break;
+    case CTableData::WorkEvent::PassInstalled:
+    case CTableData::WorkEvent::WorkDropped:
+        // A picture drawn while the table was busy left its cells blank.
+        m_grid->ForceRefresh();
+        break;
     }
-    bool go = m_progress->Update(column, message);
-    if (go && m_progressObserver) go = m_progressObserver(*m_progress);
-    if (!go) {
-        delete m_progress;
-        m_progress = nullptr;
+    if (!m_data->IsWorking()) {
+        if (!m_blankCells) m_workTimer.Stop();
+        if (m_statusBar) {
+            m_statusBar->GetCancelButton()->Enable(false);
+            m_statusBar->SetStatusText(
+                event == CTableData::WorkEvent::WorkDropped &&
+                        !m_data->GetWorkProgress().error().empty()
+                    ? wxString::FromUTF8(("Stopped: " + m_data->GetWorkProgress().error()).c_str())
+                    : wxString(),
+                0);
+        }
+    } else {
+        showWorkStatus();
     }
-    return go;
 }
 
 void TableFrame::ShowTreeData(TreeData* tree) {
@@ -215,6 +292,8 @@ void TableFrame::ShowTreeData(TreeData* tree) {
     m_grid->ForceRefresh();
     // The keys scroll the table at once, without a click into it first.
     m_grid->GetGridWindow()->SetFocus();
+    // The optimizing pass starts once the rows are on screen (OnIdle).
+    markPicture();
 }
 
 void TableFrame::applyStartFit() {
@@ -281,6 +360,8 @@ void TableFrame::OnDataClosed(const SqlDatabase* db) {
 }
 
 ::Ref<TreeData> TableFrame::GetDragData() {
+    // The view's tree is the sort's while it runs; the drop would read rows.
+    if ((m_data && m_data->IsSorting()) || refuseWhileBusy()) return ::Ref<TreeData>();
     ::Ref<TreeData> picked = m_grid ? m_grid->GetPickedData() : ::Ref<TreeData>();
     if (picked) return picked;
     TreeData* own = m_data ? m_data->GetTreeData() : nullptr;
@@ -294,6 +375,15 @@ void TableFrame::OnDataClosed(const SqlDatabase* db) {
 void TableFrame::OnSelectionDropped(int, int, const ::Ref<TreeData>& tree,
                                     DnDSelectionSource* source) {
     if (source == static_cast<DnDSelectionSource*>(this)) return;
+    // The dropped table's rows are read at once for the first picture.
+    CsmSelection* dropped = tree && tree->getRoot() ? tree->getRoot()->selection() : nullptr;
+    SqlDatabase* db = dropped ? dropped->database() : nullptr;
+    SqlTable* table = db ? db->tableHandle(dropped->tableName()) : nullptr;
+    if (table && table->busy()) {
+        if (m_statusBar)
+            m_statusBar->SetStatusText("The table is busy: drop it again when its work ends", 0);
+        return;
+    }
     ShowTreeData(tree.get());
 }
 
@@ -304,43 +394,30 @@ void TableFrame::OnLabelLeftClick(wxGLGridEvent& event) {
     }
     const int col = event.GetCol();
     if (col < 0 || col >= m_data->GetNumberCols()) return; // right of the last column
-    {
-        wxBusyCursor busy;
-        // Every pick points into the tree and clusterings a sort replaces.
-        m_grid->ClearPick();
-        m_grid->ClearSelection();
-        // The sorted rows are shown at once; the optimizing pass follows from
-        // the idle events, a column at a time, so the window keeps answering.
-        m_data->ToggleSortColumn(col, event.ShiftDown(), true);
-        m_grid->WidenSortedColumns();
-        m_grid->SetDividerColumn(m_grid->GetDividerColumn());
-        m_grid->ForceRefresh();
-        Refresh();
-    }
-    m_clickDraws = m_grid->GetGridWindow()->GetDrawCount();
-    m_clickTime = wxGetUTCTimeMillis();
-    // The sorted rows are drawn now, before the pass: the paint that follows
-    // finds the picture kept and only shows it.
-    m_grid->GetGridWindow()->Render();
+    // Another view's work on the table: sorting would read its rows.
+    if (!m_data->IsWorking() && refuseWhileBusy()) return;
+    // Every pick points into the tree and clusterings a sort replaces.
+    m_grid->ClearPick();
+    m_grid->ClearSelection();
+    // The sort runs on a worker; its rows are drawn when it ends
+    // (OnWorkEvent), then the optimizing pass follows on a worker too.
+    m_data->ToggleSortColumn(col, event.ShiftDown());
+    m_grid->GetGridColLabelWindow()->Refresh();
 }
 
 void TableFrame::OnIdle(wxIdleEvent& event) {
     event.Skip();
-    if (IsBeingDeleted() || !m_data || !m_data->IsOptimizePending()) return;
+    if (IsBeingDeleted() || !m_data || !m_data->IsPassPending() || m_data->IsWorking()) return;
     wxGLGridWindow* cells = m_grid->GetGridWindow();
-    // The sorted rows are drawn first; a window that cannot draw (hidden,
+    // The new rows are drawn first; a window that cannot draw (hidden,
     // another tab, or no paint within a quarter of a second) does not hold
     // the pass up.
-    if (cells->IsShownOnScreen() && cells->GetDrawCount() == m_clickDraws &&
-        wxGetUTCTimeMillis() - m_clickTime < 250) {
+    if (cells->IsShownOnScreen() && cells->GetDrawCount() == m_pictureDraws &&
+        wxGetUTCTimeMillis() - m_pictureTime < 250) {
         event.RequestMore();
         return;
     }
-    if (m_data->OptimizeNextColumn()) {
-        event.RequestMore();
-        return;
-    }
-    m_grid->ForceRefresh(); // the pass's clusters
+    m_data->StartPendingPass();
 }
 
 wxSize TableFrame::pictureSize() const {
@@ -352,6 +429,10 @@ bool TableFrame::renderPicture(int width, int height, wxImage& image, std::strin
         if (error) *error = "the table view shows no table";
         return false;
     }
+    if (IsTableBusy()) {
+        if (error) *error = "the table view's table is busy";
+        return false;
+    }
     // At its size on screen the picture is what the window shows; at any
     // other size the grid is drawn again off screen for that size.
     const wxSize shown = pictureSize();
@@ -361,7 +442,7 @@ bool TableFrame::renderPicture(int width, int height, wxImage& image, std::strin
 
 bool TableFrame::viewRows(ViewRows& rows, bool pickedOnly) {
     CsmSelection* table = m_data ? m_data->GetTableSelection() : nullptr;
-    if (!table) return false;
+    if (!table || refuseWhileBusy()) return false;
     const std::vector<int>& order = m_data->GetRowTuples();
     rows.table = table;
     rows.columns = m_data->GetColumnNames();

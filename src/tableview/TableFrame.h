@@ -7,34 +7,34 @@
 
 #include "AppMDIChild.h"
 #include "AppMDIStatusBar.h"
+#include "CTableData.h"
 #include "DnDSelectionSource.h"
 #include "DnDSelectionTarget.h"
-#include "Progress.h"
 #include "wxGLGridEvent.h"
 
-#include <functional>
-#include <memory>
-#include <utility>
+#include <wx/timer.h>
 
 class AppMainFrame;
-class CTableData;
 class CTableGrid;
 class TableCellRender;
 class TableFrame;
-class wxBusyCursor;
-class wxProgressDialog;
+class wxButton;
 class wxSlider;
 class wxScrollEvent;
 
 /// The status bar of a table view: drag button, settings, column fit, rows
 /// to fit, row-height slider, rows back to their first height (ids
-/// TableFrame::ID_*). Controls are disabled while no table is shown.
+/// TableFrame::ID_*), and the Cancel button of the view's background work.
+/// Controls are disabled while no table is shown; Cancel is enabled only
+/// while work runs.
 class TableFrameStatusBar : public AppMDIStatusBar {
 public:
     explicit TableFrameStatusBar(TableFrame* frame);
     wxSlider* GetSlider() const { return m_slider; }
+    wxButton* GetCancelButton() const { return m_cancel; }
 
 private:
+    void OnCancel(wxCommandEvent& event);
     void OnSettings(wxCommandEvent& event);
     void OnColumnFit(wxCommandEvent& event);
     void OnShrink(wxCommandEvent& event);
@@ -42,6 +42,7 @@ private:
     void OnSlider(wxScrollEvent& event);
     TableFrame* m_frame;
     wxSlider* m_slider = nullptr;
+    wxButton* m_cancel = nullptr;
     wxDECLARE_EVENT_TABLE();
 };
 
@@ -55,6 +56,7 @@ public:
     static constexpr int ID_SHRINK = 6103;
     static constexpr int ID_RESTORE = 6104;
     static constexpr int ID_COLUMN_FIT = 6105;
+    static constexpr int ID_CANCEL_WORK = 6106;
 
     /// An empty table view titled "Table: <no table>", its grid, table data
     /// and renderer, status bar and drop target.
@@ -107,24 +109,38 @@ public:
     /// When on, every table view shows a new table fitted in its window
     /// (rows shrunk to fit, columns fitted to the width). Off initially.
     static void SetStartFitted(bool fitted);
-    /// Tables of at least this many rows show a progress dialog (that can be
-    /// cancelled) during the optimizing pass; 100,000 initially.
-    static void SetProgressDialogRows(int rows);
-    /// Called after each update of this view's progress dialog; returning
-    /// false cancels the pass as the dialog's button does. Tests use it to
-    /// watch and cancel the pass without a user; empty initially.
-    void SetProgressObserver(std::function<bool(wxProgressDialog&)> observer) {
-        m_progressObserver = std::move(observer);
-    }
+
+    /// The view's long work (a label click's sort, the optimizing pass) runs
+    /// on a worker thread (see CTableData). Meanwhile the status line shows
+    /// its step and progress and the Cancel button stops it; while the work
+    /// reads the table's rows (SqlTable::busy, whoever's work it is) the
+    /// cells are not drawn anew and the commands that read rows (settings,
+    /// column fit, drags, the column menu, copies) are refused with a
+    /// message.
+    /// Stops the running work: the view stays as it was before it.
+    void CancelWork();
+    /// Whether the table's rows may not be read now (work holds the table).
+    bool IsTableBusy() const;
+    /// Whether the view has work running or waiting to start.
+    bool IsWorking() const;
+    /// The grid drew blank cells because the table was busy: they are drawn
+    /// again once it is free.
+    void NoteBlankCells();
 
 private:
     void OnLabelLeftClick(wxGLGridEvent& event);
-    // Runs the optimizing pass a label click left pending, one column per
-    // idle event, once the sorted rows are on screen; repaints at its end.
+    // Starts the optimizing pass a change left pending, once the new rows
+    // are on screen (or the window cannot draw them).
     void OnIdle(wxIdleEvent& event);
     void OnGridSize(wxSizeEvent& event);
+    void OnWorkTimer(wxTimerEvent& event);
+    void OnWorkEvent(CTableData::WorkEvent event);
+    /// Shows the work's step and progress on the status line (or clears it).
+    void showWorkStatus();
+    /// Says on the status line why a command is refused; true when it is.
+    bool refuseWhileBusy();
     void applyStartFit();
-    bool OptimizeProgress(int column, int count);
+    void markPicture();
 
     CTableData* m_data = nullptr;
     wxObjectDataPtr<TableCellRender> m_renderer;
@@ -132,21 +148,17 @@ private:
     TableFrameStatusBar* m_statusBar = nullptr;
     float m_initialRowHeight = 15.0f;
     bool m_columnFit = true;
-    wxProgressDialog* m_progress = nullptr;
-    std::function<bool(wxProgressDialog&)> m_progressObserver;
-    /// What the table's optimizing passes report to: OptimizeProgress.
-    ProgressFunction m_optimizeProgress{
-        [this](int column, int count) { return OptimizeProgress(column, count); }};
-    // Held from the first column of an optimizing pass to its end.
-    std::unique_ptr<wxBusyCursor> m_optimizeBusy;
     // A table shown while start-fitting is on is fitted again on every size
     // change until the user changes the rows or columns.
     bool m_fitPending = false;
-    // The cell window's draw count when a label click left the pass pending:
-    // the pass waits until the sorted rows were drawn once (or the window
-    // cannot draw).
-    long m_clickDraws = -1;
-    wxLongLong m_clickTime;
+    // The cell window's draw count when new rows were put in place: the pass
+    // waits until they were drawn once (or the window cannot draw).
+    long m_pictureDraws = -1;
+    wxLongLong m_pictureTime;
+    // Ticks while work runs, to show its progress, or while blank cells wait
+    // for the table to be free.
+    wxTimer m_workTimer;
+    bool m_blankCells = false;
 
     wxDECLARE_EVENT_TABLE();
 };

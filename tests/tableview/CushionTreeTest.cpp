@@ -7,6 +7,7 @@
 #include "TableFixture.h"
 
 #include "CsmClusterAlgorithm_Attr.h"
+#include "Progress.h"
 #include "TreeData.h"
 
 #include <algorithm>
@@ -538,4 +539,44 @@ TEST(CushionTreeMerge, MatchesAPlainMergeOnShapedColumns) {
             values.push_back(&v);
         expectPlainMerge(values, AttrValue::makeReal(lo), AttrValue::makeReal(hi), k.name);
     }
+}
+
+// A merge stopped by its progress leaves a tree that a later MergeTo carries
+// on to the very tree one uninterrupted merge makes.
+TEST(CushionTreeMerge, AMergeStoppedPartWayCarriesOnToTheSameTree) {
+    std::mt19937 rng(11);
+    std::vector<AttrValue> store;
+    for (int i = 0; i < 30000; ++i) {
+        const int r = static_cast<int>(rng() % 5000);
+        store.push_back(r == 0 ? AttrValue() : AttrValue::makeInt(r));
+    }
+    std::vector<const AttrValue*> values;
+    for (const AttrValue& v : store)
+        values.push_back(&v);
+    CushionTree whole, stopped;
+    whole.BuildFromValues(values.data(), values.size(), AttrValue::makeInt(1),
+                          AttrValue::makeInt(4999));
+    stopped.BuildFromValues(values.data(), values.size(), AttrValue::makeInt(1),
+                            AttrValue::makeInt(4999));
+    ASSERT_GT(whole.leafCount, 3 * 4096);
+    EXPECT_TRUE(whole.MergeTo(1));
+    int reports = 0, stops = 0;
+    ProgressFunction stopEveryOther([&](int done, int steps) {
+        EXPECT_LE(done, steps);
+        return ++reports % 2 == 1;
+    });
+    while (!stopped.MergeTo(1, &stopEveryOther)) {
+        ++stops;
+        EXPECT_GT(stopped.root.children.size(), 1u);
+    }
+    EXPECT_GE(stops, 2);
+    ASSERT_EQ(stopped.clusters.size(), whole.clusters.size());
+    for (size_t i = 0; i < whole.clusters.size(); ++i) {
+        const CushionCluster &a = stopped.clusters[i], &b = whole.clusters[i];
+        ASSERT_TRUE(a.first == b.first && a.last == b.last && a.mean == b.mean &&
+                    a.spread == b.spread && a.valid == b.valid && a.left == b.left &&
+                    a.right == b.right)
+            << "cluster " << i;
+    }
+    EXPECT_EQ(stopped.maxSpread, whole.maxSpread);
 }

@@ -6,6 +6,7 @@
 #include "SqlDatabase.h"
 #include "StatusLog.h"
 #include "TableCellRender.h"
+#include "TableJobs.h"
 #include "TestFiles.h"
 #include "TreeData.h"
 #include "TreeNode.h"
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,82 @@ TEST_F(TableDataTest, LabelClicksKeepValueClusteringsWhileNoRowMoves) {
     EXPECT_FLOAT_EQ(moved.cushions->cluster(1).mean, 2.0f / 8);
     EXPECT_FLOAT_EQ(moved.cushions->cluster(3).mean, 4.0f / 8);
     view.SetTreeData(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The optimizing pass as a job: on two threads it makes, column by column,
+// the trees one thread makes (and the table's own pass keeps); a progress
+// answering false stops it, as a cancelled view's work.
+TEST(TablePassJobTest, TwoThreadsMakeTheTreesOfOneAndAStopEndsIt) {
+    testfiles::TempDir dir;
+    const std::string path = dir.path("p.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    // Many distinct values (long merges), runs, NULLs and texts.
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE p(a INTEGER, b REAL, c TEXT, d INTEGER);"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < 30000) INSERT INTO p SELECT (i * 7919) % 10007, "
+                           "(i * 104729) % 30011 / 7.0, 'k' || (i % 97), "
+                           "CASE WHEN i % 13 = 0 THEN NULL ELSE i / 50 END FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    SqlDatabase* loaded = openDatabase(path);
+    ASSERT_NE(loaded, nullptr);
+    CsmSelection* table = loaded->getTable("p");
+    ::Ref<TreeData> tree(new TreeData(table));
+    CTableData shown;
+    shown.SetTreeData(tree.get()); // the pass, on this thread
+
+    auto makeJob = [&](int threads) {
+        TablePassJob job;
+        job.order = std::make_shared<std::vector<int>>(shown.GetRowTuples());
+        job.names = shown.GetColumnNames();
+        job.columns = {0, 1, 2, 3};
+        job.codes.resize(job.names.size());
+        job.rows = table;
+        EXPECT_TRUE(job.NeedsRows());
+        job.threads = threads;
+        return job;
+    };
+    TablePassJob one = makeJob(1), two = makeJob(2);
+    ASSERT_TRUE(one.Run(nullptr));
+    int reports = 0;
+    ProgressFunction counting([&](int done, int steps) {
+        EXPECT_LE(done, steps);
+        ++reports;
+        return true;
+    });
+    ASSERT_TRUE(two.Run(&counting));
+    EXPECT_GT(reports, 0);
+    EXPECT_FALSE(two.NeedsRows()) << "every column coded now";
+    for (size_t i = 0; i < 4; ++i) {
+        const std::vector<CushionCluster>& x = two.trees[i]->clusters;
+        const std::vector<CushionCluster>& y = one.trees[i]->clusters;
+        const std::vector<CushionCluster>& z =
+            shown.GetClusterEntry(static_cast<int>(i)).cushions->clusters;
+        ASSERT_EQ(x.size(), y.size()) << i;
+        ASSERT_EQ(z.size(), y.size()) << i;
+        for (size_t k = 0; k < x.size(); ++k)
+            ASSERT_TRUE(x[k].first == y[k].first && x[k].last == y[k].last &&
+                        x[k].mean == y[k].mean && x[k].spread == y[k].spread &&
+                        x[k].left == y[k].left && x[k].right == y[k].right &&
+                        z[k].mean == y[k].mean && z[k].left == y[k].left)
+                << "column " << i << " cluster " << k;
+    }
+
+    TablePassJob stopped = makeJob(2);
+    stopped.codes = two.codes; // coded: the stop falls in the merges
+    int answered = 0;
+    ProgressFunction stopAtThird([&](int, int) { return ++answered < 3; });
+    EXPECT_FALSE(stopped.Run(&stopAtThird));
+    shown.SetTreeData(nullptr);
+    tree = nullptr;
+    unloadAllDatabases();
 }
 
 } // namespace

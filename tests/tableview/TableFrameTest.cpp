@@ -1,13 +1,15 @@
 // The table view on real windows under the virtual X server: a demo table
 // dropped on a view, sorted by label clicks, shrunk to fit, with its
 // compressed columns read back as pixels; picks, range selection, the
-// small-row mode, the column menu, the settings dialog, the optimizing
-// pass's progress dialog, the arrow textures across OpenGL contexts, and
-// the cell window's kept picture: every change of the view draws anew.
+// small-row mode, the column menu, the settings dialog, the arrow textures
+// across OpenGL contexts, the cell window's kept picture (every change of
+// the view draws anew), and the sort and the optimizing pass on worker
+// threads: cancelled, clicked over, closed, and a busy table's other views.
 
 #include "TableFrame.h"
 #include "AppMainFrame.h"
 #include "AppViews.h"
+#include "BackgroundWork.h"
 #include "CDlgSettings.h"
 #include "CTableData.h"
 #include "CTableGrid.h"
@@ -18,11 +20,13 @@
 #include "GuiTestHelpers.h"
 #include "ScopedOverride.h"
 #include "SqlDatabase.h"
+#include "SqlTable.h"
 #include "StatusLog.h"
 #include "TableCellRender.h"
 #include "TestFiles.h"
 #include "TreeData.h"
 #include "TreeNode.h"
+#include "ViewRows.h"
 #include "wxGLGridWindow.h"
 
 #include <GL/gl.h>
@@ -35,9 +39,13 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -109,7 +117,6 @@ protected:
         view = openView();
     }
     void TearDown() override {
-        TableFrame::SetProgressDialogRows(100000);
         frame->Close(true);
         guitest::processPendingDeletes();
     }
@@ -131,17 +138,26 @@ protected:
         ::Ref<TreeData> tree(new TreeData(quotes()));
         tree->expandTuples();
         v->OnSelectionDropped(5, 5, tree, nullptr);
+        settle(v);
         return tree;
+    }
+    // Runs the events until the view's work (sort, optimizing pass) is over.
+    static void settle(TableFrame* v) {
+        EXPECT_TRUE(guitest::waitUntil(
+            "the view's work", [&] { return !v->IsWorking(); }, 20000));
     }
     int col(const char* name) {
         const std::vector<std::string>& names = view->GetTableData()->GetColumnNames();
         return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
     }
-    void labelClick(int c, bool shift = false) {
+    // A label click as the grid sends it; with wait, the sort and the pass
+    // it starts are run to their end.
+    void labelClick(int c, bool shift = false, bool wait = true) {
         CTableGrid* grid = view->GetGrid();
         wxGLGridEvent event(grid->GetId(), wxEVT_GLGRID_LABEL_LEFT_CLICK, grid, -1, c, 10, 5, true,
                             false, shift);
         grid->GetEventHandler()->ProcessEvent(event);
+        if (wait) settle(view);
     }
 
     static testfiles::TempDir* dbDir;
@@ -408,25 +424,6 @@ TEST_F(TableFrameTest, SettingsDialogApplyReplacesTheColumnDisplay) {
     render(grid); // arrows, trends and bars together draw without trouble
 }
 
-TEST_F(TableFrameTest, OptimizingPassShowsAProgressDialogThatCanBeCancelled) {
-    TableFrame::SetProgressDialogRows(1000);
-    std::vector<wxString> messages;
-    view->SetProgressObserver([&](wxProgressDialog& dialog) {
-        messages.push_back(dialog.GetMessage());
-        return messages.size() < 2; // cancel at the second column
-    });
-    dropQuotes(view);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], "Optimizing column 0 of 6...");
-    CTableData* data = view->GetTableData();
-    EXPECT_EQ(data->GetClusterEntry(0).level, 0);
-    for (int c = 1; c < data->GetNumberCols(); ++c)
-        EXPECT_EQ(data->GetClusterEntry(c).level, -1) << c;
-    // Columns left without clusters are drawn row by row.
-    view->FitRows();
-    EXPECT_GT(columnPixels(render(view->GetGrid()), view->GetGrid(), 5).coloured, 100);
-}
-
 TEST_F(TableFrameTest, CellTextIsDrawnAsAValueNeverAsAFormat) {
     const std::string path = testfiles::writeDatabase(
         dbDir->path("percent.db"),
@@ -435,6 +432,7 @@ TEST_F(TableFrameTest, CellTextIsDrawnAsAValueNeverAsAFormat) {
     ASSERT_NE(db, nullptr);
     ::Ref<TreeData> tree(new TreeData(db->getTable("p")));
     view->OnSelectionDropped(1, 1, tree, nullptr);
+    settle(view);
     view->GetGrid()->SetFloatRowHeight(20);
     EXPECT_EQ(view->GetTableData()->GetValue(0, 0), "%s%n%s%n");
     const Picture pic = render(view->GetGrid());
@@ -462,6 +460,7 @@ TEST_F(TableFrameTest, CellsOfEveryScriptShowTheirText) {
     ASSERT_NE(db, nullptr);
     ::Ref<TreeData> tree(new TreeData(db->getTable("s")));
     view->OnSelectionDropped(1, 1, tree, nullptr);
+    settle(view);
     view->GetGrid()->SetFloatRowHeight(20);
     const Picture pic = render(view->GetGrid());
     for (int row = 0; row < 5; ++row) {
@@ -517,6 +516,10 @@ TEST_F(TableFrameTest, SmallTableKeepsReadableRowsWhetherDroppedOnScreenOrBefore
     // Shrinking to fit leaves rows that already fit readable.
     view->FitRows();
     EXPECT_FLOAT_EQ(grid->GetFloatRowHeight(), view->GetInitialRowHeight());
+    settle(view);
+    settle(early);
+    view->Activate();
+    ASSERT_TRUE(guitest::waitUntilSettled(grid->GetGridWindow()));
     // The picture: text in the first row, white below the last one.
     const Picture pic = render(grid);
     const int h = grid->GetDefaultRowSize();
@@ -548,7 +551,10 @@ TEST_F(TableFrameTest, MainFrameCommandStatesLeaveTheStatusBarControlsAlone) {
     dropQuotes(view);
     bar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
     for (wxWindow* c : bar->controls())
-        EXPECT_TRUE(c->IsEnabled()) << c->GetId();
+        if (c != bar->GetCancelButton()) {
+            EXPECT_TRUE(c->IsEnabled()) << c->GetId();
+        }
+    EXPECT_FALSE(bar->GetCancelButton()->IsEnabled()) << "no work to cancel";
 }
 
 TEST_F(TableFrameTest, RowsThinnerThanAPixelDrawNoTextWhenDrawnRowByRow) {
@@ -622,25 +628,20 @@ TEST_F(TableFrameTest, ATextureIsMadeAgainInTheContextAfterADeadOne) {
     texture.Release();
 }
 
-TEST_F(TableFrameTest, OptimizingFromTheSettingsDialogShowsTheBusyCursorAndProgress) {
+TEST_F(TableFrameTest, OptimizingFromTheSettingsDialogRunsThePassInTheBackground) {
     dropQuotes(view);
-    TableFrame::SetProgressDialogRows(1000);
-    std::vector<bool> busy;
-    view->SetProgressObserver([&](wxProgressDialog&) {
-        busy.push_back(wxIsBusy());
-        return true;
-    });
     CDlgSettings dialog(view, wxID_ANY);
     dialog.SetUp(view->GetRenderer(), view->GetGrid(), view->GetTableData()->GetTableSelection());
     dialog.GetFastDrawing()->SetValue(false);
     dialog.Apply();
-    EXPECT_TRUE(busy.empty());
+    EXPECT_EQ(view->GetTableData()->GetClusterEntry(0).level, -1);
     dialog.GetFastDrawing()->SetValue(true);
     dialog.Apply();
-    ASSERT_EQ(busy.size(), 6u) << "a progress step per column";
-    for (bool b : busy)
-        EXPECT_TRUE(b);
-    EXPECT_FALSE(wxIsBusy()) << "the cursor is back after the pass";
+    EXPECT_TRUE(view->IsWorking());
+    settle(view);
+    for (int c = 0; c < view->GetTableData()->GetNumberCols(); ++c)
+        EXPECT_EQ(view->GetTableData()->GetClusterEntry(c).level, 0) << c;
+    EXPECT_EQ(view->GetStatusBar()->GetStatusText(0), "");
 }
 
 TEST_F(TableFrameTest, WheelKeysAndTheScrollbarMoveThroughReadableRows) {
@@ -728,6 +729,7 @@ TEST_F(TableFrameTest, LevelNumbersAndArrowsAreDrawnBesideTheLabelText) {
         ::Ref<TreeData> tree(new TreeData(db->getTable(table)));
         tree->expandTuples();
         view->OnSelectionDropped(1, 1, tree, nullptr);
+        settle(view);
         grid->SetColSize(0, 30);
         labelClick(0, true);
         labelClick(1, true); // two levels: the first column shows "1"
@@ -796,7 +798,8 @@ TEST_F(TableFrameTest, EveryChangeOfTheViewDrawsAnewAndAPlainRepaintDoesNot) {
         EXPECT_EQ(win->GetDrawCount(), draws) << c.name << ": nothing changed, nothing drawn";
         c.change();
         const Picture after = render(grid);
-        EXPECT_EQ(win->GetDrawCount(), draws + 1) << c.name;
+        // A label click draws its sorted rows, then the pass's clusters.
+        EXPECT_GT(win->GetDrawCount(), draws) << c.name;
         EXPECT_FALSE(after.rgb == before.rgb) << c.name << ": the picture changed";
         grid->PictureChanged();
         EXPECT_TRUE(render(grid).rgb == after.rgb) << c.name << ": what a new drawing shows";
@@ -824,9 +827,9 @@ void expectSameClusters(const CTableData& shown, const CTableData& reference) {
     }
 }
 
-// A label click shows the sorted rows at once, then clusters the other
-// columns from the idle events and draws again: the same clusters and the
-// same picture as a click that does the whole pass before drawing.
+// A label click sorts on a worker, shows the sorted rows, then clusters the
+// other columns on a worker and draws again: the same clusters and rows as a
+// click that does everything before it returns.
 TEST_F(TableFrameTest, LabelClickDrawsTheSortedRowsFirstAndThePassAfterwards) {
     ::Ref<TreeData> tree = dropQuotes(view);
     view->FitRows();
@@ -838,52 +841,134 @@ TEST_F(TableFrameTest, LabelClickDrawsTheSortedRowsFirstAndThePassAfterwards) {
     render(grid);
     const long draws = win->GetDrawCount();
 
-    labelClick(close);
-    // Before the pass: sorted, the other columns drawn row by row.
-    EXPECT_TRUE(data->IsOptimizePending());
-    EXPECT_EQ(data->GetSortEntry(close).order, 1);
-    EXPECT_EQ(data->GetClusterEntry(open).level, -1);
-    ASSERT_EQ(win->GetDrawCount(), draws + 1) << "the sorted rows are drawn by the click";
-    const long sortedDraws = win->GetDrawCount();
-    int width = 0, height = 0;
-    const std::vector<uint8_t> sortedPicture = win->GetPicture(&width, &height);
+    labelClick(close, false, false);
+    EXPECT_TRUE(data->IsSorting());
+    // Until the sort's end reaches this thread, the view is as it was.
+    EXPECT_EQ(data->GetSortEntry(close).order, 0);
+    EXPECT_EQ(data->GetClusterEntry(open).level, 0);
+    ASSERT_TRUE(guitest::waitUntil("the sorted rows",
+                                   [&] { return data->GetSortEntry(close).order == 1; }));
+    EXPECT_GT(win->GetDrawCount(), draws) << "the sorted rows are drawn at once";
     for (int row = 1; row < data->GetNumberRows(); ++row)
         ASSERT_FALSE(
             data->GetAttrValuePtr(row, close)->less(*data->GetAttrValuePtr(row - 1, close)))
             << "row " << row;
 
-    // After the pass: every other column clustered again, and drawn.
-    ASSERT_TRUE(guitest::waitUntil("the pass", [&] { return !data->IsOptimizePending(); }));
-    // The pass's end asks for a drawing; an earlier one (the status line's)
-    // may already have counted, so the asked-for one is made now.
-    win->Update();
-    ASSERT_TRUE(guitest::waitUntil("the pass's clusters drawn",
-                                   [&] { return win->GetDrawCount() > sortedDraws; }));
+    settle(view);
     EXPECT_EQ(data->GetClusterEntry(open).level, 0);
     EXPECT_EQ(view->GetStatusBar()->GetStatusText(0), "");
     CTableData reference;
     reference.SetTreeData(tree.get());
     reference.ToggleSortColumn(close, false);
+    EXPECT_EQ(data->GetRowTuples(), reference.GetRowTuples());
     expectSameClusters(*data, reference);
-    const std::vector<uint8_t> passPicture = win->GetPicture(&width, &height);
-    EXPECT_FALSE(passPicture == sortedPicture) << "the unsorted columns' bars";
+    const Picture last = render(grid);
     grid->PictureChanged();
-    EXPECT_TRUE(render(grid).rgb == passPicture) << "the last drawing shows the finished pass";
+    EXPECT_TRUE(render(grid).rgb == last.rgb) << "the last drawing shows the finished pass";
 }
 
-// A click while the pass is pending starts it over for the new order; a view
-// closed while it is pending takes it along.
-TEST_F(TableFrameTest, AClickOrACloseWhileThePassIsPendingIsSafe) {
+// Work that reads the table waits while other work holds it: a hold taken
+// here stands for another view's work, and keeps this view's work waiting
+// for as long as the test needs.
+struct TableBlocker {
+    explicit TableBlocker(CsmSelection* table)
+        : hold(table->database()->tableHandle(table->tableName())) {
+        hold.enter();
+    }
+    TableWork hold;
+};
+
+// Holds the view's work back before it starts (while the GUI thread goes on)
+// until released or cancelled.
+struct WorkGateHold {
+    void release() { released->store(true); }
+    std::shared_ptr<std::atomic<bool>> released = std::make_shared<std::atomic<bool>>(false);
+    ScopedOverride<std::function<void(WorkProgress&)>> gate{
+        CTableData::WorkGate(), [flag = released](WorkProgress& progress) {
+            while (!flag->load() && !progress.cancelled())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }};
+};
+
+// Cancelled while it waits, a sort leaves the rows, the sort levels and the
+// clusterings as they were; a cancelled pass adds no clustering. While the
+// table is busy the view draws no cell and refuses what would read rows.
+TEST_F(TableFrameTest, CancelledWorkLeavesTheViewAsItWas) {
+    dropQuotes(view);
+    CTableData* data = view->GetTableData();
+    CTableGrid* grid = view->GetGrid();
+    const int close = col("close"), open = col("open");
+    const std::vector<int> rows = data->GetRowTuples();
+    const ColumnClusterEntry openBefore = data->GetClusterEntry(open);
+    ASSERT_EQ(openBefore.level, 0);
+    view->FitRows();
+    const Picture before = render(grid);
+    ASSERT_GT(columnPixels(before, grid, open).coloured, 0);
+    {
+        WorkGateHold held;
+        labelClick(close, false, false);
+        EXPECT_TRUE(data->IsSorting());
+        EXPECT_TRUE(view->IsTableBusy());
+        guitest::pumpEvents(50);
+        EXPECT_TRUE(view->GetStatusBar()->GetCancelButton()->IsEnabled());
+        // Busy: blank cells, no picture, no drag, no rows for a copy.
+        grid->PictureChanged();
+        const Picture blank = render(grid);
+        EXPECT_EQ(columnPixels(blank, grid, open).coloured, 0);
+        wxImage image;
+        std::string error;
+        EXPECT_FALSE(view->renderPicture(100, 100, image, &error));
+        EXPECT_FALSE(view->GetDragData());
+        ViewRows copied;
+        EXPECT_FALSE(view->viewRows(copied, false));
+
+        wxCommandEvent cancel(wxEVT_BUTTON, TableFrame::ID_CANCEL_WORK);
+        cancel.SetEventObject(view->GetStatusBar()->GetCancelButton());
+        view->GetStatusBar()->GetCancelButton()->GetEventHandler()->ProcessEvent(cancel);
+        ASSERT_TRUE(guitest::waitUntil("the cancelled sort", [&] { return !data->IsWorking(); }));
+    }
+    EXPECT_EQ(data->GetRowTuples(), rows);
+    EXPECT_EQ(data->GetSortLevelCount(), 0);
+    EXPECT_EQ(data->GetClusterEntry(open).cushions, openBefore.cushions);
+    EXPECT_FALSE(view->GetStatusBar()->GetCancelButton()->IsEnabled());
+    // Once free, the cells are drawn again.
+    ASSERT_TRUE(guitest::waitUntil("the cells drawn again", [&] {
+        return columnPixels(render(grid), grid, open).coloured ==
+               columnPixels(before, grid, open).coloured;
+    }));
+
+    // A new table's first pass reads rows (it codes the columns): cancelled
+    // while it waits, it leaves every column unclustered.
+    {
+        WorkGateHold held;
+        ::Ref<TreeData> tree(new TreeData(quotes()));
+        view->ShowTreeData(tree.get());
+        ASSERT_TRUE(guitest::waitUntil("the pass", [&] { return data->IsWorking(); }));
+        view->CancelWork();
+        ASSERT_TRUE(guitest::waitUntil("the cancelled pass", [&] { return !data->IsWorking(); }));
+    }
+    for (int c = 0; c < data->GetNumberCols(); ++c)
+        EXPECT_EQ(data->GetClusterEntry(c).level, -1) << c;
+    EXPECT_FALSE(data->IsPassPending());
+}
+
+// Clicks made while a sort runs apply in turn when it ends; clicks in quick
+// succession give what the same clicks give one at a time.
+TEST_F(TableFrameTest, ClicksDuringTheWorkApplyInTurn) {
     ::Ref<TreeData> tree = dropQuotes(view);
     CTableData* data = view->GetTableData();
     const int close = col("close"), name = col("name");
-    labelClick(close);
-    ASSERT_TRUE(data->IsOptimizePending());
-    ASSERT_TRUE(data->OptimizeNextColumn()); // part of the way
-    labelClick(name, true);
-    labelClick(close); // descending, alone again
-    EXPECT_TRUE(data->IsOptimizePending());
-    ASSERT_TRUE(guitest::waitUntil("the pass", [&] { return !data->IsOptimizePending(); }));
+    {
+        WorkGateHold held;
+        labelClick(close, false, false);
+        labelClick(name, true, false);
+        labelClick(close, false, false); // descending, alone again
+        guitest::pumpEvents(20);
+        EXPECT_EQ(data->GetSortLevelCount(), 0) << "nothing sorted while the sort waits";
+        held.release();
+        settle(view);
+    }
+    settle(view);
     CTableData reference;
     reference.SetTreeData(tree.get());
     reference.ToggleSortColumn(close, false);
@@ -892,14 +977,76 @@ TEST_F(TableFrameTest, AClickOrACloseWhileThePassIsPendingIsSafe) {
     EXPECT_EQ(data->GetRowTuples(), reference.GetRowTuples());
     expectSameClusters(*data, reference);
 
-    labelClick(name);
-    ASSERT_TRUE(data->IsOptimizePending());
-    view->Destroy();
-    guitest::processPendingDeletes();
-    guitest::pumpEvents(100); // idle events with the view gone
+    // Without waiting: each click lands during the sort or the pass of the
+    // one before.
+    for (int round = 0; round < 3; ++round) {
+        labelClick(name, false, false);
+        guitest::pumpEvents(round * 5);
+    }
+    settle(view);
+    // The reference reads the rows too: only once the view's work is over.
+    for (int round = 0; round < 3; ++round)
+        reference.ToggleSortColumn(name, false);
+    EXPECT_EQ(data->GetRowTuples(), reference.GetRowTuples());
+    expectSameClusters(*data, reference);
+}
+
+// Another view of a table that work holds refuses the drop (its first
+// picture would read the rows) and takes it once the table is free; a view
+// that already shows the table draws blank cells meanwhile, then its rows.
+TEST_F(TableFrameTest, AnotherViewOfABusyTableWaitsForIt) {
+    dropQuotes(view);
+    view->FitRows();
+    TableFrame* other = openView();
+    {
+        TableBlocker blocker(quotes());
+        EXPECT_TRUE(view->IsTableBusy());
+        labelClick(col("close"), false, false);
+        EXPECT_FALSE(view->IsWorking()) << "a click that would read the rows is refused";
+        ::Ref<TreeData> tree(new TreeData(quotes()));
+        other->OnSelectionDropped(1, 1, tree, nullptr);
+        EXPECT_EQ(other->GetTableData()->GetNumberRows(), 0);
+        EXPECT_NE(other->GetStatusBar()->GetStatusText(0).Find("busy"), wxNOT_FOUND);
+        view->Activate();
+        ASSERT_TRUE(guitest::waitUntilSettled(view->GetGrid()->GetGridWindow()));
+        view->GetGrid()->PictureChanged();
+        EXPECT_EQ(columnPixels(render(view->GetGrid()), view->GetGrid(), col("open")).coloured, 0);
+    }
+    ASSERT_TRUE(guitest::waitUntil("the first view drawn again", [&] {
+        return columnPixels(render(view->GetGrid()), view->GetGrid(), col("open")).coloured > 0;
+    }));
+    dropQuotes(other);
+    EXPECT_EQ(other->GetTableData()->GetNumberRows(), quotes()->size());
+    EXPECT_EQ(other->GetTableData()->GetClusterEntry(col("open")).level, 0);
+}
+
+// A view closed while its work waits, and the main window closed while a
+// view's work waits: the work is cancelled and its thread joined, and its
+// end reaches nobody.
+TEST_F(TableFrameTest, ClosingDuringTheWorkLeavesNothingBehind) {
+    dropQuotes(view);
+    {
+        WorkGateHold held;
+        labelClick(col("close"), false, false);
+        ASSERT_EQ(BackgroundWork::runningCount(), 1);
+        view->Destroy();
+        guitest::processPendingDeletes();
+        EXPECT_EQ(BackgroundWork::runningCount(), 0);
+    }
+    guitest::pumpEvents(50);
     view = openView();
     dropQuotes(view);
-    EXPECT_FALSE(view->GetTableData()->IsOptimizePending());
+    {
+        WorkGateHold held;
+        labelClick(col("close"), false, false);
+        frame->Close(true);
+        guitest::processPendingDeletes();
+        EXPECT_EQ(BackgroundWork::runningCount(), 0);
+    }
+    guitest::pumpEvents(50);
+    frame = new AppMainFrame("test", wxPoint(0, 0), wxSize(800, 600));
+    frame->Show();
+    view = openView();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ColumnCodes.h"
 #include "CsmSelection.h"
+#include "Progress.h"
 #include "RowCache.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
@@ -400,13 +401,26 @@ void CushionTree::startMerge() {
         if (i < m_heapSize) siftDown(i);
 }
 
-void CushionTree::MergeTo(int n) {
+bool CushionTree::MergeTo(int n, Progress* progress) {
     if (n >= static_cast<int>(root.children.size())) {
         if (root.children.size() <= 1) releaseMergeState(); // nothing left to merge
-        return;
+        return true;
     }
     if (!m_merging) startMerge();
+    // A report costs a call; a few thousand merges take about a millisecond,
+    // so a stop is seen at once.
+    constexpr int ReportEvery = 4096;
+    const int toDo = std::max(0, m_topCount - n);
+    int sinceReport = 0;
+    bool stopped = false;
     while (m_heapSize > 0 && m_topCount > n) {
+        if (progress && ++sinceReport == ReportEvery) {
+            sinceReport = 0;
+            if (!progress->report(toDo - (m_topCount - n), toDo)) {
+                stopped = true;
+                break;
+            }
+        }
         const int32_t ls = heap()[0].slot;
         TopCluster& L = m_top[static_cast<size_t>(ls)];
         const int32_t rs = L.next;
@@ -475,6 +489,7 @@ void CushionTree::MergeTo(int n) {
             root.children.push_back(m_top[static_cast<size_t>(s)].index);
     setRootFromChildren();
     if (root.children.size() <= 1) releaseMergeState();
+    return !stopped && m_topCount <= n;
 }
 
 void CushionTree::releaseMergeState() {

@@ -16,9 +16,9 @@
 // nothing else.
 //
 // Usage: build (BuildFromRows, BuildFromCodes or BuildFromNodes), then
-// MergeTo(1). Each tree
-// keeps its own merge state, so trees can be built independently (and on
-// different threads).
+// MergeTo(1). Each tree keeps its own merge state and reads only what it
+// was built from, so trees can be built independently, on different threads
+// at once.
 
 #include "CushionCluster.h"
 #include "CushionClusterGroup.h"
@@ -31,6 +31,7 @@
 
 class AttrValue;
 class CsmSelection;
+class Progress;
 struct ColumnCodes;
 class TreeNode;
 
@@ -91,7 +92,11 @@ public:
     /// pair queued first merges first (the pairs of leaves are queued in row
     /// order, then each merge queues its new pairs, left one first). The merge
     /// state is released once the tree is merged down to one cluster.
-    void MergeTo(int n);
+    /// With a progress, the merge reports (merges done, merges to do) every
+    /// few thousand merges; a report answering false stops it there, leaving
+    /// a consistent tree of more than n top-level clusters that a later
+    /// MergeTo continues. Returns whether at most n clusters remain.
+    bool MergeTo(int n, Progress* progress = nullptr);
 
     /// |mean - v| when the cluster and v are both defined, the missing-value
     /// penalty when exactly one of them is, 0 when neither is.
