@@ -18,6 +18,7 @@
 #include "BuiltView.h"
 #include "CsmClusterAlgorithm_Group.h"
 #include "CsmSelection.h"
+#include "ScenarioApplying.h"
 #include "SqlDatabase.h"
 #include "TooltipInteractor.h"
 #include "TreeData.h"
@@ -120,7 +121,9 @@ int run(const std::string& file, int rounds) {
     auto applyAndDraw = [&]() {
         const int before = view->GetPaintCount();
         std::string why;
-        if (!applyBuiltView(view, threeLevels(), &why)) {
+        // The clustering runs on the view's worker: the figure counts until
+        // its result is drawn.
+        if (!applyBuiltView(view, threeLevels(), &why) || !waitForScenario(view, &why)) {
             std::fprintf(stderr, "the view was not built: %s\n", why.c_str());
             return false;
         }
