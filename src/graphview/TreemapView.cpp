@@ -273,22 +273,30 @@ void TreemapView::OnBusyTimer(wxTimerEvent&) {
     }
 }
 
-void TreemapView::drawBusy(int w, int h) {
-    const std::vector<std::string> lines = busyLines();
+namespace {
+// Black lines of text in `font`, from the top of a window h pixels high,
+// 15 px apart, x pixels from its left edge. Leaves the font left-aligned on
+// the baseline.
+void drawTextLines(GLFont& font, const std::vector<std::string>& lines, float x, int h) {
     glColor3f(0.0f, 0.0f, 0.0f);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glTranslatef(0.0f, float(h - 15), 0.0f);
     glScalef(1.0f, -1.0f, 1.0f);
-    GLFont font("Helvetica", 15);
     font.hAlign = AlignLeft;
     font.vAlign = AlignBaseline;
     float y = 0.0f;
     for (const std::string& line : lines) {
-        font.draw(10.0f, y, "%s", line.c_str());
+        font.draw(x, y, "%s", line.c_str());
         y += 15.0f;
     }
     glPopMatrix();
+}
+} // namespace
+
+void TreemapView::drawBusy(int w, int h) {
+    GLFont font("Helvetica", 15);
+    drawTextLines(font, busyLines(), 10.0f, h);
     if (working() && !work->progress().cancelled()) {
         // The bar: the share of the steps done, under the lines (y down from
         // the top: 15 px a line, then 8 px of space).
@@ -483,20 +491,8 @@ void TreemapView::DrawScene(CanvasImage& image) {
         return;
     }
 
-    glColor3f(0.0f, 0.0f, 0.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslatef(0.0f, float(h - 15), 0.0f);
-    glScalef(1.0f, -1.0f, 1.0f);
     GLFont font("Helvetica", 15);
-    font.hAlign = AlignLeft;
-    font.vAlign = AlignBaseline;
-    float y = 0.0f;
-    for (const std::string& line : messageLines()) {
-        font.draw(0.0f, y, "%s", line.c_str());
-        y += 15.0f;
-    }
-    glPopMatrix();
+    drawTextLines(font, messageLines(), 0.0f, h);
     glFinish();
 }
 
