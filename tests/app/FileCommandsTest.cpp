@@ -206,7 +206,10 @@ TEST_F(FileCommandsTest, CloseFileEmptiesTheViewsShowingIt) {
     guitest::pumpEvents(); // they draw empty without touching the closed file
     EXPECT_EQ(table->GetDragData().get(), nullptr);
 
-    // The table view takes a new table as before.
+    // The table view takes a new table as before, once the kept view's
+    // optimizing pass over it has ended (a busy table refuses drops).
+    ASSERT_TRUE(BackgroundWork::waitForAll(10));
+    guitest::pumpEvents();
     ASSERT_TRUE(dropSelectionOnView(table, findLoadedTable("other", &error), &error)) << error;
     EXPECT_EQ(table->GetTableData()->GetNumberRows(), 1);
     // With one file loaded, Close file closes it without asking.
