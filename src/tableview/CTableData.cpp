@@ -1,6 +1,7 @@
 #include "CTableData.h"
 
 #include "CsmSelection.h"
+#include "RowCache.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
 #include "StatusLog.h"
@@ -51,8 +52,21 @@ const AttrValue* CTableData::GetAttrValuePtr(int row, int col) const {
         return nullptr;
     const int index = m_columnIndex[static_cast<size_t>(col)];
     if (index < 0) return nullptr;
-    const AttrValue* values = m_selection->cachedRow((*m_order)[static_cast<size_t>(row)]);
-    return values ? values + index : nullptr;
+    // One value, not the whole row: a column loaded for every row answers
+    // from its array, and a fitted view of millions of rows never makes a
+    // row store of its own beside the loaded columns.
+    int status = 0;
+    const AttrValue* value =
+        m_selection->cachedValue((*m_order)[static_cast<size_t>(row)], index, &status);
+    return status == ReadOk ? value : nullptr;
+}
+
+void CTableData::LoadColumns() {
+    if (!m_table || !m_selection || m_selection->size() < LoadColumnsFrom) return;
+    std::vector<int> columns;
+    for (int index : m_columnIndex)
+        if (index >= 0) columns.push_back(index);
+    m_table->cache().loadColumns(columns);
 }
 
 AttrValue CTableData::GetAttrValue(int row, int col) const {
