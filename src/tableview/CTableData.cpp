@@ -461,7 +461,14 @@ void CTableData::startPass() {
         notify(WorkEvent::PassInstalled);
         return;
     }
-    job->threads = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
+    // Each merging thread holds its column's merge state (about 37 bytes a
+    // row) besides the finished trees: a table of many millions of rows is
+    // merged one column at a time, which takes longer but keeps its peak
+    // memory down, as the pass runs in the background anyway.
+    job->threads =
+        m_order->size() >= OneMergeFrom
+            ? 1
+            : static_cast<int>(std::max(1u, std::min(2u, std::thread::hardware_concurrency())));
     // Only a pass that reads rows (codes still to make) holds the table; one
     // over coded columns leaves the rows drawable.
     std::shared_ptr<TableWork> hold;

@@ -119,6 +119,8 @@ public:
     void LoadColumns();
     /// Tables from this many rows get their columns loaded by LoadColumns.
     static constexpr int LoadColumnsFrom = 65536;
+    /// From this many rows the background pass merges one column at a time.
+    static constexpr size_t OneMergeFrom = 4000000;
     /// Shows the tuples of tree's root selection (null: shows nothing). The
     /// table works on a private tree over a copy of those tuples; tree
     /// itself is neither kept nor changed. Sort levels and value clusterings
