@@ -172,6 +172,7 @@ private:
         int32_t last : 31; // its first row is the left neighbour's last + 1
         bool valid : 1;
     };
+    static_assert(sizeof(TopCluster) == 32, "two top-level records to a cache line");
     struct HeapEntry {
         uint64_t key; // distance bits above the sequence number
         int32_t slot; // the left cluster of the pair
