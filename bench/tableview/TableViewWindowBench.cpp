@@ -153,8 +153,13 @@ ClickTimes clickLabel(TableFrame* view, int col) {
         if (out.firstPicture == 0 && data->GetSortEntry(col).order != orderBefore)
             out.firstPicture = wallNow() - start;
         if (out.firstPicture > 0 && passDone < 0 && !view->IsWorking()) {
+            // The pass's clusters are in place: the next drawing shows them.
+            // It is asked for here, as the toolkit may have drawn them
+            // already before this check (then it only shows the kept
+            // picture again), and no other drawing would come.
             passDone = win->GetDrawCount();
-            win->Update(); // the pass's drawing, if the toolkit has not made it yet
+            win->Refresh(false);
+            win->Update();
         }
         if (passDone >= 0 && win->GetDrawCount() > passDone) {
             out.lastDrawing = wallNow() - start;

@@ -145,10 +145,10 @@ bool MyApp::openCommandLineViews() {
                 wxYield();
             if (view) wxYield();
             // A graphical view is rebuilt at once by its scenario or built
-            // view, which clusters the root's selection: the drop gives it
-            // the root alone.
-            const bool rebuilt = w.graphical && (scenario || !m_options.groupBy.empty());
-            if (view && !dropSelectionOnView(view, table, &error, rebuilt)) view = nullptr;
+            // view, which clusters the root's selection, and a table view
+            // shows the root's tuples: the drop gives them the root alone.
+            const bool rootOnly = !w.graphical || scenario || !m_options.groupBy.empty();
+            if (view && !dropSelectionOnView(view, table, &error, rootOnly)) view = nullptr;
             // Work the drop started on a worker (a table view's first pass)
             // ends before anything else is asked of the view.
             if (view) BackgroundWork::waitForAll(kForever);

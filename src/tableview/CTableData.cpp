@@ -1,6 +1,7 @@
 #include "CTableData.h"
 
 #include "CsmSelection.h"
+#include "RowCache.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
 #include "StatusLog.h"
@@ -51,8 +52,21 @@ const AttrValue* CTableData::GetAttrValuePtr(int row, int col) const {
         return nullptr;
     const int index = m_columnIndex[static_cast<size_t>(col)];
     if (index < 0) return nullptr;
-    const AttrValue* values = m_selection->cachedRow((*m_order)[static_cast<size_t>(row)]);
-    return values ? values + index : nullptr;
+    // One value, not the whole row: a column loaded for every row answers
+    // from its array, and a fitted view of millions of rows never makes a
+    // row store of its own beside the loaded columns.
+    int status = 0;
+    const AttrValue* value =
+        m_selection->cachedValue((*m_order)[static_cast<size_t>(row)], index, &status);
+    return status == ReadOk ? value : nullptr;
+}
+
+void CTableData::LoadColumns() {
+    if (!m_table || !m_selection || m_selection->size() < LoadColumnsFrom) return;
+    std::vector<int> columns;
+    for (int index : m_columnIndex)
+        if (index >= 0) columns.push_back(index);
+    m_table->cache().loadColumns(columns);
 }
 
 AttrValue CTableData::GetAttrValue(int row, int col) const {
@@ -447,7 +461,14 @@ void CTableData::startPass() {
         notify(WorkEvent::PassInstalled);
         return;
     }
-    job->threads = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
+    // Each merging thread holds its column's merge state (about 37 bytes a
+    // row) besides the finished trees: a table of many millions of rows is
+    // merged one column at a time, which takes longer but keeps its peak
+    // memory down, as the pass runs in the background anyway.
+    job->threads =
+        m_order->size() >= OneMergeFrom
+            ? 1
+            : static_cast<int>(std::max(1u, std::min(2u, std::thread::hardware_concurrency())));
     // Only a pass that reads rows (codes still to make) holds the table; one
     // over coded columns leaves the rows drawable.
     std::shared_ptr<TableWork> hold;

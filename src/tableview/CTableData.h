@@ -112,6 +112,15 @@ public:
     /// cache (valid while the database lives); null outside the table or
     /// for a missing row. Cheaper than GetAttrValue for drawing.
     const AttrValue* GetAttrValuePtr(int row, int col) const;
+    /// Loads every column of a table of many rows into the table's row cache
+    /// with one scan (GUI thread, table not busy): the ranges of the bars and
+    /// the cells of a fitted view then read loaded columns instead of one
+    /// scan per column or one query per row. Nothing for a small table.
+    void LoadColumns();
+    /// Tables from this many rows get their columns loaded by LoadColumns.
+    static constexpr int LoadColumnsFrom = 65536;
+    /// From this many rows the background pass merges one column at a time.
+    static constexpr size_t OneMergeFrom = 4000000;
     /// Shows the tuples of tree's root selection (null: shows nothing). The
     /// table works on a private tree over a copy of those tuples; tree
     /// itself is neither kept nor changed. Sort levels and value clusterings

@@ -286,6 +286,8 @@ void CTableGrid::ToggleAllBars() {
         DisableBars(-1);
         return;
     }
+    // Every column's range is read: one scan of the table for them all.
+    if (CTableData* data = GetTableData()) data->LoadColumns();
     for (int c = 0; c < GetColumnCount(); ++c)
         ToggleBars(c);
 }

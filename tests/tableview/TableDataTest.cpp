@@ -3,7 +3,9 @@
 
 #include "CTableData.h"
 #include "CsmSelection.h"
+#include "RowCache.h"
 #include "SqlDatabase.h"
+#include "SqlTable.h"
 #include "StatusLog.h"
 #include "TableCellRender.h"
 #include "TableJobs.h"
@@ -321,6 +323,62 @@ TEST(TablePassJobTest, TwoThreadsMakeTheTreesOfOneAndAStopEndsIt) {
     int answered = 0;
     ProgressFunction stopAtThird([&](int, int) { return ++answered < 3; });
     EXPECT_FALSE(stopped.Run(&stopAtThird));
+    shown.SetTreeData(nullptr);
+    tree = nullptr;
+    unloadAllDatabases();
+}
+
+} // namespace
+
+namespace {
+
+// A large table's cells are read column by column: LoadColumns loads every
+// column with one scan, and the cells then come from the loaded columns, not
+// from a store of whole rows fetched one query each (which would double the
+// memory a fitted view of millions of rows holds). NULL cells stay empty
+// values; cells outside the table stay null.
+TEST(TableDataColumnsTest, ALargeTablesCellsComeFromItsLoadedColumns) {
+    testfiles::TempDir dir;
+    const std::string path = dir.path("big.db");
+    const int n = CTableData::LoadColumnsFrom + 1000;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string sql = "CREATE TABLE big(a INTEGER, b TEXT);"
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < " +
+                            std::to_string(n) +
+                            ") INSERT INTO big SELECT CASE WHEN i % 7 = 0 THEN NULL ELSE i * 3 "
+                            "END, 'w' || (i % 5) FROM n;";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    SqlDatabase* loaded = openDatabase(path);
+    ASSERT_NE(loaded, nullptr);
+    ::Ref<TreeData> tree(new TreeData(loaded->getTable("big")));
+    CTableData shown;
+    shown.SetOptimized(false);
+    shown.SetTreeData(tree.get());
+    ASSERT_EQ(shown.GetNumberRows(), n);
+
+    RowCache& cache = loaded->tableHandle("big")->cache();
+    shown.LoadColumns();
+    EXPECT_TRUE(cache.columnLoaded(0));
+    EXPECT_TRUE(cache.columnLoaded(1));
+    const size_t before = cache.memoryBytes();
+    for (int row = 0; row < n; ++row) {
+        const int rowid = shown.GetRowTuples()[static_cast<size_t>(row)];
+        const AttrValue* a = shown.GetAttrValuePtr(row, 0);
+        const AttrValue* b = shown.GetAttrValuePtr(row, 1);
+        ASSERT_NE(a, nullptr) << "row " << row;
+        ASSERT_NE(b, nullptr) << "row " << row;
+        if (rowid % 7 == 0)
+            EXPECT_TRUE(a->isEmpty()) << "row " << row;
+        else
+            EXPECT_EQ(a->format(), std::to_string(rowid * 3)) << "row " << row;
+        EXPECT_EQ(b->format(), "w" + std::to_string(rowid % 5)) << "row " << row;
+    }
+    EXPECT_EQ(cache.memoryBytes(), before) << "cells fetched rows of their own";
+    EXPECT_EQ(shown.GetAttrValuePtr(n, 0), nullptr);
+    EXPECT_EQ(shown.GetAttrValuePtr(0, 2), nullptr);
     shown.SetTreeData(nullptr);
     tree = nullptr;
     unloadAllDatabases();

@@ -4,8 +4,9 @@
 //
 // Clusters are plain records stored by value in their tree's one array and
 // linked by index, not heap nodes: a tree over a column of n rows holds up to
-// 2n - 1 of them, and the table view keeps one tree per column of tables of a
-// million rows, so a cluster is kept at 28 bytes.
+// 2n - 1 of them, and the table view keeps one tree per column of tables of
+// ten million rows, so a cluster is kept at 24 bytes: its validity shares a
+// word with its last row (rows are counted below 2^30).
 
 #include <cstdint>
 
@@ -13,9 +14,10 @@ struct CushionCluster {
     /// Marks a cluster without children (left and right).
     static constexpr int32_t NoChild = -1;
 
+    CushionCluster() : last(-1), valid(true) {}
+
     /// First and last row covered (row indices in display order, inclusive).
     int32_t first = 0;
-    int32_t last = -1;
     /// The cluster's value normalised to the column's range, (value - minimum)
     /// / range, clamped to 0..1; 0 for a missing value and for a column whose
     /// values are all equal. A merged group holds the count-weighted mean of
@@ -30,8 +32,10 @@ struct CushionCluster {
     /// group (left covers the lower rows); NoChild for a leaf.
     int32_t left = NoChild;
     int32_t right = NoChild;
+    /// See first (a row index below 2^30).
+    int32_t last : 31;
     /// Every tuple covered has a value in the column.
-    bool valid = true;
+    bool valid : 1;
 
     /// A run of equal adjacent values, not a merged group.
     bool IsLeaf() const { return left == NoChild; }
@@ -39,4 +43,4 @@ struct CushionCluster {
     int count() const { return last - first + 1; }
 };
 
-static_assert(sizeof(CushionCluster) == 28, "clusters are kept small: two per row at most");
+static_assert(sizeof(CushionCluster) == 24, "clusters are kept small: two per row at most");

@@ -94,6 +94,11 @@ void CushionTree::buildUnits(const AttrValue* const* values, const int* sizes, s
     // a float), and must still be told apart. Normalised values are kept as
     // they are, outside [0, 1] too; the drawing clamps a position to the
     // cell.
+    long long rows = 0;
+    for (size_t i = 0; i < count; ++i)
+        rows += sizes ? std::max(sizes[i], 0) : 1;
+    if (rows > MaxRows) return; // too many rows for a tree: none
+
     std::vector<float> normalisedValues(count);
     std::vector<char> startsLeaf(count, 0);
     size_t leaves = 0;
@@ -180,6 +185,7 @@ bool CushionTree::BuildFromRows(CsmSelection* selection, const std::vector<int>&
 void CushionTree::BuildFromCodes(const ColumnCodes& codes, const std::vector<int>& rows) {
     reset();
     m_missingPenalty = codes.missingPenalty;
+    if (rows.size() > static_cast<size_t>(MaxRows)) return; // too many rows for a tree: none
     // The rows' codes in display order, then the runs of equal codes: each
     // is a leaf, and the cluster array is reserved once for the whole tree.
     std::vector<uint32_t> code(rows.size());
@@ -286,11 +292,9 @@ void CushionTree::siftUp(size_t i) {
         const size_t parent = (i - 1) / HeapArity;
         if (h[parent].key <= e.key) break;
         h[i] = h[parent];
-        m_top[static_cast<size_t>(h[i].slot)].heapPos = static_cast<uint32_t>(i);
         i = parent;
     }
     h[i] = e;
-    m_top[static_cast<size_t>(e.slot)].heapPos = static_cast<uint32_t>(i);
 }
 
 void CushionTree::siftDown(size_t i) {
@@ -306,49 +310,75 @@ void CushionTree::siftDown(size_t i) {
             if (h[c].key < h[best].key) best = c;
         if (e.key <= h[best].key) break;
         h[i] = h[best];
-        m_top[static_cast<size_t>(h[i].slot)].heapPos = static_cast<uint32_t>(i);
         i = best;
     }
     h[i] = e;
-    m_top[static_cast<size_t>(e.slot)].heapPos = static_cast<uint32_t>(i);
 }
 
-void CushionTree::removeAt(size_t i) {
+void CushionTree::prefetchNext() {
+    // The next merge's pair is most often the smallest child of the top (two
+    // times in three on a million shuffled values): its slot is fetched while
+    // this merge runs, as it lies anywhere in memory and waiting for it is
+    // the largest single cost of a merge (a quarter faster with it).
+    const HeapEntry* h = heap();
+    const size_t end = std::min<size_t>(HeapArity + 1, m_heapSize);
+    if (end <= 1) return;
+    size_t best = 1;
+    for (size_t c = 2; c < end; ++c)
+        if (h[c].key < h[best].key) best = c;
+    __builtin_prefetch(&m_top[static_cast<size_t>(h[best].slot)]);
+}
+
+void CushionTree::popTop() {
     HeapEntry* h = heap();
     const size_t last = --m_heapSize;
-    if (i == last) return;
-    const uint64_t old = h[i].key;
-    h[i] = h[last];
-    if (h[i].key < old)
-        siftUp(i);
-    else
-        siftDown(i);
+    if (last == 0) return;
+    h[0] = h[last];
+    siftDown(0);
+}
+
+void CushionTree::push(const HeapEntry& e) {
+    if (m_rootFree) { // the entry just merged is still at the top: take its place
+        m_rootFree = false;
+        heap()[0] = e;
+        siftDown(0);
+        return;
+    }
+    if (m_heapSize == m_heapCapacity) growHeap();
+    heap()[m_heapSize] = e;
+    siftUp(m_heapSize++);
+}
+
+void CushionTree::growHeap() {
+    // A new store half as large again, its entries placed as startMerge
+    // places them.
+    std::vector<HeapEntry> store;
+    const size_t entries = m_heapSize + m_heapSize / 2 + HeapArity;
+    m_heapCapacity = entries;
+    store.reserve(entries + HeapArity);
+    store.resize(entries + HeapArity);
+    const size_t offset = heapOffsetFor(store.data());
+    std::copy(heap(), heap() + m_heapSize, store.data() + offset);
+    m_heapStore.swap(store);
+    m_heapOffset = offset;
+}
+
+size_t CushionTree::heapOffsetFor(const HeapEntry* store) {
+    // The top's children start a cache line: put the top one entry before a
+    // 64-byte boundary.
+    const uintptr_t address = reinterpret_cast<uintptr_t>(store + 1);
+    return ((64 - address % 64) % 64) / sizeof(HeapEntry);
 }
 
 void CushionTree::requeue(int32_t slot) {
     TopCluster& t = m_top[static_cast<size_t>(slot)];
-    const bool wanted = t.next >= 0 && t.belowLeft && t.belowRight;
-    if (!t.queued) {
-        if (!wanted) return;
-        heap()[m_heapSize] = {t.key, slot, 0};
-        t.queued = true;
-        siftUp(m_heapSize++);
+    if (t.next < 0 || !t.belowLeft || !t.belowRight) {
+        t.queued = false; // its entry, if any, is now stale
         return;
     }
-    const size_t i = t.heapPos;
-    if (!wanted) {
-        t.queued = false;
-        removeAt(i);
-        return;
-    }
-    HeapEntry& e = heap()[i];
-    if (e.key == t.key) return;
-    const uint64_t old = e.key;
-    e.key = t.key;
-    if (t.key < old)
-        siftUp(i);
-    else
-        siftDown(i);
+    if (t.queued) return; // its entry holds its key
+    t.queued = true;
+    push({t.key, slot, 0});
 }
 
 void CushionTree::startMerge() {
@@ -363,40 +393,41 @@ void CushionTree::startMerge() {
         TopCluster& t = m_top[i];
         t.prev = i > 0 ? static_cast<int32_t>(i) - 1 : -1;
         t.next = i + 1 < top ? static_cast<int32_t>(i) + 1 : -1;
-        t.index = root.children[i];
+        t.index = static_cast<uint32_t>(root.children[i]);
         t.mean = c.mean;
         t.spread = c.spread;
         t.last = c.last;
         t.valid = c.valid;
         t.key = 0;
-        t.heapPos = 0;
         t.belowLeft = t.belowRight = t.queued = false;
     }
     m_firstRow = top > 0 ? cluster(root.children[0]).first : 0;
     m_topCount = static_cast<int>(top);
     const size_t pairs = top > 0 ? top - 1 : 0;
-    m_heapStore.reserve(pairs + HeapArity);
-    adviseHugePages(m_heapStore.data(), (pairs + HeapArity) * sizeof(HeapEntry));
-    m_heapStore.resize(pairs + HeapArity);
-    // The top's children start a cache line: put the top one entry before a
-    // 64-byte boundary.
-    const uintptr_t address = reinterpret_cast<uintptr_t>(m_heapStore.data() + 1);
-    m_heapOffset = ((64 - address % 64) % 64) / sizeof(HeapEntry);
     // The pairs of adjacent clusters in row order, keyed oldest first; the
-    // local minima among them queued.
+    // local minima among them queued. The heap's store is made for those
+    // (about a third of the pairs) and grows when later entries fill it.
     for (size_t i = 0; i < pairs; ++i)
         m_top[i].key = entryKey(static_cast<int32_t>(i));
-    HeapEntry* h = heap();
-    m_heapSize = 0;
+    size_t minima = 0;
     for (size_t i = 0; i < pairs; ++i) {
         TopCluster& t = m_top[i];
         t.belowLeft = i == 0 || t.key < m_top[i - 1].key;
         t.belowRight = i + 1 == pairs || t.key < m_top[i + 1].key;
         t.queued = t.belowLeft && t.belowRight;
-        if (!t.queued) continue;
-        t.heapPos = static_cast<uint32_t>(m_heapSize);
-        h[m_heapSize++] = {t.key, static_cast<int32_t>(i), 0};
+        minima += t.queued;
     }
+    const size_t entries = minima + 1;
+    m_heapCapacity = entries;
+    m_heapStore.reserve(entries + HeapArity);
+    adviseHugePages(m_heapStore.data(), (entries + HeapArity) * sizeof(HeapEntry));
+    m_heapStore.resize(entries + HeapArity);
+    m_heapOffset = heapOffsetFor(m_heapStore.data());
+    m_rootFree = false;
+    HeapEntry* h = heap();
+    m_heapSize = 0;
+    for (size_t i = 0; i < pairs; ++i)
+        if (m_top[i].queued) h[m_heapSize++] = {m_top[i].key, static_cast<int32_t>(i), 0};
     for (size_t i = m_heapSize / HeapArity + 1; i-- > 0;)
         if (i < m_heapSize) siftDown(i);
 }
@@ -414,6 +445,16 @@ bool CushionTree::MergeTo(int n, Progress* progress) {
     int sinceReport = 0;
     bool stopped = false;
     while (m_heapSize > 0 && m_topCount > n) {
+        // The top entry is the pair to merge when it still is what it was
+        // queued for: a local minimum of that very key (keys are never
+        // reused). Otherwise it was left behind and goes.
+        const HeapEntry top = heap()[0];
+        const int32_t ls = top.slot;
+        TopCluster& L = m_top[static_cast<size_t>(ls)];
+        if (!L.queued || L.key != top.key) {
+            popTop();
+            continue;
+        }
         if (progress && ++sinceReport == ReportEvery) {
             sinceReport = 0;
             if (!progress->report(toDo - (m_topCount - n), toDo)) {
@@ -421,8 +462,7 @@ bool CushionTree::MergeTo(int n, Progress* progress) {
                 break;
             }
         }
-        const int32_t ls = heap()[0].slot;
-        TopCluster& L = m_top[static_cast<size_t>(ls)];
+        prefetchNext();
         const int32_t rs = L.next;
         TopCluster& R = m_top[static_cast<size_t>(rs)];
         const int32_t ps = L.prev;
@@ -438,8 +478,8 @@ bool CushionTree::MergeTo(int n, Progress* progress) {
         g.spread = static_cast<float>((lc * (ClusterDistance(g, L.mean, L.valid) + L.spread) +
                                        rc * (ClusterDistance(g, R.mean, R.valid) + R.spread)) /
                                       c);
-        g.left = L.index;
-        g.right = R.index;
+        g.left = static_cast<int32_t>(L.index);
+        g.right = static_cast<int32_t>(R.index);
         const int32_t gi = static_cast<int32_t>(clusters.size());
         clusters.push_back(g);
 
@@ -448,9 +488,13 @@ bool CushionTree::MergeTo(int n, Progress* progress) {
         // entry goes with them. The pairs P-G and G-N get new keys, in that
         // order; a pair's place among the local minima changes only beside
         // them: PP-P, P-G, G-N and N-R's old right neighbour N-NN.
+        // The top entry is spent: the first entry queued below takes its
+        // place, or the last entry does.
+        L.queued = false;
         R.queued = false;
+        m_rootFree = true;
         L.next = ns;
-        L.index = gi;
+        L.index = static_cast<uint32_t>(gi);
         L.mean = g.mean;
         L.spread = g.spread;
         L.last = g.last;
@@ -459,7 +503,10 @@ bool CushionTree::MergeTo(int n, Progress* progress) {
         TopCluster* P = ps >= 0 ? &m_top[static_cast<size_t>(ps)] : nullptr;
         TopCluster* N = ns >= 0 ? &m_top[static_cast<size_t>(ns)] : nullptr;
         if (N) N->prev = ls;
-        if (P) P->key = entryKey(ps);
+        if (P) {
+            P->key = entryKey(ps);
+            P->queued = false;
+        }
         if (N) L.key = entryKey(ls);
         const int32_t pps = P ? P->prev : -1;
         if (P) {
@@ -478,6 +525,10 @@ bool CushionTree::MergeTo(int n, Progress* progress) {
         if (P) requeue(ps);
         requeue(ls);
         if (N) requeue(ns);
+        if (m_rootFree) {
+            m_rootFree = false;
+            popTop();
+        }
         if (g.valid) maxSpread = std::max(maxSpread, g.spread);
     }
 
@@ -486,7 +537,7 @@ bool CushionTree::MergeTo(int n, Progress* progress) {
     root.children.clear();
     if (!m_top.empty())
         for (int32_t s = 0; s >= 0; s = m_top[static_cast<size_t>(s)].next)
-            root.children.push_back(m_top[static_cast<size_t>(s)].index);
+            root.children.push_back(static_cast<int32_t>(m_top[static_cast<size_t>(s)].index));
     setRootFromChildren();
     if (root.children.size() <= 1) releaseMergeState();
     return !stopped && m_topCount <= n;
@@ -498,6 +549,7 @@ void CushionTree::releaseMergeState() {
     std::vector<HeapEntry>().swap(m_heapStore);
     m_heapOffset = 0;
     m_heapSize = 0;
+    m_heapCapacity = 0;
     m_topCount = 0;
     m_firstRow = 0;
     m_nextSeq = 0;

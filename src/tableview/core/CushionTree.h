@@ -6,7 +6,7 @@
 // tree only as deep as the screen resolution asks (SizeCutIterator), and the
 // cushions of a sorted column show its groups by spread (SpreadCutIterator).
 //
-// Storage: every cluster is a 28-byte record in one array (`clusters`): the
+// Storage: every cluster is a 24-byte record in one array (`clusters`): the
 // leaves first, in row order, then the merged groups in merge order; children
 // are array indices. The root is a separate group listing the top-level
 // clusters. Building is linear in the rows and reserves the array for the
@@ -56,6 +56,8 @@ public:
     /// missing values are left out: their spreads count the missing-value
     /// penalty in the column's own units.
     float maxSpread = 0;
+    /// Rows a tree can cover: row indices share a word with a flag.
+    static constexpr int MaxRows = (1 << 30) - 1;
     /// Number of leaf clusters after building.
     int leafCount = 0;
     /// Every cluster of the tree except the root: leaves (indices 0 ..
@@ -117,9 +119,14 @@ private:
                     const AttrValue& minimum, const AttrValue& maximum);
     void startMerge();
     uint64_t entryKey(int32_t left);
+    struct HeapEntry;
     void siftUp(size_t i);
     void siftDown(size_t i);
-    void removeAt(size_t i);
+    void popTop();
+    void prefetchNext();
+    void push(const HeapEntry& e);
+    void growHeap();
+    static size_t heapOffsetFor(const HeapEntry* store);
     void requeue(int32_t slot);
     void releaseMergeState();
     void setRootFromChildren();
@@ -142,25 +149,30 @@ private:
     // is the one of smallest key; that pair is always closer than both pairs
     // beside it, so only such local minima are queued: an 8-ary min-heap of
     // about a third of the pairs. Each slot knows whether its pair lies below
-    // its left and its right neighbour pair and where its entry sits in the
-    // heap, so a merge, which changes the keys of the two pairs around the
-    // new group only, rechecks the four pairs beside it and queues, moves or
-    // drops their entries in place: nothing is searched for and no dead entry
-    // is left behind.
+    // its left and its right neighbour pair and whether the heap holds an
+    // entry for its current key, so a merge, which changes the keys of the
+    // two pairs around the new group only, rechecks the four pairs beside it
+    // and queues new entries for those that became local minima or got a new
+    // key. An entry whose pair got a new key or stopped being a local minimum
+    // is left where it is and dropped when it comes to the top: keeping each
+    // entry's place up to date would cost a write into a random slot at
+    // every level an entry moves, more than the entries left behind cost.
+    // 32 bytes, two to a cache line: the flags share words with indices
+    // that stay below 2^30 (rows) or 2^31 (clusters).
     struct TopCluster {
-        uint64_t key;  // of its pair with the right neighbour (when there is one)
-        int32_t prev;  // slot of the left neighbour, -1 for the first
-        int32_t next;  // slot of the right neighbour, -1 for the last
-        int32_t index; // the cluster's index in `clusters`
+        uint64_t key;        // of its pair with the right neighbour (when there is one)
+        int32_t prev : 31;   // slot of the left neighbour, -1 for the first
+        bool belowLeft : 1;  // its pair's key is below the pair on its left, or none is there
+        int32_t next : 31;   // slot of the right neighbour, -1 for the last
+        bool belowRight : 1; // ... below the pair on its right, or none is there
+        uint32_t index : 31; // the cluster's index in `clusters`
+        bool queued : 1;     // its pair is a local minimum, in the heap with its key
         float mean;
         float spread;
-        int32_t last;     // its first row is the left neighbour's last + 1
-        uint32_t heapPos; // its pair's place in the heap, while queued
-        bool valid;
-        bool belowLeft;  // its pair's key is below the pair on its left, or none is there
-        bool belowRight; // ... below the pair on its right, or none is there
-        bool queued;     // its pair is a local minimum, in the heap
+        int32_t last : 31; // its first row is the left neighbour's last + 1
+        bool valid : 1;
     };
+    static_assert(sizeof(TopCluster) == 32, "two top-level records to a cache line");
     struct HeapEntry {
         uint64_t key; // distance bits above the sequence number
         int32_t slot; // the left cluster of the pair
@@ -176,5 +188,9 @@ private:
     std::vector<HeapEntry> m_heapStore;
     size_t m_heapOffset = 0;
     size_t m_heapSize = 0;
+    size_t m_heapCapacity = 0; // entries the store holds from m_heapOffset on
+    // The top entry was merged and waits for the first entry queued by that
+    // merge to take its place.
+    bool m_rootFree = false;
     HeapEntry* heap() { return m_heapStore.data() + m_heapOffset; }
 };
