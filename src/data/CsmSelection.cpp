@@ -1,5 +1,6 @@
 #include "CsmSelection.h"
 
+#include "Progress.h"
 #include "SlotPool.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
@@ -432,6 +433,13 @@ bool CsmSelection::readColumn(const std::string& column, std::vector<const AttrV
     out.resize(static_cast<size_t>(n));
     valid.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
+        // A load stopped by the work leaves row-by-row reads: stop too.
+        if ((i & 4095) == 4095 && stopRequested()) {
+            out.clear();
+            valid.clear();
+            if (status) *status = ReadNoRow;
+            return false;
+        }
         out[static_cast<size_t>(i)] = cache.value(tupleAt(i), idx, &st);
         valid[static_cast<size_t>(i)] = st == ReadOk;
     }

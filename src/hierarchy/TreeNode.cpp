@@ -1,5 +1,7 @@
 #include "TreeNode.h"
 
+#include "Progress.h"
+
 #include "CsmAlgorithm.h"
 #include "CsmClusterAlgorithm.h"
 #include "CsmSelection.h"
@@ -95,7 +97,13 @@ int pendingSlot(uintptr_t word) {
 TreeNode::TreeNode(int32_t size) : size_(size) {}
 
 TreeNode::~TreeNode() {
-    resetSelection();
+    // No one else can reach a node being destroyed (its last holder let go
+    // with an acquire-release count): a plain read instead of an exchange.
+    const uintptr_t old = selection_.load(std::memory_order_acquire);
+    if (old & kPendingTuple)
+        TupleTables::instance().drop(pendingSlot(old));
+    else if (old)
+        reinterpret_cast<CsmSelection*>(old)->release();
 }
 
 void TreeNode::resetSelection(uintptr_t word) {
@@ -195,8 +203,12 @@ int TreeNode::applyAlgorithm(CsmAlgorithm* algorithm) {
         Ref<CsmSelection> cluster = algorithm->takeCluster(i, id);
         Ref<TreeNode> node(new TreeNode(0));
         node->cluster_id_ = id;
-        node->resetSelection(reinterpret_cast<uintptr_t>(cluster.detach()));
-        addChild(node.get());
+        // A new node has no selection to let go of, and no other thread
+        // sees it before the tree is handed over: a plain store.
+        node->selection_.store(reinterpret_cast<uintptr_t>(cluster.detach()),
+                               std::memory_order_relaxed);
+        node->level_ = childLevel();
+        children.push_back(std::move(node)); // the count moves with it
     }
     groups_valid = false;
     return n;
@@ -233,6 +245,9 @@ int TreeNode::expandTuples() {
         partitionGroups();
         return made;
     }
+    // A leaf at a time; a work that wants to stop leaves the rest unexpanded
+    // (its caller drops the tree).
+    if (stopRequested()) return 0;
     if (CsmSelection* own = selection()) {
         const int n = own->size();
         children.reserve(static_cast<size_t>(n));
