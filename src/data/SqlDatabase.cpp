@@ -3,6 +3,7 @@
 #include "ConnectionGuard.h"
 #include "CsmSelection.h"
 #include "CsvReader.h"
+#include "LargeBlock.h"
 #include "PlainFile.h"
 #include "SnapshotVfs.h"
 #include "SqlTable.h"
@@ -10,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,6 +143,7 @@ bool deserializeDatabase(const std::string& name, sqlite3* mem, LoadRun& run, st
         std::fclose(f);
         return fail(error, "out of memory");
     }
+    adviseHugePages(image, static_cast<size_t>(room));
     sqlite3_int64 got = 0;
     const size_t chunk = size_t{8} << 20;
     while (got < size) {

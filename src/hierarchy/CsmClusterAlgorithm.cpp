@@ -1,5 +1,6 @@
 #include "CsmClusterAlgorithm.h"
 
+#include "LargeBlock.h"
 #include "Progress.h"
 
 #include <algorithm>
@@ -32,6 +33,12 @@ int CsmClusterAlgorithm::run(CsmSelection* selection) {
         return 1;
     }
     addCluster(RestClusterId);
+    // Every tuple goes to one cluster: a big input's list is made once, in
+    // huge pages, instead of regrown and copied a dozen times.
+    if (input_->size() >= 65536) {
+        pending.reserve(static_cast<size_t>(input_->size()));
+        adviseHugePages(pending.data(), pending.capacity() * sizeof(PendingTuple));
+    }
     int result;
     try {
         result = computeClusters();
