@@ -51,6 +51,8 @@ public:
         m_slots[free].table.store(table, std::memory_order_release);
         return free;
     }
+    // n more pending tuples of a slot that has some.
+    void add(int slot, int64_t n) { m_slots[slot].pending.fetch_add(n, std::memory_order_relaxed); }
     // The table of a slot with pending tuples.
     SqlTable* table(int slot) const { return m_slots[slot].table.load(std::memory_order_acquire); }
     // One pending tuple of the slot is gone; the last one lets the table go.
@@ -238,10 +240,21 @@ void TreeNode::partitionGroups() {
 }
 
 int TreeNode::expandTuples() {
+    // Counted even when the expansion ends by an exception: every node made
+    // is dropped one day.
+    struct Counted : HeldTuples {
+        ~Counted() {
+            if (more > 0) TupleTables::instance().add(slot, more);
+        }
+    } held;
+    return expandTuples(held);
+}
+
+int TreeNode::expandTuples(HeldTuples& held) {
     int made = 0;
     if (!children.empty()) {
         for (const Ref<TreeNode>& c : children)
-            made += c->expandTuples();
+            made += c->expandTuples(held);
         partitionGroups();
         return made;
     }
@@ -253,7 +266,19 @@ int TreeNode::expandTuples() {
         children.reserve(static_cast<size_t>(n));
         // Each tuple node keeps its rowid and makes its selection when asked.
         SqlTable* table = own->tableHandle();
-        const int slot = table && n > 0 ? TupleTables::instance().acquire(table, n) : -1;
+        int slot = -1;
+        if (table && n > 0 && table == held.table) {
+            // Held since the first leaf of this call: its count keeps the
+            // slot this table's until the nodes made here are counted too.
+            slot = held.slot;
+            held.more += n;
+        } else if (table && n > 0) {
+            slot = TupleTables::instance().acquire(table, n);
+            if (slot >= 0 && !held.table) {
+                held.table = table;
+                held.slot = slot;
+            }
+        }
         for (int i = 0; i < n; ++i) {
             Ref<TreeNode> node(new TreeNode(0));
             if (slot >= 0) {
