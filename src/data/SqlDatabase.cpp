@@ -11,7 +11,6 @@
 
 #include <sqlite3.h>
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
