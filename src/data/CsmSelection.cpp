@@ -1,5 +1,7 @@
 #include "CsmSelection.h"
 
+#include "LargeBlock.h"
+#include "Progress.h"
 #include "SlotPool.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
@@ -8,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -143,6 +146,12 @@ CsmSelection::CsmSelection(const std::string& table, SqlDatabase* db) {
     sqlite3_stmt* stmt = nullptr;
     noteDataQuery();
     std::vector<int> ids;
+    // A big table's rowids fill one buffer of huge pages, never regrown.
+    const long long rows = m_table->rowCount();
+    if (rows > 0 && rows < INT_MAX) {
+        ids.reserve(static_cast<size_t>(rows));
+        adviseHugePages(ids.data(), ids.capacity() * sizeof(int));
+    }
     if (sqlite3_prepare_v2(db->connection(), sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW)
             ids.push_back(sqlite3_column_int(stmt, 0));
@@ -429,9 +438,20 @@ bool CsmSelection::readColumn(const std::string& column, std::vector<const AttrV
     if (n >= kBulkMinimum && !cache.columnLoaded(idx) &&
         (n >= kBulkAlways || static_cast<long long>(n) * 8 >= m_table->rowCount()))
         cache.loadColumn(idx);
+    out.reserve(static_cast<size_t>(n));
+    valid.reserve(static_cast<size_t>(n));
+    adviseHugePages(out.data(), out.capacity() * sizeof(out[0]));
+    adviseHugePages(valid.data(), valid.capacity());
     out.resize(static_cast<size_t>(n));
     valid.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
+        // A load stopped by the work leaves row-by-row reads: stop too.
+        if ((i & 4095) == 4095 && stopRequested()) {
+            out.clear();
+            valid.clear();
+            if (status) *status = ReadNoRow;
+            return false;
+        }
         out[static_cast<size_t>(i)] = cache.value(tupleAt(i), idx, &st);
         valid[static_cast<size_t>(i)] = st == ReadOk;
     }

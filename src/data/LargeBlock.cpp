@@ -43,3 +43,15 @@ void* mapLargeBlock(size_t bytes, size_t* mappedBytes) {
 void unmapLargeBlock(void* block, size_t mappedBytes) {
     if (block && mappedBytes) munmap(block, mappedBytes);
 }
+
+void adviseHugePages(const void* buffer, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    const uintptr_t start =
+        (reinterpret_cast<uintptr_t>(buffer) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + bytes) & ~(kHugePage - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)buffer;
+    (void)bytes;
+#endif
+}

@@ -19,3 +19,9 @@ void* mapLargeBlock(size_t bytes, size_t* mappedBytes);
 /// Returns a block of mapLargeBlock (mappedBytes as it reported). Null is
 /// ignored.
 void unmapLargeBlock(void* block, size_t mappedBytes);
+
+/// Offers the whole 2 MB pages inside memory allocated elsewhere (a big
+/// vector's buffer, reserved but not yet written) to the kernel as huge
+/// pages, so that filling it faults a few times instead of once per 4 KB.
+/// Advice only; ignored for small buffers.
+void adviseHugePages(const void* buffer, size_t bytes);

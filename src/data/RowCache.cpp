@@ -1,5 +1,7 @@
 #include "RowCache.h"
 
+#include "LargeBlock.h"
+#include "Progress.h"
 #include "SqlText.h"
 
 #include <sqlite3.h>
@@ -428,8 +430,9 @@ const AttrValue* RowCache::readValue(int rowid, int column, int* status) {
         } else {
             const size_t c = static_cast<size_t>(column);
             int slot = findSlot(rowid);
+            const bool stopping = !m_loadedColumns[c] && stopRequested();
             if (!m_loadedColumns[c] && m_rowFetches >= kScanFetches &&
-                (slot < 0 || rowOf(slot) < 0)) {
+                (slot < 0 || rowOf(slot) < 0) && !stopping) {
                 // Many single-row reads: this is a scan. Read the column for
                 // every row at once instead of going on one query per row.
                 loadColumn(column);
@@ -439,7 +442,7 @@ const AttrValue* RowCache::readValue(int rowid, int column, int* status) {
                 v = loadedValue(c, static_cast<size_t>(slot));
             } else if (slot >= 0 && rowOf(slot) >= 0) {
                 v = m_rows->at(static_cast<size_t>(rowOf(slot))) + column;
-            } else if (!(m_loadedColumns[c] && slot < 0) && fetchRow(rowid, slot)) {
+            } else if (!(m_loadedColumns[c] && slot < 0) && !stopping && fetchRow(rowid, slot)) {
                 slot = findSlot(rowid);
                 v = m_rows->at(static_cast<size_t>(rowOf(slot))) + column;
             } else {
@@ -461,6 +464,7 @@ bool RowCache::loadColumn(int column) {
     if (!m_db || column < 0 || column >= m_cols) return false;
     const size_t c = static_cast<size_t>(column);
     if (m_loadedColumns[c]) return true;
+    if (stopRequested()) return false;
     reserveSlots();
     if (m_inOrder && (m_identity || identityRestorable())) {
         int done = loadInOrder(std::vector<size_t>{c});
@@ -477,13 +481,17 @@ bool RowCache::loadColumn(int column) {
     std::unique_ptr<ValueChunks> values(new ValueChunks(1));
     values->reserve(slotEstimate());
     int rc;
+    size_t rows = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if ((++rows & (kStopRows - 1)) == 0 && stopRequested()) break;
         int rowid = sqlite3_column_int(stmt, 0);
         int slot = findSlot(rowid);
         if (slot < 0) slot = makeSlot(rowid);
         values->ensure(static_cast<size_t>(slot));
         storeColumn(stmt, 1, *values->at(static_cast<size_t>(slot)));
     }
+    // Slots made for rows met here stay (a slot without a loaded value reads
+    // its row on its own).
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) return false;
     installColumn(c, std::move(values));
@@ -527,53 +535,114 @@ namespace {
 // keyed by a value's bits (payload and kind). Pooled strings have one
 // address per text and dates one value per text, so equal bits are equal
 // values; values that are equal by other rules (0.0 and -0.0) merely get two
-// codes.
+// codes. Each slot holds its key and its code together (one cache line per
+// probe), and the table starts small and doubles as values arrive, so a
+// column of a few hundred labels probes a table that stays in the nearest
+// cache. Values are coded a batch at a time: the slots of a whole batch are
+// computed and fetched before any of them is probed, so the misses of a
+// column of many values overlap instead of following one another.
 class DistinctValues {
 public:
     static constexpr size_t kMost = 65536;
-    // For a column of n values: a table at most half full however many of
-    // them are distinct.
-    // Coding pays while the table of distinct values stays well below the
-    // values themselves: at most three distinct values in four.
-    explicit DistinctValues(size_t n) : m_most(std::min(n - n / 4, kMost)) {
-        while ((size_t{1} << m_bits) < 2 * m_most)
-            ++m_bits;
-        m_keys.resize(size_t{1} << m_bits);
-        m_codes.assign(size_t{1} << m_bits, -1);
-    }
-    // The code of the value with these bits, or -1 when a new value would be
-    // one too many.
-    int code(uint64_t payload, int32_t kind) {
-        uint64_t h = (payload ^ (static_cast<uint64_t>(static_cast<uint32_t>(kind)) << 56)) *
-                     0x9E3779B97F4A7C15ull;
-        const size_t mask = m_keys.size() - 1;
-        size_t i = static_cast<size_t>(h >> (64 - m_bits));
-        for (;;) {
-            int32_t c = m_codes[i];
-            if (c < 0) break;
-            if (m_keys[i].payload == payload && m_keys[i].kind == kind) return c;
-            i = (i + 1) & mask;
+    // Values coded per call of codeBatch.
+    static constexpr size_t kBatch = 256;
+    struct Key {
+        uint64_t payload;
+        int32_t kind;
+    };
+    // For a column of n values. Coding pays while the table of distinct
+    // values stays well below the values themselves: at most three distinct
+    // values in four.
+    explicit DistinctValues(size_t n) : m_most(std::min(n - n / 4, kMost)) { resize(10); }
+    // Codes keys[0..count) into codes; returns how many were coded (count,
+    // or fewer when the next value would be one distinct value too many).
+    size_t codeBatch(const Key* keys, size_t count, uint16_t* codes) {
+        size_t at[kBatch];
+        size_t done = 0;
+        while (done < count) {
+            const size_t n = std::min(count - done, kBatch);
+            // Room for every value of the batch being new: no growth inside it.
+            while (2 * (m_firsts.size() + n) > m_slots.size() && m_bits < kMostBits)
+                resize(m_bits + 1);
+            for (size_t i = 0; i < n; ++i) {
+                at[i] = home(keys[done + i]);
+                __builtin_prefetch(&m_slots[at[i]]);
+            }
+            for (size_t i = 0; i < n; ++i) {
+                const int c = code(keys[done + i], at[i]);
+                if (c < 0) return done + i;
+                codes[done + i] = static_cast<uint16_t>(c);
+            }
+            done += n;
         }
-        if (m_count == m_most) return -1;
-        m_keys[i] = Key{payload, kind};
-        m_codes[i] = static_cast<int32_t>(m_count);
-        return static_cast<int>(m_count++);
+        return done;
     }
-    size_t count() const { return m_count; }
+    size_t count() const { return m_firsts.size(); }
+    // The value of each code, in code order.
+    const std::vector<Key>& firsts() const { return m_firsts; }
 
 private:
-    int m_bits = 4;
-    struct Key {
-        uint64_t payload = 0;
-        int32_t kind = 0;
+    static constexpr int kMostBits = 17; // 2 * kMost slots
+    struct Slot {
+        uint64_t payload;
+        int32_t kind;
+        int32_t code; // -1: free
     };
-    std::vector<Key> m_keys;
-    std::vector<int32_t> m_codes;
+    size_t home(const Key& k) const {
+        const uint64_t h =
+            (k.payload ^ (static_cast<uint64_t>(static_cast<uint32_t>(k.kind)) << 56)) *
+            0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h >> (64 - m_bits));
+    }
+    int code(const Key& k, size_t i) {
+        const size_t mask = m_slots.size() - 1;
+        for (;;) {
+            Slot& s = m_slots[i];
+            if (s.code < 0) break;
+            if (s.payload == k.payload && s.kind == k.kind) return s.code;
+            i = (i + 1) & mask;
+        }
+        if (m_firsts.size() == m_most) return -1;
+        const int32_t c = static_cast<int32_t>(m_firsts.size());
+        m_slots[i] = Slot{k.payload, k.kind, c};
+        m_firsts.push_back(k);
+        return c;
+    }
+    void resize(int bits) {
+        m_bits = bits;
+        m_slots.assign(size_t{1} << bits, Slot{0, 0, -1});
+        const size_t mask = m_slots.size() - 1;
+        for (size_t c = 0; c < m_firsts.size(); ++c) {
+            size_t i = home(m_firsts[c]);
+            while (m_slots[i].code >= 0)
+                i = (i + 1) & mask;
+            m_slots[i] = Slot{m_firsts[c].payload, m_firsts[c].kind, static_cast<int32_t>(c)};
+        }
+    }
+    int m_bits = 0;
+    std::vector<Slot> m_slots;
+    std::vector<Key> m_firsts;
     size_t m_most;
-    size_t m_count = 0;
 };
 
 } // namespace
+
+void RowCache::FreeCodes::operator()(uint16_t* codes) const {
+    if (mapped)
+        unmapLargeBlock(codes, mapped);
+    else
+        delete[] codes;
+}
+
+RowCache::Codes RowCache::newCodes(size_t count) {
+    const size_t bytes = count * sizeof(uint16_t);
+    if (bytes >= (size_t{1} << 20)) {
+        size_t mapped = 0;
+        if (void* block = mapLargeBlock(bytes, &mapped))
+            return Codes(static_cast<uint16_t*>(block), FreeCodes{mapped});
+    }
+    return Codes(new uint16_t[count], FreeCodes{0});
+}
 
 int RowCache::loadInOrder(const std::vector<size_t>& columns) {
     // When every slot holds (or can be moved to hold) rowid slot + 1, a table
@@ -597,23 +666,58 @@ int RowCache::loadInOrder(const std::vector<size_t>& columns) {
     }
     // Each column is coded as it is read (see m_codes), never held as values
     // of 16 bytes, until it turns out to hold too many distinct values; from
-    // then on it is kept as values.
+    // then on it is kept as values. Values wait in a short list and are coded
+    // a list at a time (see DistinctValues).
+    using Key = DistinctValues::Key;
     struct Column {
         std::unique_ptr<DistinctValues> distinct;
-        std::unique_ptr<uint16_t[]> codes;
-        std::vector<std::pair<uint64_t, int32_t>> firsts; // bits of each code's value
+        Codes codes;
+        std::unique_ptr<Key[]> waiting; // values of rows from.., not coded yet
+        size_t count = 0;               // how many are waiting
+        size_t from = 0;
         std::unique_ptr<ValueChunks> values;
     };
-    auto bitCopy = [](AttrValue& to, const std::pair<uint64_t, int32_t>& from) {
-        to.m_u.bits = from.first; // to is empty: nothing to free
-        to.m_kind = from.second;
+    auto bitCopy = [](AttrValue& to, const Key& from) {
+        to.m_u.bits = from.payload; // to is empty: nothing to free
+        to.m_kind = from.kind;
     };
+    // The column read so far becomes values: rows below from + coded from
+    // their codes, the rest of the waiting ones from their bits.
+    auto toValues = [&](Column& c, size_t coded) {
+        const std::vector<Key>& firsts = c.distinct->firsts();
+        c.values.reset(new ValueChunks(1));
+        c.values->reserve(capacity);
+        const size_t end = c.from + c.count;
+        for (size_t j = 0; j < end; ++j) {
+            c.values->ensure(j);
+            bitCopy(*c.values->at(j),
+                    j < c.from + coded ? firsts[c.codes[j]] : c.waiting[j - c.from]);
+        }
+        c.distinct.reset();
+        c.codes.reset();
+        c.waiting.reset();
+        c.count = 0;
+    };
+    // Codes the waiting values; a column with one distinct value too many
+    // becomes values.
+    auto codeWaiting = [&](Column& c) {
+        const size_t coded =
+            c.distinct->codeBatch(c.waiting.get(), c.count, c.codes.get() + c.from);
+        if (coded < c.count) {
+            toValues(c, coded);
+            return;
+        }
+        c.from += coded;
+        c.count = 0;
+    };
+    constexpr size_t kWaiting = 1024;
     const size_t k = columns.size();
     std::vector<Column> cols(k);
     for (Column& c : cols) {
         if (capacity > 0) {
             c.distinct.reset(new DistinctValues(capacity));
-            c.codes.reset(new uint16_t[capacity]);
+            c.codes = newCodes(capacity);
+            c.waiting.reset(new Key[kWaiting]);
         } else {
             c.values.reset(new ValueChunks(1));
         }
@@ -621,10 +725,15 @@ int RowCache::loadInOrder(const std::vector<size_t>& columns) {
     AttrValue scratch;
     size_t n = 0;
     bool fits = true;
+    bool stopped = false;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (n == capacity || (result && n == 0 && sqlite3_column_int64(stmt, 0) != 1)) {
             fits = false;
+            break;
+        }
+        if ((n & (kStopRows - 1)) == kStopRows - 1 && stopRequested()) {
+            stopped = true;
             break;
         }
         for (size_t i = 0; i < k; ++i) {
@@ -635,34 +744,47 @@ int RowCache::loadInOrder(const std::vector<size_t>& columns) {
                 storeColumn(stmt, resultColumn, *c.values->at(n));
                 continue;
             }
-            storeColumn(stmt, resultColumn, scratch);
-            // Owned payloads (never made by a load) cannot be bit copies.
-            const bool owned =
-                scratch.m_kind == AttrValue::String || scratch.m_kind == AttrValue::Vector;
-            const int code = owned ? -1 : c.distinct->code(scratch.m_u.bits, scratch.m_kind);
-            if (code >= 0) {
-                if (static_cast<size_t>(code) == c.firsts.size())
-                    c.firsts.emplace_back(scratch.m_u.bits, scratch.m_kind);
-                c.codes[n] = static_cast<uint16_t>(code);
-                continue;
+            // Numbers and NULL go straight to the list as bits (as
+            // storeColumn would make them); texts are classified there.
+            Key& key = c.waiting[c.count];
+            sqlite3_value* value = sqlite3_column_value(stmt, resultColumn);
+            switch (sqlite3_value_type(value)) {
+            case SQLITE_INTEGER:
+                key.payload = static_cast<uint64_t>(sqlite3_value_int64(value));
+                key.kind = AttrValue::Integer;
+                break;
+            case SQLITE_FLOAT: {
+                const double d = sqlite3_value_double(value);
+                std::memcpy(&key.payload, &d, sizeof d);
+                key.kind = AttrValue::Real;
+                break;
             }
-            // Too many distinct values: the column read so far becomes values.
-            c.values.reset(new ValueChunks(1));
-            c.values->reserve(capacity);
-            for (size_t j = 0; j < n; ++j) {
-                c.values->ensure(j);
-                bitCopy(*c.values->at(j), c.firsts[c.codes[j]]);
+            case SQLITE_NULL:
+                key.payload = 0;
+                key.kind = AttrValue::Empty;
+                break;
+            default:
+                storeColumn(stmt, resultColumn, scratch);
+                // Owned payloads (never made by a load) cannot be bit copies.
+                if (scratch.m_kind == AttrValue::String || scratch.m_kind == AttrValue::Vector) {
+                    codeWaiting(c);
+                    if (!c.values) toValues(c, 0);
+                    c.values->ensure(n);
+                    *c.values->at(n) = scratch;
+                    continue;
+                }
+                key.payload = scratch.m_u.bits;
+                key.kind = scratch.m_kind;
+                break;
             }
-            c.values->ensure(n);
-            *c.values->at(n) = scratch;
-            c.distinct.reset();
-            c.codes.reset();
-            std::vector<std::pair<uint64_t, int32_t>>().swap(c.firsts);
+            if (++c.count == kWaiting) codeWaiting(c);
         }
         ++n;
     }
+    for (Column& c : cols)
+        if (!c.values && c.count > 0) codeWaiting(c);
     sqlite3_finalize(stmt);
-    if (fits && rc != SQLITE_DONE) return 0;
+    if (stopped || (fits && rc != SQLITE_DONE)) return 0;
     if (!fits || n != capacity || n < static_cast<size_t>(m_slotCount)) {
         m_inOrder = false;
         return -1;
@@ -678,13 +800,14 @@ int RowCache::loadInOrder(const std::vector<size_t>& columns) {
             installColumn(column, std::move(c.values));
             continue;
         }
-        std::unique_ptr<AttrValue[]> table(new AttrValue[c.firsts.size()]);
-        for (size_t j = 0; j < c.firsts.size(); ++j)
-            bitCopy(table[j], c.firsts[j]);
+        const std::vector<Key>& firsts = c.distinct->firsts();
+        std::unique_ptr<AttrValue[]> table(new AttrValue[firsts.size()]);
+        for (size_t j = 0; j < firsts.size(); ++j)
+            bitCopy(table[j], firsts[j]);
         m_codes[column] = c.codes.get();
         m_codeValues[column] = table.get();
         m_codedSlots[column] = n;
-        m_codeCounts[column] = c.firsts.size();
+        m_codeCounts[column] = firsts.size();
         m_codeStore[column] = std::move(c.codes);
         m_codeValueStore[column] = std::move(table);
         m_columnSlots[column] = m_slotCount;
@@ -708,10 +831,10 @@ void RowCache::installColumn(size_t column, std::unique_ptr<ValueChunks> values)
 }
 
 bool RowCache::codeColumn(size_t column, const ValueChunks& values, size_t slots) {
+    using Key = DistinctValues::Key;
     DistinctValues distinct(slots);
-    std::unique_ptr<uint16_t[]> codes(new uint16_t[slots]);
-    std::vector<const AttrValue*> firsts; // the first value of each code
-    firsts.reserve(1024);
+    Codes codes = newCodes(slots);
+    Key keys[DistinctValues::kBatch];
     for (size_t s = 0; s < slots;) {
         // Walk the column chunk by chunk: contiguous runs of values (the
         // whole column when it was reserved in one block).
@@ -722,21 +845,23 @@ bool RowCache::codeColumn(size_t column, const ValueChunks& values, size_t slots
         else
             while (end < slots && values.at(end) == run + (end - s))
                 ++end;
-        for (size_t i = s; i < end; ++i) {
-            const AttrValue& v = run[i - s];
-            // Owned payloads (never made by a load) cannot be bit copies.
-            if (v.m_kind == AttrValue::String || v.m_kind == AttrValue::Vector) return false;
-            const int code = distinct.code(v.m_u.bits, v.m_kind);
-            if (code < 0) return false;
-            if (static_cast<size_t>(code) == firsts.size()) firsts.push_back(&v);
-            codes[i] = static_cast<uint16_t>(code);
+        for (size_t i = s; i < end; i += DistinctValues::kBatch) {
+            const size_t n = std::min(end - i, DistinctValues::kBatch);
+            for (size_t j = 0; j < n; ++j) {
+                const AttrValue& v = run[i + j - s];
+                // Owned payloads (never made by a load) cannot be bit copies.
+                if (v.m_kind == AttrValue::String || v.m_kind == AttrValue::Vector) return false;
+                keys[j] = Key{v.m_u.bits, v.m_kind};
+            }
+            if (distinct.codeBatch(keys, n, codes.get() + i) < n) return false;
         }
         s = end;
     }
+    const std::vector<Key>& firsts = distinct.firsts();
     std::unique_ptr<AttrValue[]> table(new AttrValue[firsts.size()]);
     for (size_t i = 0; i < firsts.size(); ++i) {
-        table[i].m_u = firsts[i]->m_u;
-        table[i].m_kind = firsts[i]->m_kind;
+        table[i].m_u.bits = firsts[i].payload;
+        table[i].m_kind = firsts[i].kind;
     }
     m_codes[column] = codes.get();
     m_codeValues[column] = table.get();
@@ -771,7 +896,9 @@ bool RowCache::loadAll() {
         values.back()->reserve(slotEstimate());
     }
     int rc;
+    size_t rows = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if ((++rows & (kStopRows - 1)) == 0 && stopRequested()) break;
         int rowid = sqlite3_column_int(stmt, 0);
         int slot = findSlot(rowid);
         if (slot < 0) slot = makeSlot(rowid);

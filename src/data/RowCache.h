@@ -68,7 +68,11 @@ public:
     /// of the row when that column is already loaded for every row. Status 0
     /// with the value (an empty value for SQL NULL or the text "NULL"), 2 for
     /// a bad column index, 1 when there is no such row. Never null: a failed
-    /// read points at a shared empty value. Owned by the cache.
+    /// read points at a shared empty value. Owned by the cache. Inside a work
+    /// that asked to stop (stopRequested in Progress.h) a value that is not
+    /// in memory yet is not fetched: the read fails with status 1 at once, so
+    /// a loop over a column whose load stopped ends quickly (the work drops
+    /// what it made).
     const AttrValue* value(int rowid, int column, int* status = nullptr) {
         if (column >= 0 && column < m_cols) {
             const size_t c = static_cast<size_t>(column);
@@ -101,7 +105,10 @@ public:
     }
 
     /// Loads column of every row with one SELECT (no-op when already loaded).
-    /// Returns false when the statement failed.
+    /// Returns false when the statement failed, or when the work asked to
+    /// stop (stopRequested in Progress.h, asked every few thousand rows): the
+    /// column is then left not loaded, and later reads and loads work as if
+    /// it had never been tried. The loads below stop the same way.
     bool loadColumn(int column);
     /// Loads every column of `columns` (indexes; repeats and loaded ones are
     /// skipped) for every row, several of them with one SELECT where the
@@ -133,6 +140,14 @@ public:
     }
 
 private:
+    // A column's codes: a big array is mapped as a large block (few page
+    // faults on its first touch), a small one comes from the heap.
+    struct FreeCodes {
+        size_t mapped = 0; // bytes mapped, 0 for a heap array
+        void operator()(uint16_t* codes) const;
+    };
+    using Codes = std::unique_ptr<uint16_t[], FreeCodes>;
+    static Codes newCodes(size_t count);
     // Column names are short: a plain loop beats a library call here.
     static bool sameName(const std::string& a, const std::string& b) {
         size_t n = a.size();
@@ -148,6 +163,9 @@ private:
     // Single-row fetches after which a read of a column not yet loaded loads
     // that column for every row (a scan through value() costs one query).
     static constexpr int kScanFetches = 2048;
+    // Rows between two questions whether the work loading a column should
+    // stop (see stopRequested in Progress.h); a power of two.
+    static constexpr size_t kStopRows = 4096;
     void ensureColumns();
     // The slot of rowid without the map of scattered rowids (-1 there too).
     int quickSlot(int rowid) const {
@@ -232,7 +250,7 @@ private:
     // value instead of 16. Null codes for a column kept as values. The
     // distinct values are bit copies (strings borrowed from the pool), so
     // every value of the column keeps one address for the cache's life.
-    std::vector<std::unique_ptr<uint16_t[]>> m_codeStore;
+    std::vector<Codes> m_codeStore;
     std::vector<std::unique_ptr<AttrValue[]>> m_codeValueStore;
     std::vector<const uint16_t*> m_codes;
     std::vector<const AttrValue*> m_codeValues;

@@ -3,6 +3,7 @@
 #include "ConnectionGuard.h"
 #include "CsmSelection.h"
 #include "CsvReader.h"
+#include "LargeBlock.h"
 #include "PlainFile.h"
 #include "SnapshotVfs.h"
 #include "SqlTable.h"
@@ -133,11 +134,15 @@ bool deserializeDatabase(const std::string& name, sqlite3* mem, LoadRun& run, st
         return fail(error, "cannot read the file");
     }
     sqlite3_int64 size = static_cast<sqlite3_int64>(st.st_size);
-    auto* image = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size)));
+    // Room to grow beyond the file (tables written into the copy later):
+    // only address space until written.
+    const sqlite3_int64 room = size + (sqlite3_int64{64} << 20) + size / 4;
+    auto* image = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(room)));
     if (!image) {
         std::fclose(f);
         return fail(error, "out of memory");
     }
+    adviseHugePages(image, static_cast<size_t>(room));
     sqlite3_int64 got = 0;
     const size_t chunk = size_t{8} << 20;
     while (got < size) {
@@ -159,9 +164,13 @@ bool deserializeDatabase(const std::string& name, sqlite3* mem, LoadRun& run, st
     // complete (there is no log beside it), and the in-memory copy keeps no log.
     if (image[18] == 2) image[18] = 1;
     if (image[19] == 2) image[19] = 1;
-    int rc = sqlite3_deserialize(mem, "main", image, got, got,
-                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    // An image that is never moved to grow (it grows into its room, and
+    // fails as full beyond it) lets SQLite read the pages in place instead of
+    // copying each page it reads into its page cache.
+    int rc = sqlite3_deserialize(mem, "main", image, got, room, SQLITE_DESERIALIZE_FREEONCLOSE);
     if (rc != SQLITE_OK) return fail(error, "the database file is damaged");
+    const std::string mapped = "PRAGMA main.mmap_size=" + std::to_string(got);
+    sqlite3_exec(mem, mapped.c_str(), nullptr, nullptr, nullptr);
     return true;
 }
 

@@ -28,19 +28,25 @@ std::vector<std::string> ClusterAlgorithmStack::columnsRead() const {
 bool ClusterAlgorithmStack::apply(TreeData* tree, Progress* progress) {
     if (algorithms_.empty() || !tree) return true;
     const int steps = algorithmCount() + 1;
-    auto goOn = [progress, steps](int done) { return !progress || progress->report(done, steps); };
+    // Long steps (a column load, one algorithm over many tuples, the tuple
+    // expansion) also stop inside when the progress asks them to.
+    StopScope stops(progress);
+    auto goOn = [progress, steps](int done) {
+        return !stopRequested() && (!progress || progress->report(done, steps));
+    };
     if (!goOn(0)) return false;
     // Every column the stack reads, loaded with one scan of the table rather
     // than one scan per algorithm (part of the first step).
     tree->preloadColumns(columnsRead());
     int done = 0;
     for (const Ref<CsmAlgorithm>& a : algorithms_) {
-        if (done > 0 && !goOn(done)) return false;
+        if (done > 0 ? !goOn(done) : stopRequested()) return false;
         tree->applyAlgorithm(a.get());
         ++done;
     }
     if (!goOn(done)) return false;
     tree->expandTuples();
+    if (stopRequested()) return false;
     if (progress) progress->report(steps, steps);
     return true;
 }

@@ -46,9 +46,12 @@ public:
     /// does a null tree). Reports to `progress` (null: nobody) before each
     /// step (one per algorithm, then the tuple expansion) with the steps done
     /// so far and the step count, and once more with done == steps at the
-    /// end. When a report before a step asks to stop, apply returns false at
-    /// once and the tree is left half built (the caller drops it); otherwise
-    /// it returns true.
+    /// end. When a report before a step asks to stop, or the progress asks
+    /// inside a step (Progress::stopRequested, asked every few thousand rows
+    /// or tuples while loading columns, clustering and expanding tuples),
+    /// apply returns false at once and the tree is left half built (the
+    /// caller drops it; the table's loaded columns stay whole: a stopped load
+    /// leaves its column not loaded); otherwise it returns true.
     bool apply(TreeData* tree, Progress* progress = nullptr);
 
 private:

@@ -1,5 +1,8 @@
 #include "CsmClusterAlgorithm.h"
 
+#include "LargeBlock.h"
+#include "Progress.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -25,8 +28,28 @@ int CsmClusterAlgorithm::run(CsmSelection* selection) {
         input_ = nullptr;
         return 0;
     }
+    if (stopRequested()) {
+        input_ = nullptr;
+        return 1;
+    }
     addCluster(RestClusterId);
-    int result = computeClusters();
+    // Every tuple goes to one cluster: a big input's list is made once, in
+    // huge pages, instead of regrown and copied a dozen times.
+    if (input_->size() >= 65536) {
+        pending.reserve(static_cast<size_t>(input_->size()));
+        adviseHugePages(pending.data(), pending.capacity() * sizeof(PendingTuple));
+    }
+    int result;
+    try {
+        result = computeClusters();
+    } catch (const Stopped&) {
+        // The work stops: no clusters at all (the caller drops the tree).
+        resetRun();
+        values_.shrink_to_fit();
+        std::vector<PendingTuple>().swap(pending);
+        input_ = nullptr;
+        return 1;
+    }
     flushClusters();
     if (!clusters.empty() && cluster_ids[0] == RestClusterId && clusters[0] &&
         clusters[0]->size() == 0) {
@@ -140,7 +163,14 @@ void CsmClusterAlgorithm::addClusters(int count) {
 
 void CsmClusterAlgorithm::addToCluster(int rowid, int index) {
     if (index < 0 || index >= static_cast<int>(clusters.size())) return;
-    if (clusters[static_cast<size_t>(index)]) pending.push_back(PendingTuple{index, rowid});
+    if (clusters[static_cast<size_t>(index)]) {
+        stopPoint(static_cast<int>(pending.size()));
+        pending.push_back(PendingTuple{index, rowid});
+    }
+}
+
+void CsmClusterAlgorithm::stopIfRequested() {
+    if (stopRequested()) throw Stopped();
 }
 
 void CsmClusterAlgorithm::setClusterLabel(int index, std::string_view label) {
@@ -192,7 +222,9 @@ CsmClusterAlgorithm::ReadOutcome CsmClusterAlgorithm::readValues() {
     ReadOutcome outcome = ReadError;
     if (input_) {
         int status = 0;
-        if (input_->columnValues(attribute_, values_, &status)) {
+        const bool read = input_->columnValues(attribute_, values_, &status);
+        stopIfRequested(); // a stopped read is no answer
+        if (read) {
             outcome = ReadValues;
         } else if (status == ReadNoColumn) {
             values_.clear();

@@ -91,7 +91,14 @@ protected:
     /// addCluster(0) count times.
     void addClusters(int count);
     /// Puts the tuple rowid into cluster index (ignored for a bad index).
+    /// Every few thousand tuples also a stop point (see stopPoint).
     void addToCluster(int rowid, int index);
+    /// In a loop over the input's tuples (i the tuple's position): every few
+    /// thousand tuples, asks whether the work wants to stop (stopRequested in
+    /// Progress.h) and if so ends the run at once, without clusters.
+    void stopPoint(int i) {
+        if ((i & (kStopTuples - 1)) == kStopTuples - 1) stopIfRequested();
+    }
     /// Sets the label of cluster index's selection.
     void setClusterLabel(int index, std::string_view label);
 
@@ -173,6 +180,11 @@ private:
     // Tuples added since the last flush, as (cluster index, rowid) in the
     // order they came: handed to the selections in bulk, bucketed by cluster
     // in one pass (a list per cluster would cost an allocation per cluster).
+    // Tuples between two stop points; a power of two.
+    static constexpr int kStopTuples = 4096;
+    // Thrown by a stop point, caught by run().
+    struct Stopped {};
+    static void stopIfRequested();
     struct PendingTuple {
         int32_t index;
         int32_t rowid;
@@ -238,6 +250,7 @@ template <typename InRange, typename Number>
 void CsmClusterAlgorithm::numberDistinctValues(ValueMemo& memo, InRange inRange, Number number) {
     memo.clear();
     for (int i = 0, n = inputSize(); i < n; ++i) {
+        stopPoint(i);
         const AttrValue* v = valueAt(i);
         const AttrValue& value = v ? *v : emptyValue();
         if (memo.find(value) >= 0) continue; // seen before, hence in range

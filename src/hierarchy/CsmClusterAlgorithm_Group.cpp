@@ -81,6 +81,7 @@ int CsmClusterAlgorithm_Group::groupDistinct(bool top) {
     std::vector<int> tally;
     std::vector<int> group(static_cast<size_t>(n), -1);
     for (int i = 0; i < n; ++i) {
+        stopPoint(i);
         const AttrValue* v = valueAt(i);
         if (!v) continue;
         int next = static_cast<int>(first.size());
@@ -148,6 +149,7 @@ int CsmClusterAlgorithm_Group::groupRanges(bool equalCount) {
     std::vector<double> sorted;
     sorted.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
+        stopPoint(i);
         const AttrValue* v = valueAt(i);
         if (!v || !isNumber(*v)) continue;
         const double x = v->toReal();
@@ -196,6 +198,7 @@ int CsmClusterAlgorithm_Group::groupDates() {
     std::vector<int> periods;
     std::vector<int> period(static_cast<size_t>(n), -1);
     for (int i = 0; i < n; ++i) {
+        stopPoint(i);
         const AttrValue* v = valueAt(i);
         if (!v || v->kind() != AttrValue::Date) continue;
         auto it = periodOfInstant.find(v->instant());

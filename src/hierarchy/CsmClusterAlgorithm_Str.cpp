@@ -183,6 +183,7 @@ int CsmClusterAlgorithm_Str::clusterDistinctValues() {
     int32_t lastNumber = -1;
     char buf[AttrValue::FormatBufferSize];
     for (int i = 0; i < n; ++i) {
+        stopPoint(i);
         // A tuple without value takes part as "".
         const AttrValue* v = valueAt(i);
         const AttrValue& value = v ? *v : emptyValue();

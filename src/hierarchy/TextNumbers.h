@@ -47,20 +47,28 @@ public:
         }
         const int32_t n = static_cast<int32_t>(texts.size());
         texts.push_back(keep(text));
+        slotOf.push_back(static_cast<uint32_t>(i));
         slots[i] = Slot{h, n};
         return n;
     }
     /// Forgets every text. A large table and its blocks are given back rather
     /// than kept for the small runs that usually follow.
+    /// A run of one text (the many one-tuple clusterings of a deep tree)
+    /// frees just its slot, not the whole kept table.
     void clear() {
         if (texts.empty()) return;
-        texts.clear();
         if (slots.size() > kKeptSlots) {
             std::vector<Slot>().swap(slots);
             std::vector<std::string_view>().swap(texts);
+            std::vector<uint32_t>().swap(slotOf);
+        } else if (texts.size() * 4 < slots.size()) {
+            for (uint32_t i : slotOf)
+                slots[i] = Slot();
         } else {
             std::fill(slots.begin(), slots.end(), Slot());
         }
+        texts.clear();
+        slotOf.clear();
         if (blocks.size() > 1) blocks.resize(1);
         blockSize = blocks.empty() ? 0 : blocks[0].size;
         used = 0;
@@ -97,12 +105,14 @@ private:
             while (fresh[i].number >= 0)
                 i = (i + 1) & mask;
             fresh[i] = s;
+            slotOf[static_cast<size_t>(s.number)] = static_cast<uint32_t>(i);
         }
         slots.swap(fresh);
     }
 
     std::vector<Slot> slots; // a power of two in size, or empty
     std::vector<std::string_view> texts;
+    std::vector<uint32_t> slotOf; // the slot of each text
     struct Block {
         std::unique_ptr<char[]> data;
         size_t size;

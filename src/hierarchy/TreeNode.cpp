@@ -1,5 +1,7 @@
 #include "TreeNode.h"
 
+#include "Progress.h"
+
 #include "CsmAlgorithm.h"
 #include "CsmClusterAlgorithm.h"
 #include "CsmSelection.h"
@@ -49,6 +51,8 @@ public:
         m_slots[free].table.store(table, std::memory_order_release);
         return free;
     }
+    // n more pending tuples of a slot that has some.
+    void add(int slot, int64_t n) { m_slots[slot].pending.fetch_add(n, std::memory_order_relaxed); }
     // The table of a slot with pending tuples.
     SqlTable* table(int slot) const { return m_slots[slot].table.load(std::memory_order_acquire); }
     // One pending tuple of the slot is gone; the last one lets the table go.
@@ -95,7 +99,13 @@ int pendingSlot(uintptr_t word) {
 TreeNode::TreeNode(int32_t size) : size_(size) {}
 
 TreeNode::~TreeNode() {
-    resetSelection();
+    // No one else can reach a node being destroyed (its last holder let go
+    // with an acquire-release count): a plain read instead of an exchange.
+    const uintptr_t old = selection_.load(std::memory_order_acquire);
+    if (old & kPendingTuple)
+        TupleTables::instance().drop(pendingSlot(old));
+    else if (old)
+        reinterpret_cast<CsmSelection*>(old)->release();
 }
 
 void TreeNode::resetSelection(uintptr_t word) {
@@ -195,8 +205,12 @@ int TreeNode::applyAlgorithm(CsmAlgorithm* algorithm) {
         Ref<CsmSelection> cluster = algorithm->takeCluster(i, id);
         Ref<TreeNode> node(new TreeNode(0));
         node->cluster_id_ = id;
-        node->resetSelection(reinterpret_cast<uintptr_t>(cluster.detach()));
-        addChild(node.get());
+        // A new node has no selection to let go of, and no other thread
+        // sees it before the tree is handed over: a plain store.
+        node->selection_.store(reinterpret_cast<uintptr_t>(cluster.detach()),
+                               std::memory_order_relaxed);
+        node->level_ = childLevel();
+        children.push_back(std::move(node)); // the count moves with it
     }
     groups_valid = false;
     return n;
@@ -226,19 +240,45 @@ void TreeNode::partitionGroups() {
 }
 
 int TreeNode::expandTuples() {
+    // Counted even when the expansion ends by an exception: every node made
+    // is dropped one day.
+    struct Counted : HeldTuples {
+        ~Counted() {
+            if (more > 0) TupleTables::instance().add(slot, more);
+        }
+    } held;
+    return expandTuples(held);
+}
+
+int TreeNode::expandTuples(HeldTuples& held) {
     int made = 0;
     if (!children.empty()) {
         for (const Ref<TreeNode>& c : children)
-            made += c->expandTuples();
+            made += c->expandTuples(held);
         partitionGroups();
         return made;
     }
+    // A leaf at a time; a work that wants to stop leaves the rest unexpanded
+    // (its caller drops the tree).
+    if (stopRequested()) return 0;
     if (CsmSelection* own = selection()) {
         const int n = own->size();
         children.reserve(static_cast<size_t>(n));
         // Each tuple node keeps its rowid and makes its selection when asked.
         SqlTable* table = own->tableHandle();
-        const int slot = table && n > 0 ? TupleTables::instance().acquire(table, n) : -1;
+        int slot = -1;
+        if (table && n > 0 && table == held.table) {
+            // Held since the first leaf of this call: its count keeps the
+            // slot this table's until the nodes made here are counted too.
+            slot = held.slot;
+            held.more += n;
+        } else if (table && n > 0) {
+            slot = TupleTables::instance().acquire(table, n);
+            if (slot >= 0 && !held.table) {
+                held.table = table;
+                held.slot = slot;
+            }
+        }
         for (int i = 0; i < n; ++i) {
             Ref<TreeNode> node(new TreeNode(0));
             if (slot >= 0) {

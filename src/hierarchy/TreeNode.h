@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <vector>
 
+class SqlTable;
+
 class CsmAlgorithm;
 class CsmSelection;
 
@@ -181,5 +183,14 @@ private:
     // Replaces the selection word (taking over what it holds) and lets go
     // of the previous one.
     void resetSelection(uintptr_t word = 0);
+    // The table slot of the tuple nodes one expandTuples() call made so far
+    // (taken once for the first leaf of a table; later leaves of the same
+    // table add their tuples to `more`, counted in one step at the end).
+    struct HeldTuples {
+        SqlTable* table = nullptr;
+        int slot = -1;
+        int64_t more = 0;
+    };
+    int expandTuples(HeldTuples& held);
     mutable std::atomic<uintptr_t> selection_{0};
 };

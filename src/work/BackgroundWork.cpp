@@ -77,6 +77,7 @@ bool BackgroundWork::start(Work work, Finished finished) {
     // The thread sees only the Run, which lives until the thread was joined.
     raw->thread = std::thread([raw, weak]() {
         try {
+            StopScope stops(raw->progress.get());
             raw->work(*raw->progress);
         } catch (const std::bad_alloc&) {
             raw->progress->setError("not enough memory");

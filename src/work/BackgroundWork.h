@@ -37,6 +37,9 @@ public:
     /// Asks the work to stop at its next report (any thread).
     void cancel() { m_cancelled.store(true, std::memory_order_release); }
     bool cancelled() const { return m_cancelled.load(std::memory_order_acquire); }
+    /// Long steps inside the work stop once it is cancelled (the work runs
+    /// under a StopScope of its progress).
+    bool stopRequested() const override { return cancelled(); }
     /// Why the work failed (it threw: out of memory, ...); empty when it did
     /// not. Set before the finished function runs.
     std::string error() const;
