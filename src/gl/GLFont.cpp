@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -336,6 +337,7 @@ void GLFont::rebuild() {
     FT_Face face = sizedFace(faceName, height);
     pushTightPixelStore();
     std::vector<GLubyte> rows;
+    asciiGlyphs.assign(kCharCount, Glyph());
     for (int i = 0; i < kCharCount; ++i) {
         rows.assign(1, 0); // never a null pointer, even for a blank glyph
         GLsizei w = 0, h = 0;
@@ -362,6 +364,13 @@ void GLFont::rebuild() {
         glNewList(listBase + i, GL_COMPILE);
         glBitmap(w, h, xorig, yorig, static_cast<GLfloat>(advance[i]), 0, rows.data());
         glEndList();
+        Glyph& kept = asciiGlyphs[size_t(i)];
+        kept.advance = advance[i];
+        kept.width = w;
+        kept.height = h;
+        kept.xorig = xorig;
+        kept.yorig = yorig;
+        kept.bits = rows;
     }
     glPopClientAttrib();
     BRANDOLIN_GL_CHECK("GLFont rebuild");
@@ -427,6 +436,7 @@ void GLFont::draw(float x, float y, const char* format, ...) {
         dy = -tallestGlyph / 2.0f;
 
     glRasterPos2f(x + dx, y + dy);
+    if (drawsPoints && drawAsPoints(codes, count, onlyAscii ? nullptr : &chars)) return;
     glPushAttrib(GL_LIST_BIT);
     glListBase(listBase - kFirstChar);
     if (onlyAscii) {
@@ -446,4 +456,91 @@ void GLFont::draw(float x, float y, const char* format, ...) {
         glPopClientAttrib();
     }
     glPopAttrib();
+}
+
+bool GLFont::drawAsPoints(const unsigned char* codes, int count,
+                          const std::vector<char32_t>* chars) {
+    if (asciiGlyphs.size() != size_t(kCharCount)) return false;
+    // Where a bitmap's fragments would be textured, lit or depth tested,
+    // points might come out otherwise.
+    if (glIsEnabled(GL_TEXTURE_1D) || glIsEnabled(GL_TEXTURE_2D) || glIsEnabled(GL_LIGHTING) ||
+        glIsEnabled(GL_FOG) || glIsEnabled(GL_DEPTH_TEST))
+        return false;
+    GLint valid = 0;
+    glGetIntegerv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    // A bitmap at an invalid raster position draws nothing and moves nothing.
+    if (!valid) return true;
+    GLfloat raster[4], colour[4];
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+    glGetFloatv(GL_CURRENT_RASTER_COLOR, colour);
+
+    // Each glyph as glBitmap places it: its lower left pixel at the floor of
+    // the raster position (plus the small epsilon the rasterizer adds) less
+    // its origin, then the raster position moves on by its advance, in
+    // single precision as the raster position is kept.
+    points.clear();
+    float penX = raster[0];
+    const float penY = raster[1];
+    auto add = [&](const Glyph& g) {
+        if (g.width > 0 && g.height > 0) {
+            const int x0 = static_cast<int>(std::floor(penX + 0.0001f - g.xorig));
+            const int y0 = static_cast<int>(std::floor(penY + 0.0001f - g.yorig));
+            const int rowBytes = (g.width + 7) / 8;
+            for (int r = 0; r < g.height; ++r) {
+                const unsigned char* row = g.bits.data() + size_t(r) * size_t(rowBytes);
+                for (int c = 0; c < g.width; ++c) {
+                    if (!(row[c >> 3] & (0x80 >> (c & 7)))) continue;
+                    points.push_back(float(x0 + c) + 0.5f);
+                    points.push_back(float(y0 + r) + 0.5f);
+                }
+            }
+        }
+        penX += static_cast<float>(g.advance);
+    };
+    if (!chars) {
+        for (int i = 0; i < count; ++i)
+            add(asciiGlyphs[size_t(codes[i] - kFirstChar)]);
+    } else {
+        for (char32_t c : *chars) {
+            if (isAsciiCode(c))
+                add(asciiGlyphs[size_t(c) - kFirstChar]);
+            else if (c >= char32_t(kFirstChar))
+                add(glyph(c));
+        }
+    }
+
+    if (!points.empty()) {
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_TRANSFORM_BIT);
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], -1,
+                1);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glPointSize(1.0f);
+        glDisable(GL_POINT_SMOOTH);
+        glColor4fv(colour);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_EDGE_FLAG_ARRAY);
+        glDisableClientState(GL_INDEX_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, points.data());
+        glDrawArrays(GL_POINTS, 0, GLsizei(points.size() / 2));
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glPopClientAttrib();
+        glPopAttrib();
+    }
+    // The raster position ends where the bitmaps would have left it.
+    static const GLubyte none = 0;
+    glBitmap(0, 0, 0, 0, penX - raster[0], 0, &none);
+    return true;
 }

@@ -78,6 +78,14 @@ public:
     /// by the raster position.
     void draw(float x, float y, const char* format, ...) __attribute__((format(printf, 4, 5)));
 
+    /// Draw the text's pixels as points instead of bitmaps (default off):
+    /// the same pixels in the same colour, but one draw call per text where
+    /// the software rasterizer pays dearly for each bitmap. Taken only where
+    /// the two cannot differ (no texturing, lighting, fog or depth test);
+    /// bitmaps otherwise.
+    void setDrawsPoints(bool on) { drawsPoints = on; }
+    bool getDrawsPoints() const { return drawsPoints; }
+
     /// Horizontal alignment (AlignLeft, AlignCentre, AlignRight).
     TextAlign hAlign = AlignLeft;
     /// Vertical alignment (AlignTop, AlignMiddle, AlignBaseline).
@@ -97,6 +105,12 @@ private:
     const Glyph& glyph(char32_t c) const;
     int charAdvance(char32_t c) const;
 
+    /// Draws the glyphs of `codes` (count ASCII codes) or of `chars` from
+    /// the current raster position as points, as glBitmap would place them,
+    /// and moves the raster position on as glBitmap would. False, drawing
+    /// nothing, where points could differ from bitmaps.
+    bool drawAsPoints(const unsigned char* codes, int count, const std::vector<char32_t>* chars);
+
     void rebuild();
     void reserveLists();
     void measure();
@@ -114,4 +128,10 @@ private:
     int advance[96] = {};
     /// Characters beyond 32 to 127 met so far (measuring fills it too).
     mutable std::map<char32_t, Glyph> glyphs;
+    /// The bitmaps of characters 32 to 127 as the display lists hold them
+    /// (filled with the lists).
+    std::vector<Glyph> asciiGlyphs;
+    bool drawsPoints = false;
+    /// Points of the text being drawn (window coordinates), kept for reuse.
+    std::vector<float> points;
 };

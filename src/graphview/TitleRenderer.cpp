@@ -23,7 +23,12 @@ GLFont& TitleRenderer::sharedFont(int height) {
     static std::map<int, std::unique_ptr<GLFont>> fonts;
     if (height <= 0) height = 15;
     std::unique_ptr<GLFont>& font = fonts[height];
-    if (!font) font = std::make_unique<GLFont>("Helvetica", height);
+    if (!font) {
+        font = std::make_unique<GLFont>("Helvetica", height);
+        // Titles are few pixels each, and points cost the software
+        // rasterizer far less than bitmaps do.
+        font->setDrawsPoints(true);
+    }
     return *font;
 }
 
@@ -80,10 +85,6 @@ void TitleRenderer::Render(TreeNode* node, RenderContext* context) {
     font.vAlign = v;
     float x = 0, y = 0;
     titleAnchor(rect, h, v, x, y);
-    // Hand what is queued to the rasterizer first: with a big tree drawn
-    // before it, a bitmap text costs the software renderer about a
-    // millisecond more while the queue stays long.
-    glFlush();
     font.draw(x, y, "%s", text.c_str());
     glColor4fv(saved);
 }

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 using glreadback::Picture;
@@ -459,6 +460,57 @@ TEST_F(FontTest, TextLandsWhereTheAdvancesSay) {
         }
     }
     delete font;
+}
+
+// Text drawn as points: the pixels, colour and raster position the bitmaps
+// give, wherever the text lands (between pixels, under a scaled model view,
+// partly or wholly outside the window) and whatever it holds.
+TEST_F(FontTest, PointsGiveTheBitmapsPicture) {
+    const struct {
+        const char* what;
+        float x, y, scaleX, scaleY;
+        TextAlign hAlign, vAlign;
+        const char* text;
+    } cases[] = {
+        {"whole pixels", 10, 40, 1, 1, AlignLeft, AlignBaseline, "Banking & Energy 123"},
+        {"between pixels", 80.5f, 39.49f, 1, 1, AlignCentre, AlignMiddle, "Company 7 (gyp)"},
+        {"centred at a fraction", 99.7f, 20.3f, 1, 1, AlignCentre, AlignTop, "iiiWWW"},
+        {"scaled model view", 40.25f, 30.6f, 1.7f, 0.8f, AlignRight, AlignBaseline, "Retail"},
+        {"beyond ASCII", 5, 60, 1, 1, AlignLeft, AlignBaseline, "Z\xC3\xBCrich \xE2\x82\xAC 5"},
+        {"running off the right", 170.4f, 50, 1, 1, AlignLeft, AlignBaseline, "Overflowing"},
+        {"starting left of the window", -3, 50, 1, 1, AlignLeft, AlignBaseline, "Hidden"},
+        {"at the left edge", 0, 50, 1, 1, AlignLeft, AlignBaseline, "Edge"},
+    };
+    const float colour[4] = {0.8f, 0.2f, 0.4f, 0.6f};
+    std::unique_ptr<GLFont> font;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Picture pictures[2];
+        float after[2][4] = {};
+        for (int points = 0; points < 2; ++points)
+            pictures[points] = paintWith([&] {
+                // Made inside the drawing so its lists belong to the canvas
+                // context.
+                if (!font) font.reset(new GLFont("Helvetica", 15));
+                font->setDrawsPoints(points == 1);
+                font->hAlign = c.hAlign;
+                font->vAlign = c.vAlign;
+                glColor4fv(colour);
+                glPushMatrix();
+                glScalef(c.scaleX, c.scaleY, 1);
+                font->draw(c.x, c.y, "%s", c.text);
+                glGetFloatv(GL_CURRENT_RASTER_POSITION, after[points]);
+                glPopMatrix();
+            });
+        ASSERT_FALSE(pictures[0].empty());
+        EXPECT_EQ(pictures[1].rgb, pictures[0].rgb);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(after[1][i], after[0][i]) << "raster position " << i;
+        if (c.x >= 0) {
+            auto ink = inkColumns(pictures[1]);
+            EXPECT_LE(ink.first, ink.second) << "nothing drawn";
+        }
+    }
 }
 
 TEST_F(FontTest, OverlongAndForeignTextIsCutAndSkipped) {
