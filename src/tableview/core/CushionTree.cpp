@@ -2,6 +2,7 @@
 
 #include "ColumnCodes.h"
 #include "CsmSelection.h"
+#include "LargeBlock.h"
 #include "Progress.h"
 #include "RowCache.h"
 #include "SqlDatabase.h"
@@ -13,10 +14,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace {
 
@@ -37,24 +34,6 @@ uint64_t queueKey(float distance, uint32_t seq) {
 // a tenth faster than four children in one line). Children of i are 8i+1 ..
 // 8i+8.
 constexpr size_t HeapArity = 8;
-
-// Asks for huge pages for a large buffer that is about to be filled: the merge
-// reads its buffers in random order, and with 4 KiB pages nearly every read
-// of a million-cluster merge also misses the address translation cache.
-// Only whole aligned 2 MiB pieces inside the buffer change; nothing is read
-// or written.
-void adviseHugePages(const void* data, size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t Huge = uintptr_t(2) << 20;
-    if (bytes < 4 * Huge) return;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + Huge - 1) & ~(Huge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(Huge - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
 
 bool hasValue(const AttrValue* v) {
     return v && !v->isEmpty();
@@ -420,6 +399,9 @@ void CushionTree::startMerge() {
     const size_t entries = minima + 1;
     m_heapCapacity = entries;
     m_heapStore.reserve(entries + HeapArity);
+    // The merge reads the heap and the clusters in random order: with 4 KiB
+    // pages nearly every read of a million-cluster merge would also miss the
+    // address translation cache.
     adviseHugePages(m_heapStore.data(), (entries + HeapArity) * sizeof(HeapEntry));
     m_heapStore.resize(entries + HeapArity);
     m_heapOffset = heapOffsetFor(m_heapStore.data());
