@@ -2,6 +2,7 @@
 
 #include "CsmSelection.h"
 #include "RenderContext.h"
+#include "SqlTable.h"
 #include "TreeNode.h"
 
 #include <GL/gl.h>
@@ -104,6 +105,123 @@ uint8_t TwoValCompareRenderer::readTuple(const TreeNode* node, const RenderConte
     return 0;
 }
 
+namespace {
+
+// readTuple's test of one number: a real that is not NaN, as a float; NaN
+// for anything else (a float made from a number is never NaN).
+float numberOf(const AttrValue& v) {
+    if (v.kind() != AttrValue::Real || std::isnan(v.realValue())) return NAN;
+    return static_cast<float>(v.realValue());
+}
+
+// readTuple's test of the date: 0 none or inside the window, 1 outside, 2
+// not a date.
+uint8_t dateStateOf(const AttrValue& d, const CompareSettings& s) {
+    if (d.isEmpty()) return 0;
+    if (d.kind() != AttrValue::Date) return 2;
+    const AttrValue& lo = s.minDate;
+    const AttrValue& hi = s.maxDate;
+    if ((!lo.isEmpty() && d.instant() < lo.instant()) ||
+        (!hi.isEmpty() && hi.instant() < d.instant()))
+        return 1;
+    return 0;
+}
+
+} // namespace
+
+bool TwoValCompareRenderer::prepareRunColumns(SqlTable* table, const RenderContext& context) {
+    if (table == runTable && context.drawSerial == runSerial) return runReady;
+    runTable = table;
+    runSerial = context.drawSerial;
+    runReady = false;
+    RowCache& cache = table->cache();
+    int status = 0;
+    const int a = cache.columnIndex(firstAttribute, &status);
+    const int b = status == 0 ? cache.columnIndex(secondAttribute, &status) : -1;
+    int d = -1;
+    if (status == 0 && !dateAttribute.empty()) {
+        d = cache.columnIndex(dateAttribute, &status);
+        const AttrValue& lo = settings.minDate;
+        const AttrValue& hi = settings.maxDate;
+        if (!(lo.isEmpty() || lo.kind() == AttrValue::Date) ||
+            !(hi.isEmpty() || hi.kind() == AttrValue::Date))
+            return false;
+    }
+    if (status != 0 || a < 0 || b < 0) return false;
+    // A drawing that reads a column of a big table one tuple at a time
+    // would load it after a few thousand reads anyway.
+    auto view = [&](int column, RowCache::ColumnView& out) {
+        return (cache.columnLoaded(column) || cache.loadColumn(column)) &&
+               cache.columnView(column, out);
+    };
+    if (!view(a, firstView) || !view(b, secondView)) return false;
+    runDated = d >= 0;
+    if (runDated && !view(d, dateView)) return false;
+    auto numbers = [](const RowCache::ColumnView& v, std::vector<float>& out) {
+        out.resize(v.codes ? v.distinct : 0);
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = numberOf(v.values[i]);
+    };
+    numbers(firstView, firstNumbers);
+    numbers(secondView, secondNumbers);
+    dateStates.resize(runDated && dateView.codes ? dateView.distinct : 0);
+    for (size_t i = 0; i < dateStates.size(); ++i)
+        dateStates[i] = dateStateOf(dateView.values[i], settings);
+    runReady = true;
+    return true;
+}
+
+void TwoValCompareRenderer::readTuples(TreeNode* const* nodes, int count,
+                                       const RenderContext& context, float* first, float* second,
+                                       uint8_t* how) {
+    constexpr int kBlock = 256;
+    SqlTable* tables[kBlock];
+    int rowids[kBlock];
+    for (int done = 0; done < count; done += kBlock) {
+        const int n = std::min(kBlock, count - done);
+        TreeNode::tuplesOf(nodes + done, n, tables, rowids);
+        SqlTable* table = nullptr;
+        bool ready = false;
+        // What prepareRunColumns found, as locals: the loop below writes
+        // floats the compiler could not otherwise tell apart from them.
+        RowCache::ColumnView a, b, d;
+        const float* aNumbers = nullptr;
+        const float* bNumbers = nullptr;
+        const uint8_t* dStates = nullptr;
+        bool dated = false;
+        size_t slots = 0;
+        for (int k = 0; k < n; ++k) {
+            const int i = done + k;
+            if (tables[k] && tables[k] != table) {
+                table = tables[k];
+                ready = prepareRunColumns(table, context);
+                a = firstView;
+                b = secondView;
+                d = dateView;
+                aNumbers = firstNumbers.data();
+                bNumbers = secondNumbers.data();
+                dStates = dateStates.data();
+                dated = runDated;
+                slots = std::min(a.slots, b.slots);
+                if (dated) slots = std::min(slots, d.slots);
+            }
+            const size_t slot = static_cast<size_t>(static_cast<int64_t>(rowids[k]) - 1);
+            if (!tables[k] || !ready || slot >= slots) {
+                how[i] = readTuple(nodes[i], context, first[i], second[i]);
+                continue;
+            }
+            const float x = a.codes ? aNumbers[a.codes[slot]] : numberOf(a.values[slot]);
+            const float y = b.codes ? bNumbers[b.codes[slot]] : numberOf(b.values[slot]);
+            uint8_t state = 0;
+            if (dated)
+                state = d.codes ? dStates[d.codes[slot]] : dateStateOf(d.values[slot], settings);
+            first[i] = x;
+            second[i] = y;
+            how[i] = x != x || y != y ? 2 : state;
+        }
+    }
+}
+
 bool TwoValCompareRenderer::quickColour(const TreeNode* node, const RenderContext& context,
                                         Rgb& out, bool& set) {
     float a = 0, b = 0;
@@ -154,12 +272,7 @@ void TwoValCompareRenderer::colourTuples(TreeNode* const* nodes, int count, Rend
     for (int done = 0; done < count; done += kBlock) {
         const int n = std::min(kBlock, count - done);
         TreeNode* const* block = nodes + done;
-        for (int i = 0; i < n; ++i) {
-            // The tuples' selections lie apart in memory: ask for the ones a
-            // few steps ahead while this one is read.
-            if (i + 8 < n) __builtin_prefetch(block[i + 8]->selection());
-            how[i] = readTuple(block[i], context, first[i], second[i]);
-        }
+        readTuples(block, n, context, first, second, how);
         // changeColour's arithmetic for a change f within or beyond the
         // thresholds; the cases it treats apart are redone below.
         int i = 0;
