@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -592,15 +593,29 @@ struct RidgeRun {
 
 // What a block of tiles needs before its pixels are written: each tile's
 // span, its surface (the parent's plus its ridges) and colour (times 255),
-// and the bytes of its first two pixels: (x0, y0), and (x0 + 1, y0) or
-// (x0, y0 + 1) for a tile two pixels wide or high. The bytes are only used
-// for tiles of one or two pixels.
+// and the bytes of its first pixel (x0, y0), used for tiles of one or two
+// pixels.
 struct TileBlock {
     int x0[kRunTiles], x1[kRunTiles], y0[kRunTiles], y1[kRunTiles];
     float lx[kRunTiles], qx[kRunTiles], ly[kRunTiles], qy[kRunTiles];
     float red[kRunTiles], green[kRunTiles], blue[kRunTiles];
-    int bytes[2][3][kRunTiles];
+    int bytes[3][kRunTiles];
 };
+
+// The bytes of pixel (ix, iy) of a small tile: shadeCushionSmall's
+// arithmetic.
+inline void smallPixel(const CushionSurface& s, int ix, int iy, float sx, float sy,
+                       const CushionShade& shade, const float* rgb, int* bytes) {
+    const bool unitScale = sx == 1.0f && sy == 1.0f;
+    const CushionLight& l = shade.light;
+    const float nx = normalX(s, unitScale ? ix + 0.5 : pixelCentre(ix, sx));
+    const float ny = normalY(s, unitScale ? iy + 0.5 : pixelCentre(iy, sy));
+    const float rowDot = ny * l.y + l.z;
+    const float rowNorm = ny * ny + 1.0f;
+    const float level = intensityOf(nx * l.x + rowDot, nx * nx + rowNorm, shade);
+    for (int ch = 0; ch < 3; ++ch)
+        bytes[ch] = static_cast<int>(level * rgb[ch]);
+}
 
 // The layout's ridge terms of one side (see addRidgeTerms).
 inline void ridgeTerms(float linear, float quadratic, float lower, float upper, float height,
@@ -616,8 +631,6 @@ inline void ridgeTerms(float linear, float quadratic, float lower, float upper, 
 }
 
 void tileBlockScalar(const RidgeRun& run, int first, int from, int n, TileBlock& out) {
-    const bool unitScale = run.sx == 1.0f && run.sy == 1.0f;
-    const CushionLight& l = run.shade.light;
     for (int k = from; k < n; ++k) {
         const NodeRect& r = *run.rects[first + k];
         const PixelSpan span = cushionPixelSpan(r, run.sx, run.sy, run.width, run.rows);
@@ -640,21 +653,19 @@ void tileBlockScalar(const RidgeRun& run, int first, int from, int n, TileBlock&
         out.blue[k] = c[2] * 255;
         const float rgb[3] = {clampColour(out.red[k]), clampColour(out.green[k]),
                               clampColour(out.blue[k])};
-        const int ix[2] = {span.x0, span.x0 + (span.x1 - span.x0 == 1)};
-        const int iy[2] = {span.y0, span.y0 + (span.y1 - span.y0 == 1)};
-        for (int e = 0; e < 2; ++e) {
-            const float nx = normalX(s, unitScale ? ix[e] + 0.5 : pixelCentre(ix[e], run.sx));
-            const float ny = normalY(s, unitScale ? iy[e] + 0.5 : pixelCentre(iy[e], run.sy));
-            const float rowDot = ny * l.y + l.z;
-            const float rowNorm = ny * ny + 1.0f;
-            const float level = intensityOf(nx * l.x + rowDot, nx * nx + rowNorm, run.shade);
-            for (int ch = 0; ch < 3; ++ch)
-                out.bytes[e][ch][k] = static_cast<int>(level * rgb[ch]);
-        }
+        int bytes[3];
+        smallPixel(s, span.x0, span.y0, run.sx, run.sy, run.shade, rgb, bytes);
+        for (int ch = 0; ch < 3; ++ch)
+            out.bytes[ch][k] = bytes[ch];
     }
 }
 
 #if defined(__SSE2__)
+static_assert(sizeof(NodeRect) == 4 * sizeof(float) && offsetof(NodeRect, y0) == 0 &&
+                  offsetof(NodeRect, y1) == 4 && offsetof(NodeRect, x0) == 8 &&
+                  offsetof(NodeRect, x1) == 12,
+              "a rectangle is loaded as four floats y0, y1, x0, x1");
+
 // tileBlockScalar four tiles at a time, with the same arithmetic in the same
 // order: the spans in double (clamped with max then min, which give the
 // lower bound for NaN as truncClamped does), the ridges in float, the
@@ -677,14 +688,14 @@ __attribute__((target("avx2"))) void tileBlockAvx2(const RidgeRun& run, int firs
     const __m128 lx = _mm_set1_ps(l.x), ly = _mm_set1_ps(l.y), lz = _mm_set1_ps(l.z);
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f);
     const __m128 ambient = _mm_set1_ps(run.shade.ambient), diffuse = _mm_set1_ps(run.shade.diffuse);
-    const __m128i oneI = _mm_set1_epi32(1);
     int k = 0;
     for (; k + 4 <= n; k += 4) {
+        // A rectangle is four floats in a row (y0, y1, x0, x1): four of
+        // them loaded whole and turned into one vector per side.
         const NodeRect* const* r = run.rects + first + k;
-        const __m128 x0 = _mm_setr_ps(r[0]->x0, r[1]->x0, r[2]->x0, r[3]->x0);
-        const __m128 x1 = _mm_setr_ps(r[0]->x1, r[1]->x1, r[2]->x1, r[3]->x1);
-        const __m128 y0 = _mm_setr_ps(r[0]->y0, r[1]->y0, r[2]->y0, r[3]->y0);
-        const __m128 y1 = _mm_setr_ps(r[0]->y1, r[1]->y1, r[2]->y1, r[3]->y1);
+        __m128 y0 = _mm_loadu_ps(&r[0]->y0), y1 = _mm_loadu_ps(&r[1]->y0),
+               x0 = _mm_loadu_ps(&r[2]->y0), x1 = _mm_loadu_ps(&r[3]->y0);
+        _MM_TRANSPOSE4_PS(y0, y1, x0, x1);
         const __m128i px0 = _mm256_cvttpd_epi32(_mm256_min_pd(
             _mm256_max_pd(_mm256_add_pd(_mm256_mul_pd(sx, _mm256_cvtps_pd(x0)), half), zeroD),
             width));
@@ -721,9 +732,11 @@ __attribute__((target("avx2"))) void tileBlockAvx2(const RidgeRun& run, int firs
         __m128 rgb[3];
         if (run.colours) {
             const float(*c)[4] = run.colours + first + k;
-            rgb[0] = _mm_setr_ps(c[0][0], c[1][0], c[2][0], c[3][0]);
-            rgb[1] = _mm_setr_ps(c[0][1], c[1][1], c[2][1], c[3][1]);
-            rgb[2] = _mm_setr_ps(c[0][2], c[1][2], c[2][2], c[3][2]);
+            __m128 alpha = _mm_loadu_ps(c[3]);
+            rgb[0] = _mm_loadu_ps(c[0]);
+            rgb[1] = _mm_loadu_ps(c[1]);
+            rgb[2] = _mm_loadu_ps(c[2]);
+            _MM_TRANSPOSE4_PS(rgb[0], rgb[1], rgb[2], alpha);
         } else {
             rgb[0] = _mm_set1_ps(run.base[0]);
             rgb[1] = _mm_set1_ps(run.base[1]);
@@ -736,37 +749,30 @@ __attribute__((target("avx2"))) void tileBlockAvx2(const RidgeRun& run, int firs
         _mm_storeu_ps(out.blue + k, rgb[2]);
         for (int ch = 0; ch < 3; ++ch)
             rgb[ch] = _mm_min_ps(full, _mm_max_ps(zero, rgb[ch]));
-        // The first pixel and the second of a tile two pixels wide or high.
-        const __m128i wideBy = _mm_cmpeq_epi32(_mm_sub_epi32(px1, px0), oneI);
-        const __m128i highBy = _mm_cmpeq_epi32(_mm_sub_epi32(py1, py0), oneI);
-        const __m128i ix[2] = {px0, _mm_sub_epi32(px0, wideBy)};
-        const __m128i iy[2] = {py0, _mm_sub_epi32(py0, highBy)};
-        const __m256d qx2 = _mm256_mul_pd(twoD, _mm256_cvtps_pd(sqx));
-        const __m256d qy2 = _mm256_mul_pd(twoD, _mm256_cvtps_pd(sqy));
-        const __m256d lxD = _mm256_cvtps_pd(slx), lyD = _mm256_cvtps_pd(sly);
-        for (int e = 0; e < 2; ++e) {
-            __m256d cx = _mm256_add_pd(_mm256_cvtepi32_pd(ix[e]), half);
-            __m256d cy = _mm256_add_pd(_mm256_cvtepi32_pd(iy[e]), half);
-            if (!unitScale) {
-                cx = _mm256_div_pd(cx, sx);
-                cy = _mm256_div_pd(cy, sy);
-            }
-            const __m128 nx = _mm256_cvtpd_ps(
-                _mm256_xor_pd(minusZero, _mm256_add_pd(_mm256_mul_pd(qx2, cx), lxD)));
-            const __m128 ny = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(qy2, cy), lyD));
-            const __m128 rowDot = _mm_add_ps(_mm_mul_ps(ny, ly), lz);
-            const __m128 rowNorm = _mm_add_ps(_mm_mul_ps(ny, ny), one);
-            const __m128 dot = _mm_add_ps(_mm_mul_ps(nx, lx), rowDot);
-            const __m128 norm = _mm_add_ps(_mm_mul_ps(nx, nx), rowNorm);
-            const __m128 cosA = _mm_div_ps(dot, _mm_sqrt_ps(norm));
-            const __m128 lit = _mm_add_ps(ambient, _mm_mul_ps(diffuse, cosA));
-            const __m128 facing = _mm_cmpgt_ps(cosA, zero);
-            const __m128 i = _mm_or_ps(_mm_and_ps(facing, lit), _mm_andnot_ps(facing, ambient));
-            const __m128 level = _mm_max_ps(zero, _mm_min_ps(one, i));
-            for (int ch = 0; ch < 3; ++ch)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out.bytes[e][ch] + k),
-                                 _mm_cvttps_epi32(_mm_mul_ps(level, rgb[ch])));
+        // The first pixel.
+        __m256d cx = _mm256_add_pd(_mm256_cvtepi32_pd(px0), half);
+        __m256d cy = _mm256_add_pd(_mm256_cvtepi32_pd(py0), half);
+        if (!unitScale) {
+            cx = _mm256_div_pd(cx, sx);
+            cy = _mm256_div_pd(cy, sy);
         }
+        const __m128 nx = _mm256_cvtpd_ps(_mm256_xor_pd(
+            minusZero, _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(twoD, _mm256_cvtps_pd(sqx)), cx),
+                                     _mm256_cvtps_pd(slx))));
+        const __m128 ny = _mm256_cvtpd_ps(_mm256_add_pd(
+            _mm256_mul_pd(_mm256_mul_pd(twoD, _mm256_cvtps_pd(sqy)), cy), _mm256_cvtps_pd(sly)));
+        const __m128 rowDot = _mm_add_ps(_mm_mul_ps(ny, ly), lz);
+        const __m128 rowNorm = _mm_add_ps(_mm_mul_ps(ny, ny), one);
+        const __m128 dot = _mm_add_ps(_mm_mul_ps(nx, lx), rowDot);
+        const __m128 norm = _mm_add_ps(_mm_mul_ps(nx, nx), rowNorm);
+        const __m128 cosA = _mm_div_ps(dot, _mm_sqrt_ps(norm));
+        const __m128 lit = _mm_add_ps(ambient, _mm_mul_ps(diffuse, cosA));
+        const __m128 facing = _mm_cmpgt_ps(cosA, zero);
+        const __m128 i = _mm_or_ps(_mm_and_ps(facing, lit), _mm_andnot_ps(facing, ambient));
+        const __m128 level = _mm_max_ps(zero, _mm_min_ps(one, i));
+        for (int ch = 0; ch < 3; ++ch)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out.bytes[ch] + k),
+                             _mm_cvttps_epi32(_mm_mul_ps(level, rgb[ch])));
     }
     tileBlockScalar(run, first, k, n, out);
 }
@@ -799,17 +805,11 @@ void shadeRidgeTiles(CanvasImage& image, const NodeRect* const* rects, const flo
             const int x0 = tiles.x0[k], x1 = tiles.x1[k], y0 = tiles.y0[k], y1 = tiles.y1[k];
             if (x0 > x1 || y0 > y1) continue;
             const int w = x1 - x0 + 1, h = y1 - y0 + 1;
-            if (w * h <= 2) {
-                uint8_t* p = image.pixels + static_cast<size_t>(y0) * image.stride + 3 * x0;
-                p[0] = static_cast<uint8_t>(tiles.bytes[0][0][k]);
-                p[1] = static_cast<uint8_t>(tiles.bytes[0][1][k]);
-                p[2] = static_cast<uint8_t>(tiles.bytes[0][2][k]);
-                if (w * h == 2) {
-                    p += w == 2 ? 3 : image.stride;
-                    p[0] = static_cast<uint8_t>(tiles.bytes[1][0][k]);
-                    p[1] = static_cast<uint8_t>(tiles.bytes[1][1][k]);
-                    p[2] = static_cast<uint8_t>(tiles.bytes[1][2][k]);
-                }
+            uint8_t* p = image.pixels + static_cast<size_t>(y0) * image.stride + 3 * x0;
+            if (w * h == 1) {
+                p[0] = static_cast<uint8_t>(tiles.bytes[0][k]);
+                p[1] = static_cast<uint8_t>(tiles.bytes[1][k]);
+                p[2] = static_cast<uint8_t>(tiles.bytes[2][k]);
                 continue;
             }
             CushionSurface s;
@@ -817,6 +817,21 @@ void shadeRidgeTiles(CanvasImage& image, const NodeRect* const* rects, const flo
             s.quadratic_x = tiles.qx[k];
             s.linear_y = tiles.ly[k];
             s.quadratic_y = tiles.qy[k];
+            if (w * h == 2) {
+                // The second pixel (a tenth of the tiles or fewer) on its own.
+                const float rgb[3] = {clampColour(tiles.red[k]), clampColour(tiles.green[k]),
+                                      clampColour(tiles.blue[k])};
+                int second[3];
+                smallPixel(s, x0 + (w == 2), y0 + (h == 2), sx, sy, shade, rgb, second);
+                p[0] = static_cast<uint8_t>(tiles.bytes[0][k]);
+                p[1] = static_cast<uint8_t>(tiles.bytes[1][k]);
+                p[2] = static_cast<uint8_t>(tiles.bytes[2][k]);
+                p += w == 2 ? 3 : image.stride;
+                p[0] = static_cast<uint8_t>(second[0]);
+                p[1] = static_cast<uint8_t>(second[1]);
+                p[2] = static_cast<uint8_t>(second[2]);
+                continue;
+            }
             CushionShade own = shade;
             own.red = tiles.red[k];
             own.green = tiles.green[k];
