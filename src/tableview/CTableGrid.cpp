@@ -5,6 +5,7 @@
 #include "CTableGridColumnMenu.h"
 #include "CellRendering.h"
 #include "ColumnLabelMarks.h"
+#include "ColumnRange.h"
 #include "CsmSelection.h"
 #include "RowHeightSlider.h"
 #include "SpreadCutIterator.h"
@@ -252,7 +253,7 @@ void CTableGrid::ToggleBars(int col) {
     } else if (CTableData* data = GetTableData()) {
         AttrValue minimum, maximum;
         CsmSelection* selection = data->GetTableSelection();
-        if (selection && selection->range(data->GetColLabelValue(col), minimum, maximum))
+        if (selection && columnRange(*selection, data->GetColLabelValue(col), minimum, maximum))
             EnableBars(col, minimum, maximum);
     }
     m_smallRowMode = false;

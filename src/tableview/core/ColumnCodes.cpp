@@ -1,5 +1,6 @@
 #include "ColumnCodes.h"
 
+#include "ColumnRange.h"
 #include "CsmSelection.h"
 #include "RowCache.h"
 #include "SqlDatabase.h"
@@ -68,7 +69,7 @@ bool ColumnCodes::Build(CsmSelection* selection, const std::vector<int>& rows,
     if (rows.size() >= 256) cache.loadColumn(index);
 
     AttrValue minimum, maximum;
-    selection->range(column, minimum, maximum);
+    columnRange(*selection, column, minimum, maximum);
     const ValueScale scale(minimum, maximum);
 
     std::vector<uint32_t> codes(static_cast<size_t>(maxRowid) + 1, 0);

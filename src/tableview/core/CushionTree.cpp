@@ -1,6 +1,7 @@
 #include "CushionTree.h"
 
 #include "ColumnCodes.h"
+#include "ColumnRange.h"
 #include "CsmSelection.h"
 #include "LargeBlock.h"
 #include "Progress.h"
@@ -138,7 +139,7 @@ bool CushionTree::BuildFromRows(CsmSelection* selection, const std::vector<int>&
     reset();
     if (!selection) return false;
     AttrValue minimum, maximum;
-    selection->range(column, minimum, maximum);
+    columnRange(*selection, column, minimum, maximum);
 
     // Values are read as pointers into the table's row cache: a million rows
     // cost a million lookups, not a million copies of texts.
