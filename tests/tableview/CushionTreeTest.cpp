@@ -217,7 +217,12 @@ TEST_F(CushionTreeTest, CodesBuildTheTreeTheValuesBuild) {
         std::vector<std::string> literals;
         bool coded;
     };
+    // More distinct values than 16-bit codes hold, with runs and gaps.
+    std::vector<std::string> many;
+    for (int i = 0; i < 80000; ++i)
+        many.push_back(i % 1000 == 7 ? "NULL" : std::to_string((i - (i % 10 == 1)) * 37 % 80021));
     const Case cases[] = {
+        {"more values than 16 bits code", many, true},
         {"integers with runs and NULLs",
          {"3", "3", "NULL", "1", "NULL", "NULL", "7", "3", "1"},
          true},
@@ -241,6 +246,8 @@ TEST_F(CushionTreeTest, CodesBuildTheTreeTheValuesBuild) {
             EXPECT_FALSE(codes.IsValid()) << k.name;
             continue;
         }
+        // 32-bit codes only where 16 bits do not hold them.
+        EXPECT_EQ(codes.byRowid.empty(), k.literals.size() < 65536) << k.name;
         std::vector<int> reversed(rows.rbegin(), rows.rend());
         std::vector<int> shuffled = rows;
         std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));

@@ -163,11 +163,8 @@ void CushionTree::BuildFromCodes(const ColumnCodes& codes, const std::vector<int
     // The rows' codes in display order, then the runs of equal codes: each
     // is a leaf, and the cluster array is reserved once for the whole tree.
     std::vector<uint32_t> code(rows.size());
-    const size_t known = codes.byRowid.size();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const size_t rowid = static_cast<size_t>(rows[i]);
-        code[i] = rowid < known ? codes.byRowid[rowid] : 0;
-    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        code[i] = codes.codeOf(static_cast<size_t>(rows[i]));
     size_t leaves = 0;
     for (size_t i = 0; i < code.size(); ++i)
         leaves += i == 0 || code[i] != code[i - 1];
