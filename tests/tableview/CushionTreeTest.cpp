@@ -495,8 +495,17 @@ TEST(CushionTreeMerge, MatchesAPlainMergeOnRandomColumnsWithTiesAndGaps) {
         int rows;
         int kinds; // distinct values drawn (plus missing)
     };
-    const Case cases[] = {{1, 2, 2},   {2, 3, 3},   {3, 17, 3},  {4, 40, 5},
-                          {5, 64, 12}, {6, 150, 4}, {7, 400, 9}, {8, 1000, 30}};
+    const Case cases[] = {{1, 2, 2},
+                          {2, 3, 3},
+                          {3, 17, 3},
+                          {4, 40, 5},
+                          {5, 64, 12},
+                          {6, 150, 4},
+                          {7, 400, 9},
+                          {8, 1000, 30},
+                          // Large enough for the merge to give unused slots'
+                          // pages back while it runs.
+                          {9, 5000, 600}};
     for (const Case& k : cases) {
         std::mt19937 rng(k.seed);
         std::vector<AttrValue> store;

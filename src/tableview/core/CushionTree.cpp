@@ -15,6 +15,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace {
 
@@ -517,6 +518,8 @@ bool CushionTree::MergeTo(int n, Progress* progress) {
             popTop();
         }
         if (g.valid) maxSpread = std::max(maxSpread, g.spread);
+        if (static_cast<size_t>(m_topCount) * 4 <= m_top.size() * 3 && m_top.size() >= 64)
+            compactTop();
     }
 
     // The root's list: the survivors in row order (the first slot is always
@@ -528,6 +531,41 @@ bool CushionTree::MergeTo(int n, Progress* progress) {
     setRootFromChildren();
     if (root.children.size() <= 1) releaseMergeState();
     return !stopped && m_topCount <= n;
+}
+
+void CushionTree::compactTop() {
+    // The used slots in row order are in ascending slot order (a group takes
+    // its left part's slot), so each moves down to its rank: a slot is
+    // written only once every slot below it has been read.
+    size_t k = 0;
+    for (int32_t s = 0; s >= 0; ++k) {
+        const int32_t next = m_top[static_cast<size_t>(s)].next;
+        TopCluster& t = m_top[k];
+        if (static_cast<size_t>(s) != k) t = m_top[static_cast<size_t>(s)];
+        t.prev = k > 0 ? static_cast<int32_t>(k) - 1 : -1;
+        t.next = next >= 0 ? static_cast<int32_t>(k) + 1 : -1;
+        s = next;
+    }
+    const size_t used = k;
+    const size_t before = m_top.size();
+    m_top.resize(used);
+    // The heap again, from the queued pairs alone: the entries left behind
+    // would only have been dropped.
+    m_heapSize = 0;
+    m_rootFree = false;
+    HeapEntry* h = heap();
+    for (size_t i = 0; i < used; ++i)
+        if (m_top[i].queued) h[m_heapSize++] = {m_top[i].key, static_cast<int32_t>(i), 0};
+    for (size_t i = m_heapSize / HeapArity + 1; i-- > 0;)
+        if (i < m_heapSize) siftDown(i);
+    // The slots' pages past the used ones go back to the system; they are
+    // never touched again.
+    const uintptr_t page = 4096;
+    const uintptr_t from =
+        (reinterpret_cast<uintptr_t>(m_top.data() + used) + page - 1) & ~(page - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(m_top.data() + before) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 void CushionTree::releaseMergeState() {

@@ -143,6 +143,7 @@ private:
     void growHeap();
     static size_t heapOffsetFor(const HeapEntry* store);
     void requeue(int32_t slot);
+    void compactTop();
     void releaseMergeState();
     void setRootFromChildren();
 
@@ -185,6 +186,15 @@ private:
     // is left where it is and dropped when it comes to the top: keeping each
     // entry's place up to date would cost a write into a random slot at
     // every level an entry moves, more than the entries left behind cost.
+    //
+    // Each merge leaves one slot unused. When a quarter of the slots are
+    // unused, the used ones are moved down to the front in row order (the
+    // first slot stays first) and the heap is made again from the queued
+    // pairs: the pairs keep their keys, so the merges that follow are the
+    // same, and the slots' memory beyond the used ones goes back to the
+    // system. The merge of a column of ten million distinct values then
+    // peaks at about three quarters of the slots' 320 MB, not all of it
+    // beside the tree it has made.
     // 32 bytes, two to a cache line: the flags share words with indices
     // that stay below 2^30 (rows) or 2^31 (clusters).
     struct TopCluster {
