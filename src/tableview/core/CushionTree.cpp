@@ -564,8 +564,7 @@ void CushionTree::compactTop() {
     const uintptr_t from =
         (reinterpret_cast<uintptr_t>(m_top.data() + used) + page - 1) & ~(page - 1);
     const uintptr_t to = reinterpret_cast<uintptr_t>(m_top.data() + before) & ~(page - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 void CushionTree::releaseMergeState() {
