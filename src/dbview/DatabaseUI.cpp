@@ -121,11 +121,9 @@ CsmSelection* DatabaseUI::rowTable(int row) const {
     if (m_dragRow < 0) return nullptr;
     CsmSelection* selection = rowTable(m_dragRow);
     if (!selection) return nullptr;
-    // One node per tuple: a large table takes a moment.
-    wxBusyCursor busy;
-    ::Ref<TreeData> tree(new TreeData(selection));
-    tree->expandTuples();
-    return tree;
+    // The root alone: the drop makes the node per tuple where the target
+    // shows them (TupleNodesOnDrop), a table view never needs them.
+    return ::Ref<TreeData>(new TreeData(selection));
 }
 
 void DatabaseUI::OnClose(wxCloseEvent& event) {

@@ -40,9 +40,11 @@ public:
     void refresh();
 
     /// The tree to drag for the row last clicked: a new tree (the caller owns
-    /// it) made from the row's table selection with one node per tuple; null
-    /// when no row is being dragged or the row is not filled.
+    /// it) of the row's table selection, its root alone; null when no row is
+    /// being dragged or the row is not filled. A drop onto a view that shows
+    /// tuple nodes makes one node per tuple first (TupleNodesOnDrop).
     ::Ref<TreeData> GetDragData() override;
+    bool TupleNodesOnDrop() const override { return true; }
 
     /// The grid of rows, a child window owned by the view (for tests and the
     /// main frame's layout).

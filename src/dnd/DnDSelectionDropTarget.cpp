@@ -1,8 +1,11 @@
 #include "DnDSelectionDropTarget.h"
 
 #include "DnDSelectionDataObject.h"
+#include "DnDSelectionSource.h"
 #include "DnDSelectionTarget.h"
 #include "TreeData.h"
+
+#include <wx/utils.h>
 
 DnDSelectionDropTarget::DnDSelectionDropTarget(DnDSelectionTarget* target)
     : wxDropTarget(new DnDSelectionDataObject), m_target(target) {}
@@ -30,6 +33,13 @@ wxDragResult DnDSelectionDropTarget::deliver(wxCoord x, wxCoord y, wxDragResult 
     // payload ends here without touching the window.
     Ref<TreeData> tree = data ? data->takeTree() : Ref<TreeData>();
     if (!tree || !m_target) return wxDragNone;
-    m_target->OnSelectionDropped(x, y, tree, data->source());
+    // The tree was made for this drag alone: its tuple nodes are made here
+    // when the source left them for a target that wants them.
+    DnDSelectionSource* source = data->source();
+    if (source && source->TupleNodesOnDrop() && m_target->WantsTupleNodes()) {
+        wxBusyCursor busy;
+        tree->expandTuples();
+    }
+    m_target->OnSelectionDropped(x, y, tree, source);
     return def;
 }

@@ -25,4 +25,9 @@ public:
     /// (Inside a class derived from a toolkit object spell the type ::Ref:
     /// wxObject has a member function named Ref that hides the template.)
     virtual Ref<TreeData> GetDragData() = 0;
+    /// Whether the tree of GetDragData is a root alone that stands for one
+    /// node per tuple of its selection: the tuple nodes are then made on the
+    /// drop, only for targets that show them (DnDSelectionTarget::
+    /// WantsTupleNodes). False: the tree is dropped as it is.
+    virtual bool TupleNodesOnDrop() const { return false; }
 };

@@ -22,4 +22,9 @@ public:
     ///   destroyed while the drag was in flight.
     virtual void OnSelectionDropped(int x, int y, const Ref<TreeData>& tree,
                                     DnDSelectionSource* source) = 0;
+    /// Whether a dropped tree must have its tuple nodes (see
+    /// DnDSelectionSource::TupleNodesOnDrop): a graphical view draws them; a
+    /// table view reads only the root's selection, and a node per tuple of a
+    /// big table would cost it far more than the rows themselves.
+    virtual bool WantsTupleNodes() const { return true; }
 };

@@ -3,6 +3,7 @@
 #include "AppBitmaps.h"
 #include "CTableData.h"
 #include "CTableGrid.h"
+#include "ColumnRange.h"
 #include "CsmSelection.h"
 
 #include <wx/button.h>
@@ -113,7 +114,7 @@ void CDlgSettings::Apply() {
     for (int r = 0; r < n; ++r) {
         if (m_grid->GetCellValue(r, 1) == "1" && m_selection) {
             AttrValue minimum, maximum;
-            if (m_selection->range(g->GetColLabelValue(r), minimum, maximum))
+            if (columnRange(*m_selection, g->GetColLabelValue(r), minimum, maximum))
                 g->EnableBars(r, minimum, maximum);
         }
         if (m_grid->GetCellValue(r, 2) == "1") g->EnableTrend(r);

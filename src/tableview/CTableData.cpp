@@ -324,10 +324,11 @@ std::unique_ptr<TablePassJob> CTableData::makePassJob() {
     job->names = m_columnNames;
     m_codes.resize(m_columnNames.size());
     job->codes = m_codes;
-    if (job->NeedsRows()) {
-        job->rows = ::Ref<CsmSelection>(new CsmSelection(*m_selection));
-        job->rows->copyTuples(*m_selection);
-    }
+    // The selection is read where it is: it never changes once made (a sort
+    // makes a new one), and while the pass reads it the table is busy, so
+    // nothing that could hand it on (a drag) runs. A copy would cost a
+    // moment on this thread and the tuples' memory again at ten million rows.
+    if (job->NeedsRows()) job->rows = ::Ref<CsmSelection>(m_selection);
     return job;
 }
 

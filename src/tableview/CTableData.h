@@ -20,9 +20,10 @@
 //   which puts the new ones in place (a cancelled sort changes nothing);
 // - the pass reads the row order (shared, never changed once made: a new
 //   order is a new vector) and the column codes (shared, immutable once
-//   built), builds the codes a column lacks on a private copy of the
-//   selection, and builds new cushion trees; the GUI thread puts them in
-//   place at the end (a cancelled pass adds no clustering).
+//   built), builds the codes a column lacks reading the view's selection
+//   (shared: never changed once made, a sort makes a new one; only read on
+//   either thread), and builds new cushion trees; the GUI thread puts them
+//   in place at the end (a cancelled pass adds no clustering).
 // Reading the table's rows (a sort, building codes) holds the table
 // (TableWork, SqlTable::busy): the view then draws no cell and refuses
 // commands that read rows. A pass whose columns are all coded reads no row,

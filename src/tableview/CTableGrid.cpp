@@ -5,6 +5,7 @@
 #include "CTableGridColumnMenu.h"
 #include "CellRendering.h"
 #include "ColumnLabelMarks.h"
+#include "ColumnRange.h"
 #include "CsmSelection.h"
 #include "RowHeightSlider.h"
 #include "SpreadCutIterator.h"
@@ -107,11 +108,12 @@ void CTableGrid::DrawColumnCells(GLCellContext& context, int firstRow, int lastR
     };
     for (const ClusterBand& band : m_bands) {
         if (!shows(band.y, band.height)) continue;
-        context.row = band.cluster->first;
+        context.row = band.cluster.first;
         context.y = band.y;
         context.height = band.height;
-        context.isSelected = band.cluster == m_pickedCluster;
-        GetGridRenderer()->DrawCluster(context, *band.cluster);
+        context.isSelected = m_pickedCluster != NoPickedCluster && band.index == m_pickedCluster &&
+                             entry.cushions == m_pickedTree;
+        GetGridRenderer()->DrawCluster(context, band.cluster);
     }
 
     const ColumnClusterEntry sorted = data->GetSortEntry(col);
@@ -252,7 +254,7 @@ void CTableGrid::ToggleBars(int col) {
     } else if (CTableData* data = GetTableData()) {
         AttrValue minimum, maximum;
         CsmSelection* selection = data->GetTableSelection();
-        if (selection && selection->range(data->GetColLabelValue(col), minimum, maximum))
+        if (selection && columnRange(*selection, data->GetColLabelValue(col), minimum, maximum))
             EnableBars(col, minimum, maximum);
     }
     m_smallRowMode = false;
@@ -447,7 +449,7 @@ void CTableGrid::ClearPick() {
     PictureChanged();
     m_pickedNode = nullptr;
     m_pickedNodeHold = nullptr;
-    m_pickedCluster = nullptr;
+    m_pickedCluster = NoPickedCluster;
     m_pickedTree.reset();
     m_pickedColumn = -1;
     m_rangeSelection = nullptr;
@@ -478,7 +480,7 @@ bool CTableGrid::PickAt(int row, int col, bool control) {
     if (!control || entry.level == -1 || !data->GetTreeData()) {
         m_pickedNode = nullptr;
         m_pickedNodeHold = nullptr;
-        m_pickedCluster = nullptr;
+        m_pickedCluster = NoPickedCluster;
         m_pickedTree.reset();
         m_pickedColumn = -1;
         return false;
@@ -495,7 +497,7 @@ bool CTableGrid::PickAt(int row, int col, bool control) {
             m_pickedNode = node;
             m_pickedNodeHold = node;
             m_pickedColumn = col;
-            m_pickedCluster = nullptr;
+            m_pickedCluster = NoPickedCluster;
             m_pickedTree = entry.cushions;
             if (entry.cushions) {
                 SpreadCutIterator cut(*entry.cushions,
@@ -503,7 +505,8 @@ bool CTableGrid::PickAt(int row, int col, bool control) {
                                       start, end);
                 while (const CushionCluster* c = cut.next())
                     if (c->first <= row && row <= c->last) {
-                        m_pickedCluster = c;
+                        m_pickedCluster = cut.index();
+                        m_pickedClusterValue = *c;
                         break;
                     }
             }

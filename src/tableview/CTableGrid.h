@@ -21,7 +21,6 @@
 class CTableData;
 class TableFrame;
 class TreeNode;
-struct CushionCluster;
 
 /// The trend colouring of one column (the colour is kept, not drawn).
 struct TrendSetting {
@@ -141,7 +140,9 @@ public:
     ::Ref<TreeData> GetPickedData();
     /// Forgets the picked cluster, node and column and the range selection.
     void ClearPick();
-    const CushionCluster* GetPickedCluster() const { return m_pickedCluster; }
+    const CushionCluster* GetPickedCluster() const {
+        return m_pickedCluster != NoPickedCluster ? &m_pickedClusterValue : nullptr;
+    }
     TreeNode* GetPickedNode() const { return m_pickedNode; }
     int GetPickedColumn() const { return m_pickedColumn; }
     /// The selection of the last range selection (null when none).
@@ -172,9 +173,13 @@ private:
     TreeNode* m_pickedNode = nullptr; // in the table data's tree
     ::Ref<TreeNode> m_pickedNodeHold;
     ::Ref<TreeData> m_rangeSelection;
-    const CushionCluster* m_pickedCluster = nullptr;
+    // The picked cluster's number in m_pickedTree (CushionCutIterator::index)
+    // and a copy of it.
+    static constexpr int32_t NoPickedCluster = -2;
+    int32_t m_pickedCluster = NoPickedCluster;
+    CushionCluster m_pickedClusterValue;
     int m_pickedColumn = -1;
-    std::shared_ptr<const CushionTree> m_pickedTree; // keeps m_pickedCluster alive
+    std::shared_ptr<const CushionTree> m_pickedTree; // the tree m_pickedCluster is of
     float m_cushionColouring = 0.0f;
     CushionImageParameters m_cushion;
     bool m_cushionImageValid = false;

@@ -90,6 +90,8 @@ public:
     /// Shows a dropped tree, unless it comes from this view itself.
     void OnSelectionDropped(int x, int y, const ::Ref<TreeData>& tree,
                             DnDSelectionSource* source) override;
+    /// False: the view shows the root's tuples through its own tree.
+    bool WantsTupleNodes() const override { return false; }
 
     /// The grid as shown (labels and cells): its size on screen. A picture
     /// at that size is read back from the screen; at any other size the

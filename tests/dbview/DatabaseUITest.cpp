@@ -9,7 +9,9 @@
 #include "AppViews.h"
 #include "BackgroundWork.h"
 #include "CsmSelection.h"
+#include "DnDSelectionDataObject.h"
 #include "DnDSelectionDrag.h"
+#include "DnDSelectionDropTarget.h"
 #include "DnDSelectionTarget.h"
 #include "DnDTokenTable.h"
 #include "GuiTestHelpers.h"
@@ -190,7 +192,7 @@ TEST_F(DatabaseUITest, EveryTableGetsARowBeyondTheHundredth) {
     EXPECT_TRUE(view->grid()->GetCellValue(99, 1).empty());
 }
 
-TEST_F(DatabaseUITest, DragDataIsATreeOfTheRowsTuples) {
+TEST_F(DatabaseUITest, DragDataIsTheRowsTableAsARootAlone) {
     loadTwoDatabases();
     view->refresh();
     EXPECT_EQ(view->dragRow(), -2);
@@ -201,15 +203,10 @@ TEST_F(DatabaseUITest, DragDataIsATreeOfTheRowsTuples) {
     ASSERT_TRUE(tree);
     TreeNode* root = tree->getRoot();
     EXPECT_EQ(root->selection(), findDatabase(b)->getTable("quotes"));
-    int count = 0;
-    const ::Ref<TreeNode>* children = root->getChildren(count);
-    ASSERT_EQ(count, 3);
-    for (int i = 0; i < count; ++i) {
-        CsmSelection* tuple = children[i]->selection();
-        ASSERT_EQ(tuple->size(), 1);
-        EXPECT_EQ(tuple->tupleAt(0), i + 1);
-        EXPECT_EQ(tuple->tableName(), "quotes");
-    }
+    int count = -1;
+    root->getChildren(count);
+    EXPECT_EQ(count, 0) << "the root alone: tuple nodes are made on the drop";
+    EXPECT_TRUE(view->TupleNodesOnDrop());
     EXPECT_EQ(tree->refCount(), 1) << "the caller owns the new tree";
     EXPECT_NE(view->GetDragData(), tree) << "every drag gets its own tree";
 
@@ -223,6 +220,49 @@ TEST_F(DatabaseUITest, DragDataIsATreeOfTheRowsTuples) {
     for (int row : {3, 99, 100, -1}) {
         view->setDragRow(row);
         EXPECT_FALSE(view->GetDragData()) << "row " << row;
+    }
+}
+
+// A drop of a table from this view gives a view that draws tuple nodes one
+// node per tuple, and a table view (which shows the root's tuples through a
+// tree of its own) the root alone.
+TEST_F(DatabaseUITest, DropMakesTupleNodesOnlyForTargetsThatWantThem) {
+    loadTwoDatabases();
+    view->refresh();
+    struct Target : DropWindow {
+        Target(bool wants) : DropWindow(wxPoint(0, 0)), wants(wants) {}
+        bool WantsTupleNodes() const override { return wants; }
+        bool wants;
+    };
+    for (bool wants : {true, false}) {
+        SCOPED_TRACE(wants ? "graphical target" : "table target");
+        auto* target = new Target(wants);
+        view->setDragRow(2); // b.db quotes, three rows
+        ::Ref<TreeData> tree = view->GetDragData();
+        ASSERT_TRUE(tree);
+        {
+            // The payload moved by hand, as the toolkit moves it on a drop.
+            DnDSelectionDataObject sending(tree.get(), view);
+            const wxDataFormat& format = DnDSelectionDataObject::selectionFormat();
+            std::vector<unsigned char> bytes(sending.GetDataSize(format));
+            ASSERT_TRUE(sending.GetDataHere(format, bytes.data()));
+            auto* drop = static_cast<DnDSelectionDropTarget*>(target->GetDropTarget());
+            drop->GetDataObject()->SetData(format, bytes.size(), bytes.data());
+            EXPECT_EQ(drop->deliver(0, 0, wxDragCopy), wxDragCopy);
+        }
+        ASSERT_EQ(target->dropped, tree);
+        EXPECT_EQ(target->droppedFrom, view);
+        int count = -1;
+        const ::Ref<TreeNode>* children = tree->getRoot()->getChildren(count);
+        ASSERT_EQ(count, wants ? 3 : 0);
+        for (int i = 0; i < count; ++i) {
+            CsmSelection* tuple = children[i]->selection();
+            ASSERT_EQ(tuple->size(), 1);
+            EXPECT_EQ(tuple->tupleAt(0), i + 1);
+            EXPECT_EQ(tuple->tableName(), "quotes");
+        }
+        target->dropped = nullptr;
+        target->Destroy();
     }
 }
 

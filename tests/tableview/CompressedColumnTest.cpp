@@ -42,7 +42,8 @@ TEST(CompressedColumn, ClusterBandsSpanTheirRows) {
     // Four rows in a 2-pixel window: clusters of at most 2 tuples.
     clusterBands(ex.tree, 0, 4, 2, 15, bands);
     ASSERT_EQ(bands.size(), 3u);
-    EXPECT_EQ(bands[0].cluster, &ex.tree.cluster(2)); // right to left
+    EXPECT_EQ(bands[0].index, 2); // right to left
+    EXPECT_EQ(bands[0].cluster.first, 3);
     EXPECT_EQ(bands[0].y, 45);
     EXPECT_EQ(bands[0].height, 15);
     EXPECT_EQ(bands[2].y, 0);
@@ -50,7 +51,7 @@ TEST(CompressedColumn, ClusterBandsSpanTheirRows) {
     // A window of 0 pixels still draws (as 1 pixel: the whole column at once).
     clusterBands(ex.tree, 0, 4, 0, 15, bands);
     ASSERT_EQ(bands.size(), 1u);
-    EXPECT_EQ(bands[0].cluster, &ex.tree.root);
+    EXPECT_EQ(bands[0].index, CushionCutIterator::RootIndex);
     EXPECT_EQ(bands[0].height, 60);
     // Rows outside the window are left out.
     clusterBands(ex.tree, 3, 4, 100, 15, bands);

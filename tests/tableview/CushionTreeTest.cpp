@@ -47,7 +47,7 @@ template <class It> std::vector<std::pair<int, int>> cut(It it) {
 void expectNoNaN(const CushionTree& t) {
     EXPECT_FALSE(std::isnan(t.root.mean));
     EXPECT_FALSE(std::isnan(t.maxSpread));
-    for (const CushionCluster& c : t.clusters) {
+    for (const CushionCluster& c : t.allClusters()) {
         EXPECT_FALSE(std::isnan(c.mean)) << c.first << ".." << c.last;
         EXPECT_FALSE(std::isnan(c.spread)) << c.first << ".." << c.last;
     }
@@ -67,7 +67,7 @@ TEST_F(CushionTreeTest, WorkedExampleBuildsRunsAndMergesClosestFirst) {
     EXPECT_FLOAT_EQ(t.missingPenalty(), 9);
 
     t.MergeTo(1);
-    ASSERT_EQ(t.clusters.size(), 5u);
+    ASSERT_EQ(t.clusterCount(), 5);
     const CushionCluster& g = t.cluster(3); // the first merge
     EXPECT_EQ(g.left, 0);
     EXPECT_EQ(g.right, 1);
@@ -217,7 +217,12 @@ TEST_F(CushionTreeTest, CodesBuildTheTreeTheValuesBuild) {
         std::vector<std::string> literals;
         bool coded;
     };
+    // More distinct values than 16-bit codes hold, with runs and gaps.
+    std::vector<std::string> many;
+    for (int i = 0; i < 80000; ++i)
+        many.push_back(i % 1000 == 7 ? "NULL" : std::to_string((i - (i % 10 == 1)) * 37 % 80021));
     const Case cases[] = {
+        {"more values than 16 bits code", many, true},
         {"integers with runs and NULLs",
          {"3", "3", "NULL", "1", "NULL", "NULL", "7", "3", "1"},
          true},
@@ -241,6 +246,8 @@ TEST_F(CushionTreeTest, CodesBuildTheTreeTheValuesBuild) {
             EXPECT_FALSE(codes.IsValid()) << k.name;
             continue;
         }
+        // 32-bit codes only where 16 bits do not hold them.
+        EXPECT_EQ(codes.byRowid.empty(), k.literals.size() < 65536) << k.name;
         std::vector<int> reversed(rows.rbegin(), rows.rend());
         std::vector<int> shuffled = rows;
         std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
@@ -252,9 +259,11 @@ TEST_F(CushionTreeTest, CodesBuildTheTreeTheValuesBuild) {
             EXPECT_EQ(fromCodes.missingPenalty(), fromValues.missingPenalty()) << k.name;
             fromValues.MergeTo(1);
             fromCodes.MergeTo(1);
-            ASSERT_EQ(fromCodes.clusters.size(), fromValues.clusters.size()) << k.name;
-            for (size_t i = 0; i < fromValues.clusters.size(); ++i) {
-                const CushionCluster &a = fromCodes.clusters[i], &b = fromValues.clusters[i];
+            const std::vector<CushionCluster> x = fromCodes.allClusters();
+            const std::vector<CushionCluster> y = fromValues.allClusters();
+            ASSERT_EQ(x.size(), y.size()) << k.name;
+            for (size_t i = 0; i < y.size(); ++i) {
+                const CushionCluster &a = x[i], &b = y[i];
                 EXPECT_TRUE(a.first == b.first && a.last == b.last && a.mean == b.mean &&
                             a.spread == b.spread && a.valid == b.valid && a.left == b.left)
                     << k.name << " cluster " << i;
@@ -338,7 +347,8 @@ TEST(CushionTreeMerge, MatchesTheQueueOfAdjacentDistances) {
         }
 
         t.MergeTo(1);
-        ASSERT_EQ(t.clusters.size(), static_cast<size_t>(t.leafCount) + merged.size());
+        ASSERT_EQ(static_cast<size_t>(t.clusterCount()),
+                  static_cast<size_t>(t.leafCount) + merged.size());
         for (size_t i = 0; i < merged.size(); ++i) {
             const CushionCluster& c = t.cluster(t.leafCount + static_cast<int>(i));
             EXPECT_EQ(c.first, merged[i].first) << "round " << round << " merge " << i;
@@ -348,7 +358,9 @@ TEST(CushionTreeMerge, MatchesTheQueueOfAdjacentDistances) {
             EXPECT_EQ(c.valid, merged[i].valid) << "round " << round << " merge " << i;
         }
         EXPECT_EQ(t.root.children.size(), 1u);
-        EXPECT_EQ(t.memoryBytes(), t.clusters.size() * sizeof(CushionCluster) + sizeof(int32_t));
+        // Merged all the way: 8 bytes a leaf, 24 a group, and the root's one child.
+        EXPECT_EQ(t.memoryBytes(), static_cast<size_t>(t.leafCount) * 8 +
+                                       merged.size() * sizeof(CushionCluster) + sizeof(int32_t));
     }
 }
 
@@ -456,7 +468,8 @@ void expectPlainMerge(const std::vector<const AttrValue*>& values, const AttrVal
         EXPECT_EQ(t.root.children, std::vector<int32_t>(partial.top.begin(), partial.top.end()))
             << label << " stop " << stop;
         t.MergeTo(1); // resumes where it stopped
-        ASSERT_EQ(t.clusters.size(), static_cast<size_t>(t.leafCount) + full.merged.size())
+        ASSERT_EQ(static_cast<size_t>(t.clusterCount()),
+                  static_cast<size_t>(t.leafCount) + full.merged.size())
             << label;
         for (size_t i = 0; i < full.merged.size(); ++i) {
             const RefCluster& r = full.merged[i];
@@ -482,8 +495,17 @@ TEST(CushionTreeMerge, MatchesAPlainMergeOnRandomColumnsWithTiesAndGaps) {
         int rows;
         int kinds; // distinct values drawn (plus missing)
     };
-    const Case cases[] = {{1, 2, 2},   {2, 3, 3},   {3, 17, 3},  {4, 40, 5},
-                          {5, 64, 12}, {6, 150, 4}, {7, 400, 9}, {8, 1000, 30}};
+    const Case cases[] = {{1, 2, 2},
+                          {2, 3, 3},
+                          {3, 17, 3},
+                          {4, 40, 5},
+                          {5, 64, 12},
+                          {6, 150, 4},
+                          {7, 400, 9},
+                          {8, 1000, 30},
+                          // Large enough for the merge to give unused slots'
+                          // pages back while it runs.
+                          {9, 5000, 600}};
     for (const Case& k : cases) {
         std::mt19937 rng(k.seed);
         std::vector<AttrValue> store;
@@ -570,9 +592,10 @@ TEST(CushionTreeMerge, AMergeStoppedPartWayCarriesOnToTheSameTree) {
         EXPECT_GT(stopped.root.children.size(), 1u);
     }
     EXPECT_GE(stops, 2);
-    ASSERT_EQ(stopped.clusters.size(), whole.clusters.size());
-    for (size_t i = 0; i < whole.clusters.size(); ++i) {
-        const CushionCluster &a = stopped.clusters[i], &b = whole.clusters[i];
+    const std::vector<CushionCluster> x = stopped.allClusters(), y = whole.allClusters();
+    ASSERT_EQ(x.size(), y.size());
+    for (size_t i = 0; i < y.size(); ++i) {
+        const CushionCluster &a = x[i], &b = y[i];
         ASSERT_TRUE(a.first == b.first && a.last == b.last && a.mean == b.mean &&
                     a.spread == b.spread && a.valid == b.valid && a.left == b.left &&
                     a.right == b.right)

@@ -304,10 +304,10 @@ TEST(TablePassJobTest, TwoThreadsMakeTheTreesOfOneAndAStopEndsIt) {
     EXPECT_GT(reports, 0);
     EXPECT_FALSE(two.NeedsRows()) << "every column coded now";
     for (size_t i = 0; i < 4; ++i) {
-        const std::vector<CushionCluster>& x = two.trees[i]->clusters;
-        const std::vector<CushionCluster>& y = one.trees[i]->clusters;
+        const std::vector<CushionCluster>& x = two.trees[i]->allClusters();
+        const std::vector<CushionCluster>& y = one.trees[i]->allClusters();
         const std::vector<CushionCluster>& z =
-            shown.GetClusterEntry(static_cast<int>(i)).cushions->clusters;
+            shown.GetClusterEntry(static_cast<int>(i)).cushions->allClusters();
         ASSERT_EQ(x.size(), y.size()) << i;
         ASSERT_EQ(z.size(), y.size()) << i;
         for (size_t k = 0; k < x.size(); ++k)

@@ -22,8 +22,10 @@ protected:
     CsmSelection* column(const std::vector<std::string>& literals) {
         // No syncing: the file is thrown away with the test.
         std::string sql = "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; CREATE TABLE t(v);";
-        for (const std::string& l : literals)
-            sql += "INSERT INTO t(v) VALUES(" + l + ");";
+        // One statement for all rows: tables of many thousand rows stay quick.
+        for (size_t i = 0; i < literals.size(); ++i)
+            sql += (i == 0 ? "INSERT INTO t(v) VALUES(" : ",(") + literals[i] + ")";
+        if (!literals.empty()) sql += ";";
         std::string path = tmp.path("db" + std::to_string(++files) + ".db");
         sqlite3* db = nullptr;
         EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);

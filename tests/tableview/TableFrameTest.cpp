@@ -816,8 +816,8 @@ void expectSameClusters(const CTableData& shown, const CTableData& reference) {
         ASSERT_EQ(a.level, b.level) << "column " << c;
         ASSERT_EQ(a.cushions != nullptr, b.cushions != nullptr) << "column " << c;
         if (!a.cushions) continue;
-        const std::vector<CushionCluster>& x = a.cushions->clusters;
-        const std::vector<CushionCluster>& y = b.cushions->clusters;
+        const std::vector<CushionCluster>& x = a.cushions->allClusters();
+        const std::vector<CushionCluster>& y = b.cushions->allClusters();
         ASSERT_EQ(x.size(), y.size()) << "column " << c;
         for (size_t i = 0; i < x.size(); ++i)
             ASSERT_TRUE(x[i].first == y[i].first && x[i].last == y[i].last &&

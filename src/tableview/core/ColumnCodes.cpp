@@ -1,5 +1,6 @@
 #include "ColumnCodes.h"
 
+#include "ColumnRange.h"
 #include "CsmSelection.h"
 #include "RowCache.h"
 #include "SqlDatabase.h"
@@ -30,6 +31,7 @@ float ValueScale::operator()(const AttrValue& value) const {
 }
 
 void ColumnCodes::Clear() {
+    std::vector<uint16_t>().swap(byRowid16);
     std::vector<uint32_t>().swap(byRowid);
     std::vector<float>().swap(normalised);
     missingPenalty = 1;
@@ -68,10 +70,12 @@ bool ColumnCodes::Build(CsmSelection* selection, const std::vector<int>& rows,
     if (rows.size() >= 256) cache.loadColumn(index);
 
     AttrValue minimum, maximum;
-    selection->range(column, minimum, maximum);
+    columnRange(*selection, column, minimum, maximum);
     const ValueScale scale(minimum, maximum);
 
-    std::vector<uint32_t> codes(static_cast<size_t>(maxRowid) + 1, 0);
+    // 16-bit codes until a code does not fit, then all of them in 32 bits.
+    std::vector<uint16_t> narrow(static_cast<size_t>(maxRowid) + 1, 0);
+    std::vector<uint32_t> wide;
     Coder coder;
     coder.first.push_back(nullptr); // code 0: missing
     int kind = AttrValue::Empty;
@@ -105,13 +109,21 @@ bool ColumnCodes::Build(CsmSelection* selection, const std::vector<int>& rows,
             return false;
         }
         if (code == next) coder.first.push_back(v);
-        codes[static_cast<size_t>(rowid)] = code;
+        if (wide.empty() && code > UINT16_MAX) {
+            wide.assign(narrow.begin(), narrow.end());
+            std::vector<uint16_t>().swap(narrow);
+        }
+        if (wide.empty())
+            narrow[static_cast<size_t>(rowid)] = static_cast<uint16_t>(code);
+        else
+            wide[static_cast<size_t>(rowid)] = code;
     }
     std::vector<float> values(coder.first.size());
     values[0] = NAN;
     for (size_t c = 1; c < values.size(); ++c)
         values[c] = scale(*coder.first[c]);
-    byRowid = std::move(codes);
+    byRowid16 = std::move(narrow);
+    byRowid = std::move(wide);
     normalised = std::move(values);
     missingPenalty = scale.missingPenalty();
     return true;

@@ -46,8 +46,16 @@ private:
 
 struct ColumnCodes {
     /// The code of each rowid (index: rowid); 0 for a missing value and for
-    /// rowids that are not rows of the table.
+    /// rowids that are not rows of the table. Kept in 16 bits while the codes
+    /// fit (byRowid16, byRowid empty), as they do for most columns: a column
+    /// of ten million rows then costs 20 MB, not 40.
+    std::vector<uint16_t> byRowid16;
     std::vector<uint32_t> byRowid;
+    /// The code of rowid (0 beyond the rowids known).
+    uint32_t codeOf(size_t rowid) const {
+        if (!byRowid.empty()) return rowid < byRowid.size() ? byRowid[rowid] : 0;
+        return rowid < byRowid16.size() ? byRowid16[rowid] : 0;
+    }
     /// The normalised value of each code (index: code); NaN for code 0.
     std::vector<float> normalised;
     /// The distance of a missing value from a defined one, as the tree built
@@ -63,6 +71,7 @@ struct ColumnCodes {
     void Clear();
     /// Heap bytes held.
     size_t memoryBytes() const {
-        return byRowid.capacity() * sizeof(uint32_t) + normalised.capacity() * sizeof(float);
+        return byRowid16.capacity() * sizeof(uint16_t) + byRowid.capacity() * sizeof(uint32_t) +
+               normalised.capacity() * sizeof(float);
     }
 };

@@ -17,7 +17,7 @@ void clusterBands(const CushionTree& tree, int firstRow, int endRow, int windowH
     SizeCutIterator it(tree, clusterCutSize(firstRow, endRow, windowHeight), firstRow, endRow - 1);
     while (const CushionCluster* c = it.next()) {
         const int y = c->first * rowHeight;
-        out.push_back({c, y, (c->last + 1) * rowHeight - y});
+        out.push_back({*c, it.index(), y, (c->last + 1) * rowHeight - y});
     }
 }
 
@@ -37,7 +37,7 @@ void cushionBands(const CushionTree& tree, const ColumnSettings& settings, float
     while (const CushionCluster* c = it.next()) {
         const float size = static_cast<float>(c->count()) / unit;
         const Rgb colour = settings.cushionSchemeFn(settings, size, k++);
-        out.push_back({c, 0, c->first * rowHeight, cellWidth, c->count() * rowHeight,
+        out.push_back({*c, 0, c->first * rowHeight, cellWidth, c->count() * rowHeight,
                        cushionTint(colour, colouring)});
     }
 }

@@ -9,6 +9,7 @@
 // that onto the window.
 
 #include "ColourSchemes.h"
+#include "CushionCutIterator.h"
 #include "CushionTree.h"
 
 #include <vector>
@@ -21,10 +22,12 @@ struct ColumnSettings;
 /// counts as 1.
 int clusterCutSize(int firstRow, int endRow, int windowHeight);
 
-/// One cluster to draw and the rows it spans: y = first * rowHeight,
+/// One cluster to draw (a copy, and its number in the tree:
+/// CushionCutIterator::index) and the rows it spans: y = first * rowHeight,
 /// height = (last + 1) * rowHeight - y.
 struct ClusterBand {
-    const CushionCluster* cluster = nullptr;
+    CushionCluster cluster;
+    int32_t index = CushionCutIterator::RootIndex;
     int y = 0;
     int height = 0;
 };
@@ -39,7 +42,7 @@ void clusterBands(const CushionTree& tree, int firstRow, int endRow, int windowH
 /// One cushion to draw: the cushion image stretched over (x, y, width,
 /// height), multiplied by colour.
 struct CushionBand {
-    const CushionCluster* cluster = nullptr;
+    CushionCluster cluster;
     int x = 0, y = 0, width = 0, height = 0;
     Rgb colour;
 };

@@ -2,11 +2,12 @@
 // One cluster of a column's one-dimensional clustering (see CushionTree): a
 // contiguous range of rows in display order whose values are close.
 //
-// Clusters are plain records stored by value in their tree's one array and
-// linked by index, not heap nodes: a tree over a column of n rows holds up to
-// 2n - 1 of them, and the table view keeps one tree per column of tables of
-// ten million rows, so a cluster is kept at 24 bytes: its validity shares a
-// word with its last row (rows are counted below 2^30).
+// Clusters are plain records linked by number, not heap nodes: a tree over a
+// column of n rows holds up to 2n - 1 of them, and the table view keeps one
+// tree per column of tables of ten million rows, so a merged group is kept
+// at 24 bytes (its validity shares a word with its last row; rows are
+// counted below 2^30) and a leaf in a smaller record of its own (see
+// CushionTree).
 
 #include <cstdint>
 
@@ -43,4 +44,4 @@ struct CushionCluster {
     int count() const { return last - first + 1; }
 };
 
-static_assert(sizeof(CushionCluster) == 24, "clusters are kept small: two per row at most");
+static_assert(sizeof(CushionCluster) == 24, "merged groups are kept at 24 bytes");

@@ -8,8 +8,9 @@
 // row order, and the stack is popped from the end, so clusters come out right
 // to left (highest rows first). The iterator reads the tree without holding
 // it: the tree must stay alive and unchanged while the iterator is used.
-// Yielded pointers stay valid as long as the tree does; they identify a
-// cluster (the table view remembers its picked cluster by pointer).
+// A yielded cluster is a copy held by the iterator until the next call
+// (leaves are not stored as clusters); index() names it in the tree (the
+// table view remembers its picked cluster by that number).
 
 #include "CushionTree.h"
 
@@ -21,8 +22,12 @@ public:
     virtual ~CushionCutIterator() = default;
 
     /// The next cluster of the cut, or null at the end. A tree without rows
-    /// yields nothing.
+    /// yields nothing. The cluster pointed to is valid until the next call.
     const CushionCluster* next();
+    /// The number of the cluster next() gave last: its index for
+    /// CushionTree::cluster, or RootIndex for the root.
+    int32_t index() const { return m_index; }
+    static constexpr int32_t RootIndex = -1;
 
 protected:
     /// Walks tree for the rows first .. last (inclusive; an empty range
@@ -32,12 +37,14 @@ protected:
     virtual bool stopsAt(const CushionCluster& cluster) const = 0;
 
 private:
-    // The root is not in the cluster array; it is marked on the stack as -1.
-    static constexpr int32_t Root = -1;
+    // The root is not numbered among the clusters; it is marked on the
+    // stack as RootIndex.
     void pushIfOverlapping(int32_t index);
 
     const CushionTree& m_tree;
     int m_first;
     int m_last;
     std::vector<int32_t> m_stack;
+    CushionCluster m_current;
+    int32_t m_index = RootIndex;
 };

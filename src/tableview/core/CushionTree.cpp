@@ -1,6 +1,7 @@
 #include "CushionTree.h"
 
 #include "ColumnCodes.h"
+#include "ColumnRange.h"
 #include "CsmSelection.h"
 #include "LargeBlock.h"
 #include "Progress.h"
@@ -14,6 +15,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace {
 
@@ -46,7 +48,8 @@ void CushionTree::reset() {
     sizeUnit = 1;
     maxSpread = 0;
     leafCount = 0;
-    clusters.clear();
+    m_leaves.clear();
+    m_groups.clear();
     m_missingPenalty = 1;
     releaseMergeState();
 }
@@ -96,8 +99,7 @@ void CushionTree::buildUnits(const AttrValue* const* values, const int* sizes, s
         leafValue = defined ? value : nullptr;
         any = true;
     }
-    clusters.reserve(leaves > 0 ? 2 * leaves - 1 : 0);
-    adviseHugePages(clusters.data(), clusters.capacity() * sizeof(CushionCluster));
+    reserveClusters(leaves);
 
     int row = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -106,22 +108,16 @@ void CushionTree::buildUnits(const AttrValue* const* values, const int* sizes, s
         sizeUnit = sizes ? std::max(sizeUnit, s) : 1;
         const bool defined = !std::isnan(normalisedValues[i]);
         const float v = defined ? normalisedValues[i] : 0.0f;
-        if (!clusters.empty() && !startsLeaf[i]) {
-            clusters.back().last = row + s - 1;
-        } else {
-            CushionCluster leaf;
-            leaf.first = row;
-            leaf.last = row + s - 1;
-            leaf.mean = v;
-            leaf.valid = defined;
-            clusters.push_back(leaf);
-        }
+        if (!m_leaves.empty() && !startsLeaf[i])
+            m_leaves.back().last = row + s - 1;
+        else
+            addLeaf(row + s - 1, v, defined);
         row += s;
     }
-    leafCount = static_cast<int>(clusters.size());
+    leafCount = static_cast<int>(m_leaves.size());
     root.first = 0;
     root.last = row - 1;
-    root.children.resize(clusters.size());
+    root.children.resize(m_leaves.size());
     for (int i = 0; i < leafCount; ++i)
         root.children[static_cast<size_t>(i)] = i;
     setRootFromChildren();
@@ -138,7 +134,7 @@ bool CushionTree::BuildFromRows(CsmSelection* selection, const std::vector<int>&
     reset();
     if (!selection) return false;
     AttrValue minimum, maximum;
-    selection->range(column, minimum, maximum);
+    columnRange(*selection, column, minimum, maximum);
 
     // Values are read as pointers into the table's row cache: a million rows
     // cost a million lookups, not a million copies of texts.
@@ -168,31 +164,24 @@ void CushionTree::BuildFromCodes(const ColumnCodes& codes, const std::vector<int
     // The rows' codes in display order, then the runs of equal codes: each
     // is a leaf, and the cluster array is reserved once for the whole tree.
     std::vector<uint32_t> code(rows.size());
-    const size_t known = codes.byRowid.size();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const size_t rowid = static_cast<size_t>(rows[i]);
-        code[i] = rowid < known ? codes.byRowid[rowid] : 0;
-    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        code[i] = codes.codeOf(static_cast<size_t>(rows[i]));
     size_t leaves = 0;
     for (size_t i = 0; i < code.size(); ++i)
         leaves += i == 0 || code[i] != code[i - 1];
-    clusters.reserve(leaves > 0 ? 2 * leaves - 1 : 0);
-    adviseHugePages(clusters.data(), clusters.capacity() * sizeof(CushionCluster));
+    reserveClusters(leaves);
     for (size_t i = 0; i < code.size(); ++i) {
         if (i > 0 && code[i] == code[i - 1]) {
-            clusters.back().last = static_cast<int32_t>(i);
+            m_leaves.back().last = static_cast<int32_t>(i);
             continue;
         }
-        CushionCluster leaf;
-        leaf.first = leaf.last = static_cast<int32_t>(i);
-        leaf.valid = code[i] != 0;
-        leaf.mean = leaf.valid ? codes.normalised[code[i]] : 0.0f;
-        clusters.push_back(leaf);
+        const bool valid = code[i] != 0;
+        addLeaf(static_cast<int32_t>(i), valid ? codes.normalised[code[i]] : 0.0f, valid);
     }
-    leafCount = static_cast<int>(clusters.size());
+    leafCount = static_cast<int>(m_leaves.size());
     root.first = 0;
     root.last = static_cast<int32_t>(rows.size()) - 1;
-    root.children.resize(clusters.size());
+    root.children.resize(m_leaves.size());
     for (int i = 0; i < leafCount; ++i)
         root.children[static_cast<size_t>(i)] = i;
     setRootFromChildren();
@@ -237,6 +226,23 @@ bool CushionTree::BuildFromNodes(TreeNode* node, int level, const std::string& c
     return true;
 }
 
+void CushionTree::reserveClusters(size_t leaves) {
+    // The leaves and every group a full merge adds (leaves - 1), reserved
+    // once and never moved.
+    m_leaves.reserve(leaves);
+    m_groups.reserve(leaves > 0 ? leaves - 1 : 0);
+    adviseHugePages(m_leaves.data(), m_leaves.capacity() * sizeof(Leaf));
+    adviseHugePages(m_groups.data(), m_groups.capacity() * sizeof(CushionCluster));
+}
+
+void CushionTree::addLeaf(int32_t last, float mean, bool valid) {
+    Leaf leaf;
+    leaf.last = last;
+    leaf.valid = valid;
+    leaf.mean = mean;
+    m_leaves.push_back(leaf);
+}
+
 void CushionTree::setRootFromChildren() {
     // The root's own value: the count-weighted mean of its children, defined
     // (never 0/0) even without children.
@@ -244,7 +250,7 @@ void CushionTree::setRootFromChildren() {
     long long count = 0;
     bool valid = true;
     for (int32_t c : root.children) {
-        const CushionCluster& k = cluster(c);
+        const CushionCluster k = cluster(c);
         sum += static_cast<double>(k.mean) * k.count();
         count += k.count();
         valid = valid && k.valid;
@@ -363,12 +369,12 @@ void CushionTree::requeue(int32_t slot) {
 void CushionTree::startMerge() {
     m_merging = true;
     const size_t top = root.children.size();
-    clusters.reserve(top == 0 ? 0 : clusters.size() + top - 1); // done by the build
+    m_groups.reserve(top == 0 ? 0 : m_groups.size() + top - 1); // done by the build
     m_top.reserve(top);
     adviseHugePages(m_top.data(), top * sizeof(TopCluster));
     m_top.resize(top);
     for (size_t i = 0; i < top; ++i) {
-        const CushionCluster& c = cluster(root.children[i]);
+        const CushionCluster c = cluster(root.children[i]);
         TopCluster& t = m_top[i];
         t.prev = i > 0 ? static_cast<int32_t>(i) - 1 : -1;
         t.next = i + 1 < top ? static_cast<int32_t>(i) + 1 : -1;
@@ -462,8 +468,8 @@ bool CushionTree::MergeTo(int n, Progress* progress) {
                                       c);
         g.left = static_cast<int32_t>(L.index);
         g.right = static_cast<int32_t>(R.index);
-        const int32_t gi = static_cast<int32_t>(clusters.size());
-        clusters.push_back(g);
+        const int32_t gi = static_cast<int32_t>(leafCount + m_groups.size());
+        m_groups.push_back(g);
 
         // G takes L's slot between P and N; R's slot is left. Neither P-L nor
         // R-N is queued (each lies above L-R, the smallest of all), so no
@@ -512,6 +518,8 @@ bool CushionTree::MergeTo(int n, Progress* progress) {
             popTop();
         }
         if (g.valid) maxSpread = std::max(maxSpread, g.spread);
+        if (static_cast<size_t>(m_topCount) * 4 <= m_top.size() * 3 && m_top.size() >= 64)
+            compactTop();
     }
 
     // The root's list: the survivors in row order (the first slot is always
@@ -525,6 +533,40 @@ bool CushionTree::MergeTo(int n, Progress* progress) {
     return !stopped && m_topCount <= n;
 }
 
+void CushionTree::compactTop() {
+    // The used slots in row order are in ascending slot order (a group takes
+    // its left part's slot), so each moves down to its rank: a slot is
+    // written only once every slot below it has been read.
+    size_t k = 0;
+    for (int32_t s = 0; s >= 0; ++k) {
+        const int32_t next = m_top[static_cast<size_t>(s)].next;
+        TopCluster& t = m_top[k];
+        if (static_cast<size_t>(s) != k) t = m_top[static_cast<size_t>(s)];
+        t.prev = k > 0 ? static_cast<int32_t>(k) - 1 : -1;
+        t.next = next >= 0 ? static_cast<int32_t>(k) + 1 : -1;
+        s = next;
+    }
+    const size_t used = k;
+    const size_t before = m_top.size();
+    m_top.resize(used);
+    // The heap again, from the queued pairs alone: the entries left behind
+    // would only have been dropped.
+    m_heapSize = 0;
+    m_rootFree = false;
+    HeapEntry* h = heap();
+    for (size_t i = 0; i < used; ++i)
+        if (m_top[i].queued) h[m_heapSize++] = {m_top[i].key, static_cast<int32_t>(i), 0};
+    for (size_t i = m_heapSize / HeapArity + 1; i-- > 0;)
+        if (i < m_heapSize) siftDown(i);
+    // The slots' pages past the used ones go back to the system; they are
+    // never touched again.
+    const uintptr_t page = 4096;
+    const uintptr_t from =
+        (reinterpret_cast<uintptr_t>(m_top.data() + used) + page - 1) & ~(page - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(m_top.data() + before) & ~(page - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
 void CushionTree::releaseMergeState() {
     m_merging = false;
     std::vector<TopCluster>().swap(m_top);
@@ -535,12 +577,21 @@ void CushionTree::releaseMergeState() {
     m_topCount = 0;
     m_firstRow = 0;
     m_nextSeq = 0;
-    clusters.shrink_to_fit();
+    m_leaves.shrink_to_fit();
+    m_groups.shrink_to_fit();
     root.children.shrink_to_fit();
 }
 
+std::vector<CushionCluster> CushionTree::allClusters() const {
+    std::vector<CushionCluster> out;
+    out.reserve(static_cast<size_t>(clusterCount()));
+    for (int i = 0; i < clusterCount(); ++i)
+        out.push_back(cluster(i));
+    return out;
+}
+
 size_t CushionTree::memoryBytes() const {
-    return clusters.capacity() * sizeof(CushionCluster) +
+    return m_leaves.capacity() * sizeof(Leaf) + m_groups.capacity() * sizeof(CushionCluster) +
            root.children.capacity() * sizeof(int32_t) + m_top.capacity() * sizeof(TopCluster) +
            m_heapStore.capacity() * sizeof(HeapEntry);
 }

@@ -6,14 +6,18 @@
 // tree only as deep as the screen resolution asks (SizeCutIterator), and the
 // cushions of a sorted column show its groups by spread (SpreadCutIterator).
 //
-// Storage: every cluster is a 24-byte record in one array (`clusters`): the
-// leaves first, in row order, then the merged groups in merge order; children
-// are array indices. The root is a separate group listing the top-level
-// clusters. Building is linear in the rows and reserves the array for the
-// whole tree (2n - 1 clusters for n leaves) at once; the merge keeps the
-// closest of the adjacent pairs in a heap, so merging all the way costs
-// O(n log n). After a full merge the tree holds those 2n - 1 clusters and
-// nothing else.
+// Storage: clusters are numbered, the leaves first (0 .. leafCount - 1, in
+// row order), then the merged groups in merge order; children are those
+// numbers. A leaf is kept as an 8-byte record (its last row, its value and
+// whether it has one: its first row is the previous leaf's last + 1, its
+// spread 0), a merged group as a 24-byte CushionCluster; cluster(i) gives
+// either as a CushionCluster. A column of ten million distinct values thus
+// costs 32 bytes a row after a full merge, not 48. The root is a separate
+// group listing the top-level clusters. Building is linear in the rows and
+// reserves the groups for the whole tree (n - 1 for n leaves) at once; the
+// merge keeps the closest of the adjacent pairs in a heap, so merging all
+// the way costs O(n log n). After a full merge the tree holds the n leaves
+// and n - 1 groups and nothing else.
 //
 // Usage: build (BuildFromRows, BuildFromCodes or BuildFromNodes), then
 // MergeTo(1). Each tree keeps its own merge state and reads only what it
@@ -60,9 +64,6 @@ public:
     static constexpr int MaxRows = (1 << 30) - 1;
     /// Number of leaf clusters after building.
     int leafCount = 0;
-    /// Every cluster of the tree except the root: leaves (indices 0 ..
-    /// leafCount - 1, in row order) then merged groups.
-    std::vector<CushionCluster> clusters;
 
     /// Builds the leaves from the values of column for the tuples rows (rowids
     /// of selection's table, in display order; row i is rows[i]). The values
@@ -108,8 +109,22 @@ public:
     /// values never merge into defined ones at distance 0).
     float missingPenalty() const { return m_missingPenalty; }
 
-    /// The cluster at index i of `clusters`.
-    const CushionCluster& cluster(int i) const { return clusters[static_cast<size_t>(i)]; }
+    /// Cluster i (0 <= i < clusterCount()): leaf i for i < leafCount, else
+    /// the merged group made by merge i - leafCount.
+    CushionCluster cluster(int i) const {
+        if (i >= leafCount) return m_groups[static_cast<size_t>(i - leafCount)];
+        const Leaf& leaf = m_leaves[static_cast<size_t>(i)];
+        CushionCluster c;
+        c.first = i > 0 ? m_leaves[static_cast<size_t>(i) - 1].last + 1 : 0;
+        c.last = leaf.last;
+        c.mean = leaf.mean;
+        c.valid = leaf.valid;
+        return c;
+    }
+    /// Number of clusters, the root left out: the leaves and the merged groups.
+    int clusterCount() const { return leafCount + static_cast<int>(m_groups.size()); }
+    /// cluster(0) .. cluster(clusterCount() - 1), for comparing trees.
+    std::vector<CushionCluster> allClusters() const;
     /// Heap bytes held by the tree (clusters, root list and any build state).
     size_t memoryBytes() const;
 
@@ -128,10 +143,24 @@ private:
     void growHeap();
     static size_t heapOffsetFor(const HeapEntry* store);
     void requeue(int32_t slot);
+    void compactTop();
     void releaseMergeState();
     void setRootFromChildren();
 
     float m_missingPenalty = 1;
+
+    // A leaf: a run of equal values (see cluster()).
+    struct Leaf {
+        int32_t last : 31;
+        bool valid : 1;
+        float mean;
+    };
+    static_assert(sizeof(Leaf) == 8, "leaves are kept at 8 bytes");
+    void reserveClusters(size_t leaves);
+    void addLeaf(int32_t last, float mean, bool valid);
+    std::vector<Leaf> m_leaves;
+    // The merged groups, in merge order: cluster leafCount + k is m_groups[k].
+    std::vector<CushionCluster> m_groups;
 
     // Merge state, made by the first MergeTo and released after a full merge.
     //
@@ -157,6 +186,15 @@ private:
     // is left where it is and dropped when it comes to the top: keeping each
     // entry's place up to date would cost a write into a random slot at
     // every level an entry moves, more than the entries left behind cost.
+    //
+    // Each merge leaves one slot unused. When a quarter of the slots are
+    // unused, the used ones are moved down to the front in row order (the
+    // first slot stays first) and the heap is made again from the queued
+    // pairs: the pairs keep their keys, so the merges that follow are the
+    // same, and the slots' memory beyond the used ones goes back to the
+    // system. The merge of a column of ten million distinct values then
+    // peaks at about three quarters of the slots' 320 MB, not all of it
+    // beside the tree it has made.
     // 32 bytes, two to a cache line: the flags share words with indices
     // that stay below 2^30 (rows) or 2^31 (clusters).
     struct TopCluster {
@@ -165,7 +203,7 @@ private:
         bool belowLeft : 1;  // its pair's key is below the pair on its left, or none is there
         int32_t next : 31;   // slot of the right neighbour, -1 for the last
         bool belowRight : 1; // ... below the pair on its right, or none is there
-        uint32_t index : 31; // the cluster's index in `clusters`
+        uint32_t index : 31; // the cluster's number (see cluster())
         bool queued : 1;     // its pair is a local minimum, in the heap with its key
         float mean;
         float spread;

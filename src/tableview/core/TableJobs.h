@@ -9,8 +9,9 @@
 // - TablePassJob: the optimizing pass. It gets the row order and the column
 //   codes (both shared and never changed), codes the columns that lack codes
 //   and reads the values of columns that cannot be coded (both read the
-//   table's rows, on a private copy of the selection), then builds and
-//   merges one cushion tree per column, on several threads at once.
+//   table's rows, through the view's selection, which nobody changes), then
+//   builds and merges one cushion tree per column, on several threads at
+//   once.
 // Whoever runs a job gives it a Progress: a report answering false stops it
 // within a few milliseconds, and a stopped job's results are not to be used
 // (apart from the codes it finished, which do not depend on the order).
@@ -67,7 +68,8 @@ struct TablePassJob {
     /// Per grid column: its codes, or null when not tried yet (the job codes
     /// it and puts the new codes here).
     std::vector<std::shared_ptr<const ColumnCodes>> codes;
-    /// A private copy of the rows' selection, needed only when NeedsRows().
+    /// The rows' selection, needed only when NeedsRows(); only read (the
+    /// view's own, never changed once made).
     ::Ref<CsmSelection> rows;
     /// Threads that build and merge trees at once (at least 1).
     int threads = 1;
