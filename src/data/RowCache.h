@@ -134,7 +134,7 @@ public:
     /// thread (see loadInOrder); smaller ones in one scan. Tests lower it to
     /// load small tables both ways.
     void setSplitRows(size_t rows) { m_splitRows = rows; }
-    static constexpr size_t kSplitRows = 262144;
+    static constexpr size_t kSplitRows = size_t{1} << 21;
 
     /// Before the first read: the table's last column is the loader's key
     /// column of that name (see SqlDatabase::hiddenKey). It serves as the

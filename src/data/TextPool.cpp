@@ -116,15 +116,13 @@ void TextPool::store(sqlite3_stmt* stmt, int resultColumn, AttrValue& out) {
     }
 }
 
-
 const char* TextPool::intern(const char* text, size_t len) {
     const char* p = pooled(text, len);
     m_strings.find(std::string_view(p, len))->second.plain = true;
     return p;
 }
 
-void TextPool::moveInto(TextPool& into,
-                        std::unordered_map<const char*, const char*>& moved) const {
+void TextPool::moveInto(TextPool& into, std::unordered_map<const char*, const char*>& moved) const {
     moved.reserve(moved.size() + m_strings.size());
     for (const auto& entry : m_strings)
         if (entry.second.plain)
