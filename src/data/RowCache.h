@@ -149,6 +149,34 @@ public:
 
     /// Approximate heap bytes used by cached values, strings and indexes.
     size_t memoryBytes() const;
+    /// A loaded column's values straight from its arrays, for drawings that
+    /// read a few columns of a million tuples: the value of rowid r (with
+    /// 1 <= r <= slots) is values[codes[r - 1]] when codes is set (a coded
+    /// column: `distinct` values), else values[r - 1]. The same values as
+    /// value(); valid until the cache changes (a load, a row read out of
+    /// rowid order).
+    struct ColumnView {
+        const uint16_t* codes = nullptr;
+        const AttrValue* values = nullptr;
+        size_t slots = 0;
+        size_t distinct = 0;
+    };
+    /// Fills view for column and returns true when the column is loaded for
+    /// rowids 1..n in order as one array (or coded); false otherwise (read
+    /// through value() then).
+    bool columnView(int column, ColumnView& view) const {
+        if (!m_identity || column < 0 || column >= m_cols) return false;
+        const size_t c = static_cast<size_t>(column);
+        if (m_codedSlots[c] > 0 && m_codes[c]) {
+            view = ColumnView{m_codes[c], m_codeValues[c], m_codedSlots[c], m_codeCounts[c]};
+            return true;
+        }
+        if (m_flatSlots[c] > 0) {
+            view = ColumnView{nullptr, m_flatValues[c], m_flatSlots[c], 0};
+            return true;
+        }
+        return false;
+    }
     /// Whether a loaded column is kept as codes into a table of its distinct
     /// values (see m_codes); for tests and memory figures.
     bool columnCoded(int column) const {

@@ -93,6 +93,25 @@ void CushionRenderer::shadeTuples(TreeNode* const* nodes, int count, const float
 
     float base[4] = {1, 1, 1, 1};
     if (!rgba) context.currentColour(base);
+    if (ridges) {
+        // Every tuple's surface is the walk's plus its own ridges: the
+        // tiles are read from the nodes where they are.
+        CushionShade shading;
+        shading.light = light;
+        shading.ambient = ambient;
+        shading.diffuse = diffuse;
+        constexpr int kRects = 256;
+        const NodeRect* rects[kRects];
+        for (int done = 0; done < count;) {
+            const int n = std::min(kRects, count - done);
+            for (int i = 0; i < n; ++i)
+                rects[i] = &nodes[done + i]->rect();
+            shadeRidgeTiles(image, rects, rgba ? rgba + done : nullptr, base, n, surface, height,
+                            context.scaleX, context.scaleY, shading);
+            done += n;
+        }
+        return;
+    }
     constexpr int kTiles = 256;
     CushionTile tiles[kTiles];
     CushionShade shading;

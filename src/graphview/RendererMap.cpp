@@ -187,12 +187,21 @@ int RendererMap::drawTupleRun(const Ref<TreeNode>* nodes, int count) {
     // A chunk at a time, so that the nodes gathered stay in the cache while
     // they are coloured and shaded.
     constexpr int kChunk = 256;
+    constexpr int kAhead = 32;
     TreeNode* shown[kChunk];
     float colours[kChunk][4];
     int i = 0;
     while (i < count) {
         int n = 0;
         for (; i < count && n < kChunk; ++i) {
+            // Tuple nodes lie apart from their parent's list of them: ask
+            // for the ones a few steps ahead (both lines of a node) while
+            // this one is tested.
+            if (i + kAhead < count) {
+                const char* ahead = reinterpret_cast<const char*>(nodes[i + kAhead].get());
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
             TreeNode* node = nodes[i].get();
             if (node->hasChildren()) break;
             if (visible(node)) shown[n++] = node;

@@ -9,6 +9,7 @@
 
 #include "NodeRenderer.h"
 #include "RendererMaths.h"
+#include "RowCache.h"
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class CsmSelection;
+class SqlTable;
 
 class TwoValCompareRenderer : public NodeRenderer {
 public:
@@ -101,6 +103,16 @@ private:
     /// Finds the columns of selection's table once per drawing; false when
     /// quickColour cannot serve that table.
     bool findColumns(const CsmSelection* selection, const RenderContext& context);
+    /// readTuple for count tuple nodes at once: how, first and second get
+    /// what readTuple gives each node. Nodes of one tuple of a table whose
+    /// columns are loaded are read straight from the columns' arrays (no
+    /// selection is made for them); the others go through readTuple.
+    void readTuples(TreeNode* const* nodes, int count, const RenderContext& context, float* first,
+                    float* second, uint8_t* how);
+    /// Gets the columns of table ready for readTuples once per drawing
+    /// (loading them when they are not yet); false when readTuples must read
+    /// that table's tuples one by one.
+    bool prepareRunColumns(SqlTable* table, const RenderContext& context);
 
     std::string firstAttribute;
     std::string secondAttribute;
@@ -117,4 +129,17 @@ private:
     unsigned columnsSerial = 0;
     int firstColumn = -1, secondColumn = -1, dateColumn = -1;
     bool datesPlain = false;
+    // What readTuples reads, for the table runTable during the drawing
+    // numbered runSerial (runReady: the columns can be read in place). A
+    // coded column gets a table per code: its number as a float (NaN when
+    // not a real number: readTuple's case 2), and for the date column what
+    // readTuple decides from the date (0 in the window or no date, 1 outside
+    // it, 2 not a date).
+    const SqlTable* runTable = nullptr;
+    unsigned runSerial = 0;
+    bool runReady = false;
+    RowCache::ColumnView firstView, secondView, dateView;
+    bool runDated = false;
+    std::vector<float> firstNumbers, secondNumbers;
+    std::vector<uint8_t> dateStates;
 };

@@ -140,6 +140,41 @@ int TreeNode::tupleId() const {
     return s && s->size() == 1 ? s->tupleAt(0) : -1;
 }
 
+bool TreeNode::tupleOf(SqlTable*& table, int& rowid) const {
+    const uintptr_t word = selection_.load(std::memory_order_acquire);
+    if (word & kPendingTuple) {
+        table = TupleTables::instance().table(pendingSlot(word));
+        rowid = pendingRowid(word);
+        return true;
+    }
+    const auto* s = reinterpret_cast<const CsmSelection*>(word);
+    if (!s || s->size() != 1 || !s->tableHandle()) return false;
+    table = s->tableHandle();
+    rowid = s->tupleAt(0);
+    return true;
+}
+
+void TreeNode::tuplesOf(TreeNode* const* nodes, int count, SqlTable** tables, int* rowids) {
+    // The tuple nodes of one run nearly always share their table's slot.
+    uintptr_t lastSlotBits = 0;
+    SqlTable* lastTable = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const uintptr_t word = nodes[i]->selection_.load(std::memory_order_acquire);
+        if (word & kPendingTuple) {
+            const uintptr_t slotBits = word & 0xffffffffu;
+            if (slotBits != lastSlotBits) {
+                lastSlotBits = slotBits;
+                lastTable = TupleTables::instance().table(pendingSlot(word));
+            }
+            tables[i] = lastTable;
+            rowids[i] = pendingRowid(word);
+        } else if (!nodes[i]->tupleOf(tables[i], rowids[i])) {
+            tables[i] = nullptr;
+            rowids[i] = 0;
+        }
+    }
+}
+
 void* TreeNode::operator new(size_t size) {
     return NodePool::allocate(size);
 }

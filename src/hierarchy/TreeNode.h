@@ -84,6 +84,15 @@ public:
     /// one, else -1 (also without a selection). Never makes a tuple node's
     /// selection: the cheap way for work over every tuple node of a tree.
     int tupleId() const;
+    /// The table and rowid of the node's only tuple, like tupleId() without
+    /// making a tuple node's selection; false (nothing set) when the node
+    /// does not stand for exactly one tuple of a table. The table is held by
+    /// the node for as long as the node keeps its tuple.
+    bool tupleOf(SqlTable*& table, int& rowid) const;
+    /// tupleOf for count nodes at once (drawings read the tuples of
+    /// thousands of nodes in a row): tables[i] and rowids[i] for nodes[i],
+    /// a null table where tupleOf gives false.
+    static void tuplesOf(TreeNode* const* nodes, int count, SqlTable** tables, int* rowids);
     /// Id of the cluster the node was made from: 2, 3, ... for the clusters of
     /// one split in creation order, -1 for the rest cluster (tuples that fitted
     /// no bucket), 0 for roots and tuple nodes.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -402,6 +403,17 @@ __attribute__((target(BRANDOLIN_AVX512))) void shadeAvx512(const NodeJob& job) {
 
 using NodeKernel = void (*)(const NodeJob&);
 
+// Whether runs of ridged tiles take their AVX2 path (set with the node
+// kernel's width: the narrower widths test the plain path).
+bool& ridgeAvx2() {
+#if defined(__SSE2__)
+    static bool on = __builtin_cpu_supports("avx2");
+#else
+    static bool on = false;
+#endif
+    return on;
+}
+
 NodeKernel widestKernel() {
 #if defined(__SSE2__)
     if (haveAvx512()) return shadeAvx512;
@@ -563,6 +575,272 @@ void shadeCushionTiles(CanvasImage& image, const CushionTile* tiles, int count, 
     flush();
 }
 
+namespace {
+
+// Tiles worked out together, four at a time where the processor has AVX2.
+constexpr int kRunTiles = 64;
+
+struct RidgeRun {
+    const NodeRect* const* rects;
+    const float (*colours)[4]; // null: base for every tile
+    const float* base;
+    CushionSurface parent;
+    float height;
+    float sx, sy;
+    int width, rows;
+    CushionShade shade;
+};
+
+// What a block of tiles needs before its pixels are written: each tile's
+// span, its surface (the parent's plus its ridges) and colour (times 255),
+// and the bytes of its first pixel (x0, y0), used for tiles of one or two
+// pixels.
+struct TileBlock {
+    int x0[kRunTiles], x1[kRunTiles], y0[kRunTiles], y1[kRunTiles];
+    float lx[kRunTiles], qx[kRunTiles], ly[kRunTiles], qy[kRunTiles];
+    float red[kRunTiles], green[kRunTiles], blue[kRunTiles];
+    int bytes[3][kRunTiles];
+};
+
+// The bytes of pixel (ix, iy) of a small tile: shadeCushionSmall's
+// arithmetic.
+inline void smallPixel(const CushionSurface& s, int ix, int iy, float sx, float sy,
+                       const CushionShade& shade, const float* rgb, int* bytes) {
+    const bool unitScale = sx == 1.0f && sy == 1.0f;
+    const CushionLight& l = shade.light;
+    const float nx = normalX(s, unitScale ? ix + 0.5 : pixelCentre(ix, sx));
+    const float ny = normalY(s, unitScale ? iy + 0.5 : pixelCentre(iy, sy));
+    const float rowDot = ny * l.y + l.z;
+    const float rowNorm = ny * ny + 1.0f;
+    const float level = intensityOf(nx * l.x + rowDot, nx * nx + rowNorm, shade);
+    for (int ch = 0; ch < 3; ++ch)
+        bytes[ch] = static_cast<int>(level * rgb[ch]);
+}
+
+// The layout's ridge terms of one side (see addRidgeTerms).
+inline void ridgeTerms(float linear, float quadratic, float lower, float upper, float height,
+                       float& outLinear, float& outQuadratic) {
+    if (lower == upper) {
+        outLinear = 0;
+        outQuadratic = 0;
+        return;
+    }
+    const float d = (4 * height) / (upper - lower);
+    outLinear = linear + (upper + lower) * d;
+    outQuadratic = quadratic - d;
+}
+
+void tileBlockScalar(const RidgeRun& run, int first, int from, int n, TileBlock& out) {
+    for (int k = from; k < n; ++k) {
+        const NodeRect& r = *run.rects[first + k];
+        const PixelSpan span = cushionPixelSpan(r, run.sx, run.sy, run.width, run.rows);
+        out.x0[k] = span.x0;
+        out.x1[k] = span.x1;
+        out.y0[k] = span.y0;
+        out.y1[k] = span.y1;
+        CushionSurface s;
+        ridgeTerms(run.parent.linear_x, run.parent.quadratic_x, r.x0, r.x1, run.height, s.linear_x,
+                   s.quadratic_x);
+        ridgeTerms(run.parent.linear_y, run.parent.quadratic_y, r.y0, r.y1, run.height, s.linear_y,
+                   s.quadratic_y);
+        out.lx[k] = s.linear_x;
+        out.qx[k] = s.quadratic_x;
+        out.ly[k] = s.linear_y;
+        out.qy[k] = s.quadratic_y;
+        const float* c = run.colours ? run.colours[first + k] : run.base;
+        out.red[k] = c[0] * 255;
+        out.green[k] = c[1] * 255;
+        out.blue[k] = c[2] * 255;
+        const float rgb[3] = {clampColour(out.red[k]), clampColour(out.green[k]),
+                              clampColour(out.blue[k])};
+        int bytes[3];
+        smallPixel(s, span.x0, span.y0, run.sx, run.sy, run.shade, rgb, bytes);
+        for (int ch = 0; ch < 3; ++ch)
+            out.bytes[ch][k] = bytes[ch];
+    }
+}
+
+#if defined(__SSE2__)
+static_assert(sizeof(NodeRect) == 4 * sizeof(float) && offsetof(NodeRect, y0) == 0 &&
+                  offsetof(NodeRect, y1) == 4 && offsetof(NodeRect, x0) == 8 &&
+                  offsetof(NodeRect, x1) == 12,
+              "a rectangle is loaded as four floats y0, y1, x0, x1");
+
+// tileBlockScalar four tiles at a time, with the same arithmetic in the same
+// order: the spans in double (clamped with max then min, which give the
+// lower bound for NaN as truncClamped does), the ridges in float, the
+// normals in double rounded to float, the light in float.
+__attribute__((target("avx2"))) void tileBlockAvx2(const RidgeRun& run, int first, int n,
+                                                   TileBlock& out) {
+    const bool unitScale = run.sx == 1.0f && run.sy == 1.0f;
+    const __m256d sx = _mm256_set1_pd(double(run.sx)), sy = _mm256_set1_pd(double(run.sy));
+    const __m256d half = _mm256_set1_pd(0.5), zeroD = _mm256_setzero_pd(),
+                  minusOne = _mm256_set1_pd(-1.0), twoD = _mm256_set1_pd(2.0),
+                  minusZero = _mm256_set1_pd(-0.0);
+    const __m256d width = _mm256_set1_pd(double(run.width)),
+                  lastX = _mm256_set1_pd(double(run.width - 1)),
+                  rows = _mm256_set1_pd(double(run.rows)),
+                  lastY = _mm256_set1_pd(double(run.rows - 1));
+    const __m128 h4 = _mm_set1_ps(4 * run.height);
+    const __m128 plx = _mm_set1_ps(run.parent.linear_x), pqx = _mm_set1_ps(run.parent.quadratic_x),
+                 ply = _mm_set1_ps(run.parent.linear_y), pqy = _mm_set1_ps(run.parent.quadratic_y);
+    const CushionLight& l = run.shade.light;
+    const __m128 lx = _mm_set1_ps(l.x), ly = _mm_set1_ps(l.y), lz = _mm_set1_ps(l.z);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f);
+    const __m128 ambient = _mm_set1_ps(run.shade.ambient), diffuse = _mm_set1_ps(run.shade.diffuse);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        // A rectangle is four floats in a row (y0, y1, x0, x1): four of
+        // them loaded whole and turned into one vector per side.
+        const NodeRect* const* r = run.rects + first + k;
+        __m128 y0 = _mm_loadu_ps(&r[0]->y0), y1 = _mm_loadu_ps(&r[1]->y0),
+               x0 = _mm_loadu_ps(&r[2]->y0), x1 = _mm_loadu_ps(&r[3]->y0);
+        _MM_TRANSPOSE4_PS(y0, y1, x0, x1);
+        const __m128i px0 = _mm256_cvttpd_epi32(_mm256_min_pd(
+            _mm256_max_pd(_mm256_add_pd(_mm256_mul_pd(sx, _mm256_cvtps_pd(x0)), half), zeroD),
+            width));
+        const __m128i px1 = _mm256_cvttpd_epi32(_mm256_min_pd(
+            _mm256_max_pd(_mm256_sub_pd(_mm256_mul_pd(sx, _mm256_cvtps_pd(x1)), half), minusOne),
+            lastX));
+        const __m128i py0 = _mm256_cvttpd_epi32(_mm256_min_pd(
+            _mm256_max_pd(_mm256_add_pd(_mm256_mul_pd(sy, _mm256_cvtps_pd(y0)), half), zeroD),
+            rows));
+        const __m128i py1 = _mm256_cvttpd_epi32(_mm256_min_pd(
+            _mm256_max_pd(_mm256_sub_pd(_mm256_mul_pd(sy, _mm256_cvtps_pd(y1)), half), minusOne),
+            lastY));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.x0 + k), px0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.x1 + k), px1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.y0 + k), py0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.y1 + k), py1);
+        // The ridges; a side of zero length gets none.
+        const __m128 dX = _mm_div_ps(h4, _mm_sub_ps(x1, x0));
+        const __m128 flatX = _mm_cmpeq_ps(x0, x1);
+        const __m128 slx =
+            _mm_andnot_ps(flatX, _mm_add_ps(plx, _mm_mul_ps(_mm_add_ps(x1, x0), dX)));
+        const __m128 sqx = _mm_andnot_ps(flatX, _mm_sub_ps(pqx, dX));
+        const __m128 dY = _mm_div_ps(h4, _mm_sub_ps(y1, y0));
+        const __m128 flatY = _mm_cmpeq_ps(y0, y1);
+        const __m128 sly =
+            _mm_andnot_ps(flatY, _mm_add_ps(ply, _mm_mul_ps(_mm_add_ps(y1, y0), dY)));
+        const __m128 sqy = _mm_andnot_ps(flatY, _mm_sub_ps(pqy, dY));
+        _mm_storeu_ps(out.lx + k, slx);
+        _mm_storeu_ps(out.qx + k, sqx);
+        _mm_storeu_ps(out.ly + k, sly);
+        _mm_storeu_ps(out.qy + k, sqy);
+        // Colours times 255, and clamped as clampColour does (max(0, c)
+        // then min(255, c) keep NaN, as std::max and std::min do there).
+        __m128 rgb[3];
+        if (run.colours) {
+            const float(*c)[4] = run.colours + first + k;
+            __m128 alpha = _mm_loadu_ps(c[3]);
+            rgb[0] = _mm_loadu_ps(c[0]);
+            rgb[1] = _mm_loadu_ps(c[1]);
+            rgb[2] = _mm_loadu_ps(c[2]);
+            _MM_TRANSPOSE4_PS(rgb[0], rgb[1], rgb[2], alpha);
+        } else {
+            rgb[0] = _mm_set1_ps(run.base[0]);
+            rgb[1] = _mm_set1_ps(run.base[1]);
+            rgb[2] = _mm_set1_ps(run.base[2]);
+        }
+        for (int ch = 0; ch < 3; ++ch)
+            rgb[ch] = _mm_mul_ps(rgb[ch], full);
+        _mm_storeu_ps(out.red + k, rgb[0]);
+        _mm_storeu_ps(out.green + k, rgb[1]);
+        _mm_storeu_ps(out.blue + k, rgb[2]);
+        for (int ch = 0; ch < 3; ++ch)
+            rgb[ch] = _mm_min_ps(full, _mm_max_ps(zero, rgb[ch]));
+        // The first pixel.
+        __m256d cx = _mm256_add_pd(_mm256_cvtepi32_pd(px0), half);
+        __m256d cy = _mm256_add_pd(_mm256_cvtepi32_pd(py0), half);
+        if (!unitScale) {
+            cx = _mm256_div_pd(cx, sx);
+            cy = _mm256_div_pd(cy, sy);
+        }
+        const __m128 nx = _mm256_cvtpd_ps(_mm256_xor_pd(
+            minusZero, _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(twoD, _mm256_cvtps_pd(sqx)), cx),
+                                     _mm256_cvtps_pd(slx))));
+        const __m128 ny = _mm256_cvtpd_ps(_mm256_add_pd(
+            _mm256_mul_pd(_mm256_mul_pd(twoD, _mm256_cvtps_pd(sqy)), cy), _mm256_cvtps_pd(sly)));
+        const __m128 rowDot = _mm_add_ps(_mm_mul_ps(ny, ly), lz);
+        const __m128 rowNorm = _mm_add_ps(_mm_mul_ps(ny, ny), one);
+        const __m128 dot = _mm_add_ps(_mm_mul_ps(nx, lx), rowDot);
+        const __m128 norm = _mm_add_ps(_mm_mul_ps(nx, nx), rowNorm);
+        const __m128 cosA = _mm_div_ps(dot, _mm_sqrt_ps(norm));
+        const __m128 lit = _mm_add_ps(ambient, _mm_mul_ps(diffuse, cosA));
+        const __m128 facing = _mm_cmpgt_ps(cosA, zero);
+        const __m128 i = _mm_or_ps(_mm_and_ps(facing, lit), _mm_andnot_ps(facing, ambient));
+        const __m128 level = _mm_max_ps(zero, _mm_min_ps(one, i));
+        for (int ch = 0; ch < 3; ++ch)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out.bytes[ch] + k),
+                             _mm_cvttps_epi32(_mm_mul_ps(level, rgb[ch])));
+    }
+    tileBlockScalar(run, first, k, n, out);
+}
+#endif
+
+} // namespace
+
+void shadeRidgeTiles(CanvasImage& image, const NodeRect* const* rects, const float (*colours)[4],
+                     const float* base, int count, const CushionSurface& parent, float height,
+                     float sx, float sy, const CushionShade& shade) {
+    if (!image.pixels || count <= 0) return;
+    if (!(sx > 0) || !(sy > 0) || !std::isfinite(sx) || !std::isfinite(sy)) return;
+    if (image.width <= 0 || image.height <= 0) return;
+    static const float white[4] = {1, 1, 1, 1};
+    const RidgeRun run{rects, colours, base ? base : white, parent,       height,
+                       sx,    sy,      image.width,         image.height, shade};
+    const bool avx2 = ridgeAvx2();
+    TileBlock tiles;
+    for (int first = 0; first < count; first += kRunTiles) {
+        const int n = std::min(kRunTiles, count - first);
+#if defined(__SSE2__)
+        if (avx2)
+            tileBlockAvx2(run, first, n, tiles);
+        else
+#endif
+            tileBlockScalar(run, first, 0, n, tiles);
+        // In the tiles' order, so that a pixel two tiles share at the
+        // image's edge ends as the later one leaves it.
+        for (int k = 0; k < n; ++k) {
+            const int x0 = tiles.x0[k], x1 = tiles.x1[k], y0 = tiles.y0[k], y1 = tiles.y1[k];
+            if (x0 > x1 || y0 > y1) continue;
+            const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+            uint8_t* p = image.pixels + static_cast<size_t>(y0) * image.stride + 3 * x0;
+            if (w * h == 1) {
+                p[0] = static_cast<uint8_t>(tiles.bytes[0][k]);
+                p[1] = static_cast<uint8_t>(tiles.bytes[1][k]);
+                p[2] = static_cast<uint8_t>(tiles.bytes[2][k]);
+                continue;
+            }
+            CushionSurface s;
+            s.linear_x = tiles.lx[k];
+            s.quadratic_x = tiles.qx[k];
+            s.linear_y = tiles.ly[k];
+            s.quadratic_y = tiles.qy[k];
+            if (w * h == 2) {
+                // The second pixel (a tenth of the tiles or fewer) on its own.
+                const float rgb[3] = {clampColour(tiles.red[k]), clampColour(tiles.green[k]),
+                                      clampColour(tiles.blue[k])};
+                int second[3];
+                smallPixel(s, x0 + (w == 2), y0 + (h == 2), sx, sy, shade, rgb, second);
+                p[0] = static_cast<uint8_t>(tiles.bytes[0][k]);
+                p[1] = static_cast<uint8_t>(tiles.bytes[1][k]);
+                p[2] = static_cast<uint8_t>(tiles.bytes[2][k]);
+                p += w == 2 ? 3 : image.stride;
+                p[0] = static_cast<uint8_t>(second[0]);
+                p[1] = static_cast<uint8_t>(second[1]);
+                p[2] = static_cast<uint8_t>(second[2]);
+                continue;
+            }
+            CushionShade own = shade;
+            own.red = tiles.red[k];
+            own.green = tiles.green[k];
+            own.blue = tiles.blue[k];
+            shadeCushion(image, PixelSpan{x0, x1, y0, y1}, s, sx, sy, own);
+        }
+    }
+}
+
 void shadeCushion(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,
                   float sx, float sy, const CushionShade& shade) {
     if (!image.pixels || span.empty()) return;
@@ -609,21 +887,28 @@ bool setCushionVectorWidth(int lanes) {
     switch (lanes) {
     case 0:
         kernel = widestKernel();
+#if defined(__SSE2__)
+        ridgeAvx2() = __builtin_cpu_supports("avx2");
+#endif
         return true;
     case 1:
         kernel = shadeScalar;
+        ridgeAvx2() = false;
         return true;
 #if defined(__SSE2__)
     case 4:
         kernel = haveSsse3() ? shadeSsse3 : shadeSse2;
+        ridgeAvx2() = false;
         return true;
     case 8:
         if (!__builtin_cpu_supports("avx2")) return false;
         kernel = shadeAvx2;
+        ridgeAvx2() = true;
         return true;
     case 16:
         if (!haveAvx512()) return false;
         kernel = shadeAvx512;
+        ridgeAvx2() = true;
         return true;
 #endif
     default:

@@ -98,6 +98,19 @@ struct CushionTile {
 void shadeCushionTiles(CanvasImage& image, const CushionTile* tiles, int count, float sx, float sy,
                        const CushionShade& shade);
 
+/// A run of tiles over one parent cushion, each with ridges of its own (the
+/// tuple nodes of a group under a cushion renderer): tile i covers
+/// *rects[i], its surface is `parent` with the ridge terms of its sides at
+/// `height` added (as the layout adds them: none at all for a side of zero
+/// length), and its colour is colours[i] (red, green, blue in 0..1, taken
+/// times 255; null: `base` for every tile). The same bytes as
+/// shadeCushionTiles given those tiles, but the spans and ridges of four
+/// tiles and the pixels of four small tiles are worked out at once where the
+/// processor has AVX2. Tiles must not overlap; does not set image.written.
+void shadeRidgeTiles(CanvasImage& image, const NodeRect* const* rects, const float (*colours)[4],
+                     const float* base, int count, const CushionSurface& parent, float height,
+                     float sx, float sy, const CushionShade& shade);
+
 /// The same pixels computed one by one with cushionIntensity; for tests and
 /// as the yardstick of the fast path.
 void shadeCushionReference(CanvasImage& image, const PixelSpan& span, const CushionSurface& surface,
@@ -106,6 +119,7 @@ void shadeCushionReference(CanvasImage& image, const PixelSpan& span, const Cush
 /// Chooses the vector width of shadeCushion's row kernel: 0 the widest the
 /// processor offers (the default), 16 (AVX-512 with byte permutes), 8 (AVX2),
 /// 4 (SSE2) or 1 (plain code). Every width keeps within 1 of the reference;
-/// tests use this to check each one.
+/// tests use this to check each one. Runs of ridged tiles (shadeRidgeTiles)
+/// take their AVX2 path at widths 16 and 8, their plain one at 4 and 1.
 /// Returns false, changing nothing, when the width is not available here.
 bool setCushionVectorWidth(int lanes);

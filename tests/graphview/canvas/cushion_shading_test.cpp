@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -327,6 +328,78 @@ TEST(CushionShadingTest, ARunOfTilesShadesAsEachTileOnItsOwn) {
         EXPECT_GT(large, 5);
         EXPECT_TRUE(run.guardsIntact());
         EXPECT_EQ(run.bytes, alone.bytes);
+    }
+}
+
+TEST(CushionShadingTest, RidgedTilesShadeAsTilesWithTheirOwnSurfaces) {
+    // A run of tuples under one parent cushion, each with its own ridges:
+    // every byte is the one shadeCushionTiles gives the same tiles with
+    // their surfaces made by addRidgeTerms, on the AVX2 path and the plain
+    // one, at scale 1 and others. Among the tiles: sub-pixel ones, tiles of
+    // zero width or height (no ridge on that side), tiles past the image's
+    // edges, one with NaN corners, colours outside 0..1 and NaN, and a run
+    // without colours (the base colour for every tile).
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(0, 1);
+    CushionSurface parent;
+    addRidgeTerms(parent.linear_x, parent.quadratic_x, -3, 90, 0.5f);
+    addRidgeTerms(parent.linear_y, parent.quadratic_y, -2, 70, 0.5f);
+    const float height = 0.375f;
+    for (const float scale : {1.0f, 0.75f, 2.5f}) {
+        std::vector<NodeRect> rects;
+        std::vector<std::array<float, 4>> colours;
+        for (float y = -1 / scale, h = 1; y < 62 / scale; y += h) {
+            h = (rects.size() % 5 == 0 ? 0 : 0.3f + 3 * unit(rng)) / scale;
+            for (float x = -1.5f / scale; x < 82 / scale;) {
+                const float w = (rects.size() % 11 == 0  ? 0
+                                 : rects.size() % 7 == 0 ? 5
+                                                         : 0.2f + 2 * unit(rng)) /
+                                scale;
+                rects.push_back(NodeRect{y, y + h, x, x + w});
+                colours.push_back({1.3f * unit(rng) - 0.1f, unit(rng), 1.0f, 1.0f});
+                x += w + (w == 0 ? 0.5f / scale : 0);
+            }
+        }
+        rects.push_back(NodeRect{NAN, 3, 4, NAN});
+        colours.push_back({NAN, 0.5f, 0.5f, 1});
+        std::vector<const NodeRect*> run;
+        for (const NodeRect& r : rects)
+            run.push_back(&r);
+        const float base[4] = {0.25f, 0.5f, 0.75f, 1};
+        for (const bool coloured : {true, false}) {
+            std::vector<CushionTile> tiles;
+            for (size_t i = 0; i < rects.size(); ++i) {
+                CushionTile tile;
+                tile.rect = rects[i];
+                tile.surface = parent;
+                addRidgeTerms(tile.surface.linear_x, tile.surface.quadratic_x, rects[i].x0,
+                              rects[i].x1, height);
+                addRidgeTerms(tile.surface.linear_y, tile.surface.quadratic_y, rects[i].y0,
+                              rects[i].y1, height);
+                const float* c = coloured ? colours[i].data() : base;
+                tile.red = c[0] * 255;
+                tile.green = c[1] * 255;
+                tile.blue = c[2] * 255;
+                tiles.push_back(tile);
+            }
+            CushionShade shade = shadeOf(0, 0, 0);
+            const int w = 67, h = 49;
+            TestImage expected(w, h);
+            shadeCushionTiles(expected.image, tiles.data(), int(tiles.size()), scale, scale, shade);
+            for (int lanes : {8, 4}) {
+                if (!setCushionVectorWidth(lanes)) continue;
+                SCOPED_TRACE(testing::Message() << "scale " << scale << ", lanes " << lanes
+                                                << (coloured ? ", coloured" : ", base colour"));
+                TestImage ridged(w, h);
+                const float(*c)[4] =
+                    coloured ? reinterpret_cast<const float(*)[4]>(colours.data()) : nullptr;
+                shadeRidgeTiles(ridged.image, run.data(), c, base, int(run.size()), parent, height,
+                                scale, scale, shade);
+                EXPECT_TRUE(ridged.guardsIntact());
+                EXPECT_EQ(ridged.bytes, expected.bytes);
+            }
+            setCushionVectorWidth(0);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ClusterValueInteractor.h"
 #include "CsmSelection.h"
 #include "MaterialRenderer.h"
+#include "RenderContext.h"
 #include "SetRenderer.h"
 #include "SqlDatabase.h"
 #include "StatusLog.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -272,4 +274,87 @@ TEST_F(QuotesFixture, CompareColourOfMissingColumnsAndUnreadableTuples) {
     Rgb out{-1, -1, -1};
     EXPECT_FALSE(compare.nodeColour(gone.get(), out));
     EXPECT_FLOAT_EQ(out.r, -1);
+}
+
+TEST(CompareRun, EveryTupleOfARunGetsTheColourOfItsOwn) {
+    // Tuple nodes coloured a run at a time (read straight from the loaded
+    // columns) get the colour nodeColour gives each alone, or keep the one
+    // they had where nodeColour leaves it: gains, losses, no change, an
+    // opening price of 0, missing and text prices, missing, text and
+    // out-of-window dates; columns of few distinct values (kept as codes)
+    // and of all distinct values.
+    testfiles::TempDir tmp;
+    const std::string path = tmp.path("mixed.sql");
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("CREATE TABLE t(open, close, lo, hi, day);\n", f);
+    const char* days[] = {"'2005-03-01'", "'1999-12-31'", "NULL",
+                          "'soon'",       "'2010-12-31'", "'2011-01-01'"};
+    const char* odd[] = {"NULL", "'abc'", "0", "0.0"};
+    for (int i = 0; i < 240; ++i) {
+        std::string open = std::to_string(10 + i * 0.37), close = std::to_string(10 + i * 0.41);
+        if (i % 17 == 3) open = odd[i % 4];
+        if (i % 13 == 5) close = odd[(i / 13) % 4];
+        if (i % 11 == 7) close = open;
+        const std::string lo = std::to_string(1 + i % 5) + ".5",
+                          hi = std::to_string(1 + i % 7) + ".25";
+        std::fprintf(f, "INSERT INTO t VALUES(%s, %s, %s, %s, %s);\n", open.c_str(), close.c_str(),
+                     lo.c_str(), hi.c_str(), days[i % 6]);
+    }
+    std::fclose(f);
+    SqlDatabase* db = openDatabase(path);
+    ASSERT_NE(db, nullptr);
+    {
+        Ref<TreeNode> root(new TreeNode(0));
+        root->setSelection(db->getTable("t"));
+        ASSERT_EQ(root->expandTuples(), 240);
+        int count = 0;
+        const Ref<TreeNode>* children = root->getChildren(count);
+        std::vector<TreeNode*> nodes;
+        for (int i = 0; i < count; ++i)
+            nodes.push_back(children[i].get());
+        struct Case {
+            const char* first;
+            const char* second;
+            const char* date;
+        } cases[] = {{"open", "close", "day"},
+                     {"lo", "hi", "day"},
+                     {"open", "hi", ""},
+                     {"lo", "close", "nosuch"},
+                     {"open", "day", ""}};
+        unsigned serial = 1000;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.first) + " / " + c.second + " / " + c.date);
+            TwoValCompareRenderer compare;
+            compare.setFirstAttribute(c.first);
+            compare.setSecondAttribute(c.second);
+            compare.setDateAttribute(c.date);
+            AttrValue from, to;
+            from.setFromText("2000-01-01", AttrValue::Date);
+            to.setFromText("2010-12-31", AttrValue::Date);
+            compare.setDateRange(from, to);
+            // Twice: the first run loads the columns it reads.
+            for (int round = 0; round < 2; ++round) {
+                RenderContext context;
+                context.drawSerial = ++serial;
+                std::vector<std::array<float, 4>> rgba(nodes.size(), {-1, -1, -1, -1});
+                compare.colourTuples(nodes.data(), int(nodes.size()), context,
+                                     reinterpret_cast<float(*)[4]>(rgba.data()));
+                int grey = 0, coloured = 0;
+                for (size_t i = 0; i < nodes.size(); ++i) {
+                    Rgb alone{-1, -1, -1};
+                    const bool set = compare.nodeColour(nodes[i], alone);
+                    EXPECT_FLOAT_EQ(rgba[i][0], alone.r) << "tuple " << i;
+                    EXPECT_FLOAT_EQ(rgba[i][1], alone.g) << "tuple " << i;
+                    EXPECT_FLOAT_EQ(rgba[i][2], alone.b) << "tuple " << i;
+                    EXPECT_FLOAT_EQ(rgba[i][3], set ? 1.0f : -1.0f) << "tuple " << i;
+                    grey += alone.r == 0.4f && alone.g == 0.4f;
+                    coloured += set;
+                }
+                EXPECT_GT(coloured, 100);
+                if (std::string(c.date) == "day") EXPECT_GT(grey, 40);
+            }
+        }
+    }
+    unloadAllDatabases();
 }
