@@ -162,6 +162,7 @@ public:
 
 private:
     friend class RowCache;
+    friend class TextPool;
     // A string payload the value does not own (bit set in m_kind): used only
     // inside the row cache, whose string pool outlives its values. Copies of
     // such a value always own their text.

@@ -7,13 +7,19 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 namespace {
 const AttrValue kEmptyValue;
-constexpr size_t kPoolBlock = 64 * 1024;
+// Rows between two questions whether the work loading a column should stop
+// (see stopRequested in Progress.h); a power of two.
+constexpr size_t kStopRows = 4096;
 } // namespace
 
 RowCache::RowCache(sqlite3* db, const std::string& table)
@@ -268,112 +274,6 @@ void RowCache::reserveSlots() {
              (count == maxId && single("SELECT min(" + m_rowidName + ") FROM " + m_quoted) == 1));
         // A load in rowid order gives up the index (see restoreIdentity).
         if (!m_identity && !m_inOrder) m_dense.resize(m_denseWanted, -1);
-    }
-}
-
-const char* RowCache::pooled(const char* text, size_t len) {
-    std::string_view key(text, len);
-    auto it = m_strings.find(key);
-    if (it != m_strings.end()) return it->second.text;
-    size_t need = len + 1;
-    if (m_poolBlocks.empty() || m_poolUsed + need > m_poolBlockSize) {
-        m_poolBlockSize = need > kPoolBlock ? need : kPoolBlock;
-        m_poolBlocks.emplace_back(new char[m_poolBlockSize]);
-        m_poolBytes += m_poolBlockSize;
-        m_poolUsed = 0;
-    }
-    char* p = m_poolBlocks.back().get() + m_poolUsed;
-    std::memcpy(p, text, len);
-    p[len] = 0;
-    m_poolUsed += need;
-    m_strings.emplace(std::string_view(p, len), PooledText{p, false});
-    return p;
-}
-
-namespace {
-
-// Slot of a text in a column's table of recent texts: from its length and
-// its first and last eight bytes, which tell apart the labels, dates and
-// times a column repeats.
-inline size_t recentSlot(const char* text, size_t len) {
-    uint64_t head = 0, tail = 0;
-    const size_t part = len < 8 ? len : 8;
-    std::memcpy(&head, text, part);
-    std::memcpy(&tail, text + len - part, part);
-    const uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ len;
-    return static_cast<size_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull >> 58);
-}
-
-} // namespace
-
-void RowCache::storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out) {
-    // One handle on the result value instead of a column call per question:
-    // each of those looks the column up again.
-    sqlite3_value* value = sqlite3_column_value(stmt, resultColumn);
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-        out.setInt(sqlite3_value_int64(value));
-        return;
-    case SQLITE_FLOAT:
-        out.setReal(sqlite3_value_double(value));
-        return;
-    case SQLITE_NULL:
-        out.clear();
-        return;
-    default: {
-        // Text, and blobs read as text.
-        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-        if (!text) {
-            out.clear();
-            return;
-        }
-        size_t len = static_cast<size_t>(sqlite3_value_bytes(value));
-        // Dates, times and labels repeat a lot: each distinct text is
-        // classified and converted once, and each column remembers the
-        // texts it met lately in a small table, tried before the map of
-        // every text.
-        static_assert(kRecentTexts == 64, "recentSlot gives six bits");
-        const size_t column = static_cast<size_t>(resultColumn);
-        if (column >= m_recentTexts.size()) m_recentTexts.resize(column + 1);
-        RecentText& recent = m_recentTexts[column][recentSlot(text, len)];
-        if (recent.text && len == recent.len && std::memcmp(text, recent.text, len) == 0) {
-            if (recent.date)
-                out = *recent.date;
-            else
-                out.setBorrowedString(recent.text);
-            return;
-        }
-        const std::string_view key(text, len);
-        auto known = m_strings.find(key);
-        if (known != m_strings.end() && known->second.plain) {
-            recent = RecentText{known->second.text, len, nullptr};
-            out.setBorrowedString(known->second.text);
-            return;
-        }
-        if (std::strcmp(text, "NULL") == 0) {
-            out.clear();
-            return;
-        }
-        int kind = isDateText(text)   ? AttrValue::Date
-                   : isTimeText(text) ? AttrValue::Time
-                                      : AttrValue::String;
-        if (kind == AttrValue::String) {
-            const char* p = pooled(text, len);
-            m_strings.find(key)->second.plain = true;
-            recent = RecentText{p, len, nullptr};
-            out.setBorrowedString(p);
-            return;
-        }
-        auto it = m_dates.find(key);
-        if (it == m_dates.end()) {
-            AttrValue v;
-            v.setFromText(text, kind);
-            it = m_dates.emplace(std::string_view(pooled(text, len), len), v).first;
-        }
-        recent = RecentText{it->first.data(), len, &it->second};
-        out = it->second;
-        return;
-    }
     }
 }
 
@@ -644,104 +544,118 @@ RowCache::Codes RowCache::newCodes(size_t count) {
     return Codes(new uint16_t[count], FreeCodes{0});
 }
 
-int RowCache::loadInOrder(const std::vector<size_t>& columns) {
-    // When every slot holds (or can be moved to hold) rowid slot + 1, a table
-    // whose rowids run 1..max without a gap needs no rowid per row: the n-th
-    // row in rowid order is slot n - 1. Rowids are distinct, the smallest is 1
-    // (checked by reserveSlots, or on the first row here), so the scan
-    // yielding max rows proves there is no gap; any other table is loaded the
-    // general way. Several columns share one scan of the table.
-    const size_t capacity = m_denseWanted - 1;
-    const int result = m_firstRowidKnown ? 0 : 1;
-    std::string sql = "SELECT " + std::string(result ? m_rowidName + ", " : "");
-    for (size_t i = 0; i < columns.size(); ++i)
-        sql += (i ? ", " : "") + quoteIdentifier(m_names[columns[i]]);
-    sql += " FROM " + m_quoted + " ORDER BY " + m_rowidName;
-    sqlite3_stmt* stmt = nullptr;
-    noteDataQuery();
-    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        m_inOrder = false; // let the general load try (and report) it
-        return -1;
+namespace {
+
+// A second read-only connection on the same in-memory image as db (a database
+// loaded from a file is one image SQLite reads in place), for a second thread
+// reading the table while db's own thread reads it too; null when db is not
+// such an image (a script's or a delimited file's database) or the
+// connection cannot be made. Nothing writes the image once it is loaded, so
+// both connections read the same bytes without copying them.
+sqlite3* openSecondReader(sqlite3* db) {
+    sqlite3_int64 size = 0;
+    unsigned char* image = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    if (!image || size <= 0) return nullptr;
+    sqlite3* reader = nullptr;
+    if (sqlite3_open_v2(":memory:", &reader, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(reader);
+        return nullptr;
     }
-    // Each column is coded as it is read (see m_codes), never held as values
-    // of 16 bytes, until it turns out to hold too many distinct values; from
-    // then on it is kept as values. Values wait in a short list and are coded
-    // a list at a time (see DistinctValues).
+    if (sqlite3_deserialize(reader, "main", image, size, size, SQLITE_DESERIALIZE_READONLY) !=
+        SQLITE_OK) {
+        sqlite3_close(reader);
+        return nullptr;
+    }
+    const std::string mapped = "PRAGMA main.mmap_size=" + std::to_string(size);
+    sqlite3_exec(reader, mapped.c_str(), nullptr, nullptr, nullptr);
+    return reader;
+}
+
+} // namespace
+
+// One column of one part of a load in rowid order (see loadInOrder). Each
+// column is coded as it is read (see m_codes), never held as values of 16
+// bytes, until it turns out to hold too many distinct values; from then on
+// the part keeps it as values. Values wait in a short list and are coded a
+// list at a time (see DistinctValues).
+struct RowCache::PartColumn {
     using Key = DistinctValues::Key;
-    struct Column {
-        std::unique_ptr<DistinctValues> distinct;
-        Codes codes;
-        std::unique_ptr<Key[]> waiting; // values of rows from.., not coded yet
-        size_t count = 0;               // how many are waiting
-        size_t from = 0;
-        std::unique_ptr<ValueChunks> values;
-    };
-    auto bitCopy = [](AttrValue& to, const Key& from) {
-        to.m_u.bits = from.payload; // to is empty: nothing to free
-        to.m_kind = from.kind;
-    };
-    // The column read so far becomes values: rows below from + coded from
-    // their codes, the rest of the waiting ones from their bits.
-    auto toValues = [&](Column& c, size_t coded) {
-        const std::vector<Key>& firsts = c.distinct->firsts();
-        c.values.reset(new ValueChunks(1));
-        c.values->reserve(capacity);
-        const size_t end = c.from + c.count;
-        for (size_t j = 0; j < end; ++j) {
-            c.values->ensure(j);
-            bitCopy(*c.values->at(j),
-                    j < c.from + coded ? firsts[c.codes[j]] : c.waiting[j - c.from]);
+    static constexpr size_t kWaiting = 1024;
+    // tableRows: rows of the whole table (the limit of distinct values is
+    // the whole column's); rows: this part's; codes: the part's first code
+    // (the part writes rows codes[0..rows)), null for a table without rows;
+    // room: rows a values array made here reserves.
+    PartColumn(size_t tableRows, uint16_t* partCodes, size_t partRoom)
+        : codes(partCodes), room(partRoom) {
+        if (codes) {
+            distinct.reset(new DistinctValues(tableRows));
+            waiting.reset(new Key[kWaiting]);
+        } else {
+            values.reset(new ValueChunks(1));
         }
-        c.distinct.reset();
-        c.codes.reset();
-        c.waiting.reset();
-        c.count = 0;
-    };
+    }
+    // The part read so far becomes values: rows below from + coded from
+    // their codes, the rest of the waiting ones from their bits.
+    void toValues(size_t coded) {
+        const std::vector<Key>& firsts = distinct->firsts();
+        values.reset(new ValueChunks(1));
+        values->reserve(room);
+        const size_t end = from + count;
+        for (size_t j = 0; j < end; ++j) {
+            values->ensure(j);
+            const Key& key = j < from + coded ? firsts[codes[j]] : waiting[j - from];
+            setBits(*values->at(j), key.payload, key.kind);
+        }
+        distinct.reset();
+        waiting.reset();
+        count = 0;
+    }
     // Codes the waiting values; a column with one distinct value too many
     // becomes values.
-    auto codeWaiting = [&](Column& c) {
-        const size_t coded =
-            c.distinct->codeBatch(c.waiting.get(), c.count, c.codes.get() + c.from);
-        if (coded < c.count) {
-            toValues(c, coded);
+    void codeWaiting() {
+        const size_t coded = distinct->codeBatch(waiting.get(), count, codes + from);
+        if (coded < count) {
+            toValues(coded);
             return;
         }
-        c.from += coded;
-        c.count = 0;
-    };
-    constexpr size_t kWaiting = 1024;
-    const size_t k = columns.size();
-    std::vector<Column> cols(k);
-    for (Column& c : cols) {
-        if (capacity > 0) {
-            c.distinct.reset(new DistinctValues(capacity));
-            c.codes = newCodes(capacity);
-            c.waiting.reset(new Key[kWaiting]);
-        } else {
-            c.values.reset(new ValueChunks(1));
-        }
+        from += coded;
+        count = 0;
     }
+
+    std::unique_ptr<DistinctValues> distinct;
+    uint16_t* codes;
+    size_t room;
+    std::unique_ptr<Key[]> waiting; // values of rows from.., not coded yet
+    size_t count = 0;               // how many are waiting
+    size_t from = 0;
+    std::unique_ptr<ValueChunks> values; // indexes are the part's rows
+};
+
+int RowCache::scanPart(sqlite3_stmt* stmt, int result, size_t rows, std::vector<PartColumn>& cols,
+                       TextPool& pool, const std::function<bool()>& stop) {
+    using Key = DistinctValues::Key;
+    const size_t k = cols.size();
     AttrValue scratch;
     size_t n = 0;
     bool fits = true;
     bool stopped = false;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (n == capacity || (result && n == 0 && sqlite3_column_int64(stmt, 0) != 1)) {
+        if (n == rows || (result && n == 0 && sqlite3_column_int64(stmt, 0) != 1)) {
             fits = false;
             break;
         }
-        if ((n & (kStopRows - 1)) == kStopRows - 1 && stopRequested()) {
+        if ((n & (kStopRows - 1)) == kStopRows - 1 && stop()) {
             stopped = true;
             break;
         }
         for (size_t i = 0; i < k; ++i) {
-            Column& c = cols[i];
+            PartColumn& c = cols[i];
             const int resultColumn = result + static_cast<int>(i);
             if (c.values) {
                 c.values->ensure(n);
-                storeColumn(stmt, resultColumn, *c.values->at(n));
+                pool.store(stmt, resultColumn, *c.values->at(n));
                 continue;
             }
             // Numbers and NULL go straight to the list as bits (as
@@ -764,11 +678,11 @@ int RowCache::loadInOrder(const std::vector<size_t>& columns) {
                 key.kind = AttrValue::Empty;
                 break;
             default:
-                storeColumn(stmt, resultColumn, scratch);
+                pool.store(stmt, resultColumn, scratch);
                 // Owned payloads (never made by a load) cannot be bit copies.
                 if (scratch.m_kind == AttrValue::String || scratch.m_kind == AttrValue::Vector) {
-                    codeWaiting(c);
-                    if (!c.values) toValues(c, 0);
+                    c.codeWaiting();
+                    if (!c.values) c.toValues(0);
                     c.values->ensure(n);
                     *c.values->at(n) = scratch;
                     continue;
@@ -777,38 +691,167 @@ int RowCache::loadInOrder(const std::vector<size_t>& columns) {
                 key.kind = scratch.m_kind;
                 break;
             }
-            if (++c.count == kWaiting) codeWaiting(c);
+            if (++c.count == PartColumn::kWaiting) c.codeWaiting();
         }
         ++n;
     }
-    for (Column& c : cols)
-        if (!c.values && c.count > 0) codeWaiting(c);
-    sqlite3_finalize(stmt);
+    for (PartColumn& c : cols)
+        if (!c.values && c.count > 0) c.codeWaiting();
     if (stopped || (fits && rc != SQLITE_DONE)) return 0;
-    if (!fits || n != capacity || n < static_cast<size_t>(m_slotCount)) {
+    if (!fits || n != rows) return -1;
+    return 1;
+}
+
+int RowCache::loadInOrder(const std::vector<size_t>& columns) {
+    // When every slot holds (or can be moved to hold) rowid slot + 1, a table
+    // whose rowids run 1..max without a gap needs no rowid per row: the n-th
+    // row in rowid order is slot n - 1. Rowids are distinct, the smallest is 1
+    // (checked by reserveSlots, or on the first row here), so the scan
+    // yielding max rows proves there is no gap; any other table is loaded the
+    // general way. Several columns share one scan of the table.
+    //
+    // A big table of a loaded file is read in two halves at once: rowids up
+    // to the middle on this thread, the rest on a second thread through a
+    // second connection on the same image. Each half codes its values with
+    // its own table of distinct values and its own texts; the second half's
+    // are then renumbered into the first's (its borrowed texts moved to this
+    // cache's pool), so the result is exactly that of one scan.
+    const size_t capacity = m_denseWanted - 1;
+    const int result = m_firstRowidKnown ? 0 : 1;
+    std::string names;
+    for (size_t i = 0; i < columns.size(); ++i)
+        names += (i ? ", " : "") + quoteIdentifier(m_names[columns[i]]);
+    const std::string order = " ORDER BY " + m_rowidName;
+    const size_t split = capacity >= 2 && capacity >= m_splitRows ? capacity / 2 : 0;
+    sqlite3* reader = split ? openSecondReader(m_db) : nullptr;
+    sqlite3_stmt* second = nullptr;
+    if (reader) {
+        const std::string sql = "SELECT " + names + " FROM " + m_quoted + " WHERE " + m_rowidName +
+                                " > " + std::to_string(split) + order;
+        noteDataQuery();
+        if (sqlite3_prepare_v2(reader, sql.c_str(), -1, &second, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(second);
+            second = nullptr;
+            sqlite3_close(reader);
+            reader = nullptr;
+        }
+    }
+    // Finalizes the second statement and closes its connection however the
+    // load ends (the second thread has ended by then).
+    struct Reader {
+        sqlite3* db;
+        sqlite3_stmt*& stmt;
+        ~Reader() {
+            sqlite3_finalize(stmt);
+            sqlite3_close(db);
+        }
+    } readerHold{reader, second};
+    const size_t firstRows = reader ? split : capacity;
+    std::string sql =
+        "SELECT " + std::string(result ? m_rowidName + ", " : "") + names + " FROM " + m_quoted;
+    if (reader) sql += " WHERE " + m_rowidName + " <= " + std::to_string(split);
+    sql += order;
+    sqlite3_stmt* stmt = nullptr;
+    noteDataQuery();
+    if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        m_inOrder = false; // let the general load try (and report) it
+        return -1;
+    }
+    struct Statement {
+        sqlite3_stmt* stmt;
+        ~Statement() { sqlite3_finalize(stmt); }
+    } stmtHold{stmt};
+
+    const size_t k = columns.size();
+    std::vector<Codes> codes(k);
+    std::vector<PartColumn> first, rest;
+    first.reserve(k);
+    rest.reserve(k);
+    for (size_t i = 0; i < k; ++i) {
+        if (capacity > 0) codes[i] = newCodes(capacity);
+        uint16_t* base = codes[i].get();
+        first.emplace_back(capacity, base, capacity);
+        if (reader) rest.emplace_back(capacity, base + split, capacity - split);
+    }
+
+    // The second half runs while this thread reads the first; it stops at
+    // its next stop point once `stop` is set (this thread's work asked to
+    // stop, or the load ended early), and is always joined before the load
+    // returns or throws.
+    std::atomic<bool> stop{false};
+    std::atomic<bool> restDone{false};
+    int restResult = 1;
+    std::exception_ptr restError;
+    TextPool restTexts;
+    std::thread restThread;
+    struct Join {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~Join() {
+            stop.store(true, std::memory_order_relaxed);
+            if (thread.joinable()) thread.join();
+        }
+    } join{stop, restThread};
+    if (reader) {
+        restThread = std::thread([&] {
+            try {
+                restResult = scanPart(second, 0, capacity - split, rest, restTexts,
+                                      [&] { return stop.load(std::memory_order_relaxed); });
+            } catch (...) {
+                restError = std::current_exception();
+                restResult = 0;
+            }
+            restDone.store(true, std::memory_order_release);
+        });
+    }
+    int done = scanPart(stmt, result, firstRows, first, m_text, [&] {
+        if (stopRequested()) stop.store(true, std::memory_order_relaxed);
+        return stop.load(std::memory_order_relaxed);
+    });
+    if (reader) {
+        if (done != 1) stop.store(true, std::memory_order_relaxed);
+        // The halves take about as long: the wait is short, but a work that
+        // asks to stop meanwhile is still answered at once.
+        while (!restDone.load(std::memory_order_acquire)) {
+            if (stopRequested()) stop.store(true, std::memory_order_relaxed);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        restThread.join();
+        if (restError) std::rethrow_exception(restError);
+        // A first half that did not fit sends the load the general way,
+        // whatever the second half (told to stop) says.
+        if (done == 1) done = restResult;
+    }
+    if (done == 0) return 0;
+    if (done < 0 || capacity < static_cast<size_t>(m_slotCount)) {
         m_inOrder = false;
         return -1;
     }
+    const size_t n = capacity;
+    std::unordered_map<const char*, const char*> moved;
+    if (reader) restTexts.moveInto(m_text, moved);
     if (m_identity)
         m_slotCount = static_cast<int>(n);
     else
         restoreIdentity(static_cast<int>(n));
     for (size_t i = 0; i < k; ++i) {
-        Column& c = cols[i];
         const size_t column = columns[i];
-        if (c.values) {
-            installColumn(column, std::move(c.values));
+        PartColumn& a = first[i];
+        if (reader && !joinParts(column, a, rest[i], split, capacity - split, moved)) continue;
+        if (a.values) {
+            installColumn(column, std::move(a.values), false);
             continue;
         }
-        const std::vector<Key>& firsts = c.distinct->firsts();
+        const std::vector<DistinctValues::Key>& firsts = a.distinct->firsts();
         std::unique_ptr<AttrValue[]> table(new AttrValue[firsts.size()]);
         for (size_t j = 0; j < firsts.size(); ++j)
-            bitCopy(table[j], firsts[j]);
-        m_codes[column] = c.codes.get();
+            setBits(table[j], firsts[j].payload, firsts[j].kind);
+        m_codes[column] = codes[i].get();
         m_codeValues[column] = table.get();
         m_codedSlots[column] = n;
         m_codeCounts[column] = firsts.size();
-        m_codeStore[column] = std::move(c.codes);
+        m_codeStore[column] = std::move(codes[i]);
         m_codeValueStore[column] = std::move(table);
         m_columnSlots[column] = m_slotCount;
         m_loadedColumns[column] = 1;
@@ -816,13 +859,82 @@ int RowCache::loadInOrder(const std::vector<size_t>& columns) {
     return 1;
 }
 
-void RowCache::installColumn(size_t column, std::unique_ptr<ValueChunks> values) {
+bool RowCache::joinParts(size_t column, PartColumn& a, PartColumn& b, size_t split, size_t rows,
+                         const std::unordered_map<const char*, const char*>& moved) {
+    using Key = DistinctValues::Key;
+    // The second half's strings borrow from its own pool: each moves to
+    // this cache's pool (one address per text again).
+    auto own = [&moved](Key key) {
+        if (key.kind == (AttrValue::String | AttrValue::Borrowed)) {
+            auto it =
+                moved.find(reinterpret_cast<const char*>(static_cast<uintptr_t>(key.payload)));
+            if (it != moved.end())
+                key.payload = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(it->second));
+        }
+        return key;
+    };
+    std::vector<Key> bKeys;
+    if (!b.values) {
+        bKeys.reserve(b.distinct->count());
+        for (const Key& key : b.distinct->firsts())
+            bKeys.push_back(own(key));
+    }
+    if (!a.values && !b.values) {
+        // Both halves coded: renumber the second half's codes into the
+        // first half's table, unless together they hold too many values.
+        std::vector<uint16_t> renumber(bKeys.size());
+        if (a.distinct->codeBatch(bKeys.data(), bKeys.size(), renumber.data()) == bKeys.size()) {
+            for (size_t r = 0; r < rows; ++r)
+                b.codes[r] = renumber[b.codes[r]];
+            return true; // the caller installs the first half's codes
+        }
+    }
+    // The column becomes values: the first half's (made for the whole
+    // table), then the second half's after them.
+    if (!a.values) {
+        const std::vector<Key>& firsts = a.distinct->firsts();
+        std::unique_ptr<ValueChunks> values(new ValueChunks(1));
+        values->reserve(split + rows);
+        for (size_t r = 0; r < split; ++r) {
+            values->ensure(r);
+            setBits(*values->at(r), firsts[a.codes[r]].payload, firsts[a.codes[r]].kind);
+        }
+        a.values = std::move(values);
+    }
+    ValueChunks& to = *a.values;
+    for (size_t r = 0; r < rows; ++r) {
+        to.ensure(split + r);
+        AttrValue& out = *to.at(split + r);
+        if (!b.values) {
+            const Key& key = bKeys[b.codes[r]];
+            setBits(out, key.payload, key.kind);
+            continue;
+        }
+        AttrValue& in = *b.values->at(r);
+        if (in.m_kind == AttrValue::String || in.m_kind == AttrValue::Vector)
+            out = std::move(in); // owned: moves as it is
+        else {
+            const Key key = own(Key{in.m_u.bits, in.m_kind});
+            setBits(out, key.payload, key.kind);
+        }
+    }
+    b.values.reset();
+    installColumn(column, std::move(a.values), false);
+    return false;
+}
+
+void RowCache::setBits(AttrValue& to, uint64_t payload, int32_t kind) {
+    to.m_u.bits = payload; // to is empty: nothing to free
+    to.m_kind = kind;
+}
+
+void RowCache::installColumn(size_t column, std::unique_ptr<ValueChunks> values, bool code) {
     const size_t slots = static_cast<size_t>(m_slotCount);
     if (slots > 0) // every slot below m_columnSlots must be addressable
         values->ensure(slots - 1);
     m_columnSlots[column] = m_slotCount;
     m_loadedColumns[column] = 1;
-    if (slots > 0 && codeColumn(column, *values, slots)) return; // values freed here
+    if (code && slots > 0 && codeColumn(column, *values, slots)) return; // values freed here
     if (slots > 0 && values->reserved() >= slots) {
         m_flatValues[column] = values->at(0);
         m_flatSlots[column] = slots;
@@ -922,7 +1034,6 @@ size_t RowCache::memoryBytes() const {
         if (m_codes[c])
             bytes += m_codedSlots[c] * sizeof(uint16_t) + m_codeCounts[c] * sizeof(AttrValue);
     bytes += m_dense.capacity() * sizeof(int32_t) + m_rowOf.capacity() * sizeof(int32_t);
-    bytes += m_sparse.size() * 32 + m_poolBytes;
-    bytes += (m_strings.size() + m_dates.size()) * 48;
+    bytes += m_sparse.size() * 32 + m_text.memoryBytes();
     return bytes;
 }

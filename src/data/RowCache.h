@@ -14,13 +14,23 @@
 // rowids 1..n a column is read in rowid order without its rowids, and the
 // value of rowid r is simply entry r - 1 of that array. Nothing moves once
 // made, so pointers returned here stay valid while the cache lives.
+//
+// Threads: not guarded; one thread at a time uses a cache (see
+// SqlTable::cache). A load in rowid order of a big table of a loaded file
+// reads half of the rows on a second thread of its own, through a second
+// read-only connection on the same in-memory image (see setSplitRows). That
+// thread only writes what the load made for it (its half of the new codes or
+// values, a pool of texts of its own), never the cache's members, and has
+// ended (joined, even when the load throws) before the load returns.
 
 #include "AttrValue.h"
 #include "ColumnType.h"
+#include "TextPool.h"
 #include "ValueChunks.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,6 +129,12 @@ public:
     bool loadAll();
     /// Whether column has been loaded for every row.
     bool columnLoaded(int column) const;
+    /// Tables of at least this many rows (default kSplitRows) whose rows are
+    /// read in rowid order are loaded in two halves at once, one on a second
+    /// thread (see loadInOrder); smaller ones in one scan. Tests lower it to
+    /// load small tables both ways.
+    void setSplitRows(size_t rows) { m_splitRows = rows; }
+    static constexpr size_t kSplitRows = size_t{1} << 21;
 
     /// Before the first read: the table's last column is the loader's key
     /// column of that name (see SqlDatabase::hiddenKey). It serves as the
@@ -191,9 +207,6 @@ private:
     // Single-row fetches after which a read of a column not yet loaded loads
     // that column for every row (a scan through value() costs one query).
     static constexpr int kScanFetches = 2048;
-    // Rows between two questions whether the work loading a column should
-    // stop (see stopRequested in Progress.h); a power of two.
-    static constexpr size_t kStopRows = 4096;
     void ensureColumns();
     // The slot of rowid without the map of scattered rowids (-1 there too).
     int quickSlot(int rowid) const {
@@ -207,7 +220,9 @@ private:
     void leaveIdentity();
     bool identityRestorable() const;
     void restoreIdentity(int rows);
-    void installColumn(size_t column, std::unique_ptr<ValueChunks> values);
+    // code: try keeping it as codes first (see codeColumn).
+    void installColumn(size_t column, std::unique_ptr<ValueChunks> values, bool code = true);
+    static void setBits(AttrValue& to, uint64_t payload, int32_t kind);
     // Keeps the first slots values of a loaded column as codes when it has
     // few distinct values; false (nothing changed) otherwise.
     bool codeColumn(size_t column, const ValueChunks& values, size_t slots);
@@ -219,6 +234,16 @@ private:
     // 1 loaded, 0 failed, -1 when the general load must do it (rowids not
     // 1..max in order, or no such statement).
     int loadInOrder(const std::vector<size_t>& columns);
+    // A load in rowid order reads its rows in parts (see loadInOrder).
+    struct PartColumn;
+    static int scanPart(sqlite3_stmt* stmt, int result, size_t rows, std::vector<PartColumn>& cols,
+                        TextPool& pool, const std::function<bool()>& stop);
+    // Joins the second part of a column to its first; false when it made
+    // the column values and installed them, true when the first part's
+    // codes now serve both.
+    // moved: the second part's texts and their addresses in m_text.
+    bool joinParts(size_t column, PartColumn& a, PartColumn& b, size_t split, size_t rows,
+                   const std::unordered_map<const char*, const char*>& moved);
     // The row-store index of a slot, -1 when its row was not fetched on its own.
     int rowOf(int slot) const {
         return static_cast<size_t>(slot) < m_rowOf.size() ? m_rowOf[static_cast<size_t>(slot)] : -1;
@@ -226,8 +251,9 @@ private:
     void reserveSlots();
     size_t slotEstimate() const;
     bool fetchRow(int rowid, int slot);
-    void storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out);
-    const char* pooled(const char* text, size_t len);
+    void storeColumn(sqlite3_stmt* stmt, int resultColumn, AttrValue& out) {
+        m_text.store(stmt, resultColumn, out);
+    }
 
     sqlite3* m_db;
     std::string m_table;
@@ -243,6 +269,7 @@ private:
     std::string m_lastName;
     int m_lastIndex = -1;
     long long m_rowFetches = 0;
+    size_t m_splitRows = kSplitRows;
 
     // rowid -> slot. Rows usually arrive as rowids 1, 2, 3, ... (a table read
     // from its start, a full scan in rowid order): while they do, slot s holds
@@ -289,27 +316,7 @@ private:
     sqlite3_stmt* m_rowStmt = nullptr;
 
     // Interned texts of string values and remembered date/time texts.
-    std::vector<std::unique_ptr<char[]>> m_poolBlocks;
-    size_t m_poolUsed = 0;
-    size_t m_poolBlockSize = 0;
-    size_t m_poolBytes = 0;
-    struct PooledText {
-        const char* text;
-        bool plain; // stored as a string value (not a date, time or "NULL")
-    };
-    std::unordered_map<std::string_view, PooledText> m_strings;
-    std::unordered_map<std::string_view, AttrValue> m_dates;
-    // Texts each result column stored lately, in a small table indexed by a
-    // hash of the text: neighbouring rows often repeat one (a category, a
-    // date), and a scan of several columns alternates between them. Entries
-    // point at pooled texts, which never move.
-    struct RecentText {
-        const char* text = nullptr; // pooled, zero-terminated
-        size_t len = 0;
-        const AttrValue* date = nullptr; // into m_dates (nodes never move); null for a string
-    };
-    static constexpr size_t kRecentTexts = 64;
-    std::vector<std::array<RecentText, kRecentTexts>> m_recentTexts;
+    TextPool m_text;
 };
 
 /// Number of SQL statements the data layer has run so far (row fetches, bulk

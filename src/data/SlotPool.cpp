@@ -56,6 +56,7 @@ SlotPool::SlotPool(size_t slotSize, size_t alignment)
 }
 
 SlotPool::~SlotPool() {
+    dropPrepared();
     releaseBlocks();
 }
 
@@ -82,12 +83,16 @@ void* SlotPool::take() {
         return s;
     }
     if (m_usedInLast == m_slotsPerBlock) {
-        size_t mapped = 0;
-        void* memory = mapLargeBlock(kBlockBytes, &mapped);
-        if (!memory) throw std::bad_alloc();
-        // Nothing of a new block is handed out yet.
-        POISON_SLOTS(memory, mapped);
-        m_blocks.push_back(Block{memory, mapped});
+        if (m_preparedTaken < m_prepared.size()) {
+            m_blocks.push_back(m_prepared[m_preparedTaken++]);
+        } else {
+            size_t mapped = 0;
+            void* memory = mapLargeBlock(kBlockBytes, &mapped);
+            if (!memory) throw std::bad_alloc();
+            // Nothing of a new block is handed out yet.
+            POISON_SLOTS(memory, mapped);
+            m_blocks.push_back(Block{memory, mapped});
+        }
         m_usedInLast = 0;
     }
     ++m_live;
@@ -108,11 +113,60 @@ void SlotPool::give(void* slot) {
     if (m_live == 0) releaseBlocks();
 }
 
+void SlotPool::prepare(size_t slots, const std::atomic<bool>* stop) {
+    size_t wanted = 0; // blocks in use or ready that cover the slots
+    {
+        Lock lock(*this);
+        const size_t room = m_slotsPerBlock - m_usedInLast;
+        const size_t more =
+            slots > room ? (slots - room + m_slotsPerBlock - 1) / m_slotsPerBlock : 0;
+        wanted = m_blocks.size() + (m_prepared.size() - m_preparedTaken) + more;
+    }
+    for (;;) {
+        if (stop && stop->load(std::memory_order_relaxed)) return;
+        {
+            Lock lock(*this);
+            if (m_blocks.size() + (m_prepared.size() - m_preparedTaken) >= wanted) return;
+        }
+        size_t mapped = 0;
+        void* memory = mapLargeBlock(kBlockBytes, &mapped);
+        if (!memory) return;
+        // One write per page brings it in (a huge page at its first write).
+        auto* bytes = static_cast<volatile unsigned char*>(memory);
+        for (size_t at = 0; at < mapped; at += 4096)
+            bytes[at] = 0;
+        POISON_SLOTS(memory, mapped);
+        Lock lock(*this);
+        if (m_preparedTaken == m_prepared.size()) {
+            m_prepared.clear();
+            m_preparedTaken = 0;
+        }
+        m_prepared.push_back(Block{memory, mapped});
+    }
+}
+
+void SlotPool::dropPrepared() {
+    std::vector<Block> unused;
+    {
+        Lock lock(*this);
+        unused.assign(m_prepared.begin() + static_cast<std::ptrdiff_t>(m_preparedTaken),
+                      m_prepared.end());
+        m_prepared.clear();
+        m_preparedTaken = 0;
+    }
+    for (const Block& b : unused) {
+        UNPOISON_SLOTS(b.memory, b.mapped);
+        unmapLargeBlock(b.memory, b.mapped);
+    }
+}
+
 size_t SlotPool::blockBytes() const {
     Lock lock(*this);
     size_t bytes = 0;
     for (const Block& b : m_blocks)
         bytes += b.mapped;
+    for (size_t i = m_preparedTaken; i < m_prepared.size(); ++i)
+        bytes += m_prepared[i].mapped;
     return bytes;
 }
 

@@ -36,8 +36,20 @@ public:
     /// of that size. Throws std::bad_alloc when the system has no memory left.
     void* take();
     /// Gives back a slot of take() (null is ignored). When it was the last
-    /// one handed out, every block goes back to the system.
+    /// one handed out, every block goes back to the system (not those made
+    /// by prepare() and not taken yet).
     void give(void* slot);
+
+    /// Makes the blocks for `slots` more objects ahead of their take(), and
+    /// touches their pages, so that the first touch (the system clearing
+    /// each page, most of the cost of a big tree's nodes) is paid on the
+    /// calling thread: meant for a second thread while another takes the
+    /// slots. take() uses these blocks before mapping any of its own; blocks
+    /// it mapped meanwhile count against `slots`. Stops early when *stop
+    /// becomes true (may be null), or when the system has no memory left.
+    void prepare(size_t slots, const std::atomic<bool>* stop);
+    /// Returns to the system the blocks prepare() made that no take() used.
+    void dropPrepared();
 
     /// Number of slots currently handed out.
     size_t live() const;
@@ -73,6 +85,8 @@ private:
     size_t m_slotSize;
     size_t m_slotsPerBlock;
     std::vector<Block> m_blocks;
+    std::vector<Block> m_prepared; // made by prepare(), taken from the front
+    size_t m_preparedTaken = 0;    // how many of m_prepared take() used
     FreeSlot* m_free = nullptr;
     size_t m_usedInLast = 0;
     size_t m_live = 0;

@@ -31,6 +31,14 @@ void deallocate(void* p, size_t size) {
     pool().give(p);
 }
 
+void prepare(size_t nodes, const std::atomic<bool>* stop) {
+    pool().prepare(nodes, stop);
+}
+
+void dropPrepared() {
+    pool().dropPrepared();
+}
+
 size_t liveCount() {
     return pool().live();
 }

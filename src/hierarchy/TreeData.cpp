@@ -2,9 +2,12 @@
 
 #include "CsmAlgorithm.h"
 #include "CsmSelection.h"
+#include "NodePool.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
 
+#include <atomic>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,7 +52,32 @@ int TreeData::applyAlgorithm(CsmAlgorithm* algorithm) {
 }
 
 int TreeData::expandTuples() {
-    return root ? root->expandTuples() : 0;
+    if (!root) return 0;
+    // A big tree gets a node per tuple: most of their cost is the system
+    // clearing fresh memory on its first touch. A second thread makes that
+    // memory ready a little ahead while this one builds the nodes.
+    const CsmSelection* all = root->selection();
+    const size_t tuples = all ? static_cast<size_t>(all->size()) : 0;
+    if (tuples < kNodesAhead) return root->expandTuples();
+    std::atomic<bool> stop{false};
+    std::thread ahead([&stop, tuples] {
+        try {
+            NodePool::prepare(tuples, &stop);
+        } catch (...) {
+            // Out of memory ahead: the nodes are made without it.
+        }
+    });
+    // Joined however the expansion ends; what it made and no node took goes.
+    struct Join {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~Join() {
+            stop.store(true, std::memory_order_relaxed);
+            thread.join();
+            NodePool::dropPrepared();
+        }
+    } join{stop, ahead};
+    return root->expandTuples();
 }
 
 Ref<TreeData> TreeData::clone() const {

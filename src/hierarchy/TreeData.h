@@ -38,8 +38,12 @@ public:
     /// named columns for the whole table, several with one SELECT; unknown
     /// names are skipped. Nothing for a small tree or without a database.
     void preloadColumns(const std::vector<std::string>& columns);
-    /// TreeNode::expandTuples on the root; 0 without a root.
+    /// TreeNode::expandTuples on the root; 0 without a root. For a root of
+    /// at least kNodesAhead tuples a second thread makes the nodes' memory
+    /// ready meanwhile (see NodePool::prepare); it has ended when this
+    /// returns or throws.
     int expandTuples();
+    static constexpr size_t kNodesAhead = 200000;
     /// A new tree around a clone of the root (nodes copied, selections
     /// shared); a tree without root gives a tree without root. The caller
     /// holds the only reference.

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 TEST(SlotPool, SlotsAreDistinctAlignedAndBlocksGoBackWithTheLastOne) {
@@ -53,6 +55,40 @@ TEST(SlotPool, SlotsAreDistinctAlignedAndBlocksGoBackWithTheLastOne) {
         std::memset(again, 0, k.size);
         pool.give(again);
     }
+}
+
+TEST(SlotPool, BlocksPreparedOnAnotherThreadServeTheTakesAndTheRestGoBack) {
+    const size_t size = 96, n = 100000;
+    SlotPool pool(size, 8);
+    // Made while slots are taken on this thread: every slot distinct, and
+    // hardly more memory than the slots need (a block either side may race).
+    std::atomic<bool> stop{false};
+    std::thread ahead([&] { pool.prepare(n, &stop); });
+    std::vector<unsigned char*> slots;
+    for (size_t i = 0; i < n; ++i) {
+        auto* p = static_cast<unsigned char*>(pool.take());
+        std::memset(p, static_cast<int>(i & 0xff), size);
+        slots.push_back(p);
+    }
+    ahead.join();
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(slots[i][size - 1], i & 0xff) << "slot " << i;
+    const size_t block = size_t{2} << 20;
+    EXPECT_LE(pool.blockBytes(), n * size + 3 * block);
+    pool.dropPrepared();
+    for (unsigned char* p : slots)
+        pool.give(p);
+    EXPECT_EQ(pool.blockBytes(), 0u);
+
+    // Prepared and never taken: held until dropped. Asked to stop at once:
+    // nothing made.
+    pool.prepare(n, nullptr);
+    EXPECT_GE(pool.blockBytes(), n * size);
+    pool.dropPrepared();
+    EXPECT_EQ(pool.blockBytes(), 0u);
+    stop = true;
+    pool.prepare(n, &stop);
+    EXPECT_EQ(pool.blockBytes(), 0u);
 }
 
 // The sanitizer build runs the pooled path too: a slot touched after it went

@@ -8,6 +8,7 @@
 #include "CsmClusterAlgorithm_Str.h"
 #include "CsmSortAlgorithm.h"
 #include "HierarchyFixture.h"
+#include "NodePool.h"
 #include "Progress.h"
 #include "RowCache.h"
 #include "SqlTable.h"
@@ -218,4 +219,40 @@ TEST_F(StopTest, AWorkerStoppedMidwayLeavesTheTableToTheOtherThread) {
     CsmSelection* again = table(quotesSql(false), "q");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(built(again, stack.get(), nullptr), afterStop);
+}
+
+TEST_F(StopTest, ABigTreeIsExpandedWithItsNodesMemoryMadeAheadAndNothingIsLeftOver) {
+    // From kNodesAhead tuples on, a second thread makes the nodes' memory
+    // while the tuples are expanded; whether the expansion ends or stops,
+    // that thread has ended and no memory stays behind the tree.
+    const int rows = static_cast<int>(TreeData::kNodesAhead) + 1000;
+    CsmSelection* q = table("CREATE TABLE big(g INTEGER);"
+                            "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r "
+                            "WHERE i < " +
+                                std::to_string(rows) + ") INSERT INTO big(g) SELECT i % 3 FROM r;",
+                            "big");
+    ASSERT_NE(q, nullptr);
+    ASSERT_EQ(NodePool::blockBytes(), 0u);
+    Ref<CsmClusterAlgorithm_Attr> byG(new CsmClusterAlgorithm_Attr(AllValues, DistinctValues, "g"));
+    for (bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "whole");
+        Ref<TreeData> tree(new TreeData(q));
+        ASSERT_EQ(tree->applyAlgorithm(byG.get()), 3);
+        StopAfter stop(stopped ? 1 : INT_MAX);
+        StopScope scope(&stop);
+        EXPECT_EQ(tree->expandTuples(), stopped ? 0 : rows);
+        if (!stopped) {
+            int tuples = 0;
+            for (int c = 0; c < 3; ++c) {
+                const TreeNode* group = tree->getRoot()->child(c);
+                tuples += group->childCount();
+                EXPECT_EQ(group->child(0)->tupleId(), group->selection()->tupleAt(0));
+            }
+            EXPECT_EQ(tuples, rows);
+        }
+        EXPECT_LE(NodePool::blockBytes(), NodePool::liveCount() * sizeof(TreeNode) + (4u << 20));
+        tree.reset();
+        EXPECT_EQ(NodePool::liveCount(), 0u);
+        EXPECT_EQ(NodePool::blockBytes(), 0u);
+    }
 }
