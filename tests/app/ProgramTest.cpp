@@ -25,7 +25,7 @@ struct ProgramRun {
     std::string out;
 };
 
-ProgramRun runProgram(const std::string& args) {
+ProgramRun runOnce(const std::string& args) {
     const std::string base = testing::TempDir() + "program_" + std::to_string(getpid());
     const std::string cmd =
         // Recent files go to a configuration in the test's folder, not the user's.
@@ -42,6 +42,20 @@ ProgramRun runProgram(const std::string& args) {
     };
     run.out = slurp(base + ".out");
     run.err = slurp(base + ".err");
+    return run;
+}
+
+ProgramRun runProgram(const std::string& args) {
+    ProgramRun run = runOnce(args);
+    // In the sanitizer build the leak checker's own thread now and then
+    // crashes while it stops the program's threads at exit ("Tracer caught
+    // signal 11", then "LeakSanitizer has encountered a fatal error"): the
+    // check did not happen, so the run is made again, once. A leak found is
+    // reported differently ("detected memory leaks") and fails as before.
+    if (run.err.find("LeakSanitizer has encountered a fatal error") != std::string::npos) {
+        std::fprintf(stderr, "leak checker failed at exit, running again: %s\n", args.c_str());
+        run = runOnce(args);
+    }
     return run;
 }
 
