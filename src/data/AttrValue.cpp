@@ -477,6 +477,15 @@ void AttrValue::resetToDefault(int kind) {
     }
 }
 
+void AttrValue::assignRangeEnd(const AttrValue& source) {
+    const bool numbers = (kind() == Integer || kind() == Real) &&
+                         (source.kind() == Integer || source.kind() == Real);
+    if (numbers)
+        *this = source;
+    else
+        assignConverted(source);
+}
+
 void AttrValue::assignConverted(const AttrValue& source) {
     if (&source == this) return;
     switch (kind()) {

@@ -103,6 +103,10 @@ public:
     /// from a source of the same kind (else unchanged), an empty value becomes
     /// a copy of source, a vector stays unchanged.
     void assignConverted(const AttrValue& source);
+    /// An end of a column's range: assignConverted, except that a number
+    /// stays exactly what it is when this value is a number too (7.25 in a
+    /// column that starts with an integer is 7.25).
+    void assignRangeEnd(const AttrValue& source);
     /// Makes the value empty (kind 7), freeing any owned payload.
     void clear();
 

@@ -600,18 +600,9 @@ bool CsmSelection::range(const std::string& column, AttrValue& minimum, AttrValu
     }
     const bool found = lo != nullptr;
     if (found) {
-        // Converted to the column's kind, except that a number stays exactly
-        // what it is: 7.25 in a column that starts with an integer is 7.25.
-        auto take = [](AttrValue& out, const AttrValue& v) {
-            bool numbers = (out.kind() == AttrValue::Integer || out.kind() == AttrValue::Real) &&
-                           (v.kind() == AttrValue::Integer || v.kind() == AttrValue::Real);
-            if (numbers)
-                out = v;
-            else
-                out.assignConverted(v);
-        };
-        take(minimum, *lo);
-        take(maximum, *hi);
+        // Converted to the column's kind, numbers kept exactly.
+        minimum.assignRangeEnd(*lo);
+        maximum.assignRangeEnd(*hi);
     }
     Extras& e = extras();
     e.hasRange = true;

@@ -44,17 +44,8 @@ bool columnRange(const CsmSelection& selection, const std::string& column, AttrV
         if (orderCompare(*v, *lo) < 0) lo = v;
     }
     if (!lo) return false;
-    // Converted to the column's kind, except that a number stays exactly
-    // what it is: 7.25 in a column that starts with an integer is 7.25.
-    auto take = [](AttrValue& out, const AttrValue& v) {
-        const bool numbers = (out.kind() == AttrValue::Integer || out.kind() == AttrValue::Real) &&
-                             (v.kind() == AttrValue::Integer || v.kind() == AttrValue::Real);
-        if (numbers)
-            out = v;
-        else
-            out.assignConverted(v);
-    };
-    take(minimum, *lo);
-    take(maximum, *hi);
+    // Converted to the column's kind, numbers kept exactly.
+    minimum.assignRangeEnd(*lo);
+    maximum.assignRangeEnd(*hi);
     return true;
 }
