@@ -194,6 +194,7 @@ void TwoValCompareRenderer::readTuples(TreeNode* const* nodes, int count,
             const int i = done + k;
             if (tables[k] && tables[k] != table) {
                 table = tables[k];
+                std::lock_guard<std::mutex> guard(runGuard.lock);
                 ready = prepareRunColumns(table, context);
                 a = firstView;
                 b = secondView;
@@ -207,6 +208,7 @@ void TwoValCompareRenderer::readTuples(TreeNode* const* nodes, int count,
             }
             const size_t slot = static_cast<size_t>(static_cast<int64_t>(rowids[k]) - 1);
             if (!tables[k] || !ready || slot >= slots) {
+                std::lock_guard<std::mutex> guard(runGuard.lock);
                 how[i] = readTuple(nodes[i], context, first[i], second[i]);
                 continue;
             }
@@ -278,6 +280,7 @@ void TwoValCompareRenderer::colourTuples(TreeNode* const* nodes, int count, Rend
             colour = Rgb{0.4f, 0.4f, 0.4f};
             return true;
         }
+        std::lock_guard<std::mutex> guard(runGuard.lock);
         return nodeColour(node, colour);
     };
     for (int done = 0; done < count; done += kBlock) {

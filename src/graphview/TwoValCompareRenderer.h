@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
     bool coloursTupleRuns() const override { return true; }
     void colourTuples(TreeNode* const* nodes, int count, RenderContext& context,
                       float (*rgba)[4]) override;
+    /// Two threads may colour parts of one run: what they find out about the
+    /// columns, and the tuples read the slow way (through the database), go
+    /// one thread at a time (runGuard).
+    bool drawsTupleRunsConcurrently() const override { return true; }
     /// Puts back the colour saved by the matching Render (saved per nesting
     /// depth, as MaterialRenderer does).
     void Finish(TreeNode* node) override;
@@ -142,4 +147,14 @@ private:
     bool runDated = false;
     std::vector<float> firstNumbers, secondNumbers;
     std::vector<uint8_t> dateStates;
+    // Taken by colourTuples around everything above that it changes, and
+    // around the reads through the database (which may make a tuple's
+    // selection or load a column). A copy of the renderer gets its own.
+    struct Guard {
+        Guard() = default;
+        Guard(const Guard&) {}
+        Guard& operator=(const Guard&) { return *this; }
+        std::mutex lock;
+    };
+    Guard runGuard;
 };
