@@ -186,8 +186,10 @@ void RendererMap::planTupleRuns() {
         return;
     }
     tupleShader = shader;
-    runsShared = sharedRunsFrom > 0 && context.image && context.image->pixels &&
-                 std::thread::hardware_concurrency() >= 2 && shader->drawsTupleRunsConcurrently();
+    // Asked once: the answer reads a file of the system.
+    static const unsigned processors = std::thread::hardware_concurrency();
+    runsShared = sharedRunsFrom > 0 && context.image && context.image->pixels && processors >= 2 &&
+                 shader->drawsTupleRunsConcurrently();
     for (NodeRenderer* r : tupleColourers)
         runsShared = runsShared && r->drawsTupleRunsConcurrently();
 }
