@@ -108,12 +108,21 @@ private:
     /// Finds the columns of selection's table once per drawing; false when
     /// quickColour cannot serve that table.
     bool findColumns(const CsmSelection* selection, const RenderContext& context);
+    /// The values of a tuple read in place whose colour is not a plain
+    /// change (how 2): where they lie in the cache (date null without a date
+    /// column); first null for a tuple read through readTuple.
+    struct TupleValues {
+        const AttrValue* first;
+        const AttrValue* second;
+        const AttrValue* date;
+    };
     /// readTuple for count tuple nodes at once: how, first and second get
     /// what readTuple gives each node. Nodes of one tuple of a table whose
     /// columns are loaded are read straight from the columns' arrays (no
-    /// selection is made for them); the others go through readTuple.
+    /// selection is made for them); the others go through readTuple. For
+    /// the nodes that get how 2, apart[i] tells which way they were read.
     void readTuples(TreeNode* const* nodes, int count, const RenderContext& context, float* first,
-                    float* second, uint8_t* how);
+                    float* second, uint8_t* how, TupleValues* apart);
     /// Gets the columns of table ready for readTuples once per drawing
     /// (loading them when they are not yet); false when readTuples must read
     /// that table's tuples one by one.
