@@ -231,10 +231,17 @@ int main(int argc, char** argv) {
     };
     const std::string close = "close";
     double sum = 0;
-    double cold = best(reps, reload, [&] {
-        for (int id : fresh->ids())
-            sum += fresh->value(id, close).realValue();
-    });
+    // Its floor is scanned in the same rounds, right after it on the same
+    // fresh copy.
+    double cold = 1e30, coldScan = 1e30;
+    for (int i = 0; i < reps; ++i) {
+        reload();
+        cold = std::min(cold, seconds([&] {
+                            for (int id : fresh->ids())
+                                sum += fresh->value(id, close).realValue();
+                        }));
+        coldScan = std::min(coldScan, bareScan(db->connection(), "SELECT close FROM quotes"));
+    }
     double sortKeysCold = best(reps, reload, [&] { fresh->sortByKeys({"date", "time"}, 1); });
     // A walk by cursor over a column not read before (its first pass loads
     // it): a fresh table each time, or the best would be a warm walk.
@@ -252,7 +259,7 @@ int main(int argc, char** argv) {
         for (int id : ids)
             sum += quotes->value(id, close).realValue();
     });
-    row("cold column read via value()", cold, "bare SELECT close", scan, "<= 1.5");
+    row("cold column read via value()", cold, "bare SELECT close", coldScan, "<= 1.5");
     // What only storing the values costs: the first touch of one column of
     // 16-byte values, in memory got the way the cache gets it (page
     // population is slow on virtual machines, and the bare scan stores
@@ -276,7 +283,7 @@ int main(int argc, char** argv) {
     });
     std::printf("%-34s %9.1f ms   (cold read minus this: ratio %.2f to the bare scan;"
                 " in 4 KB pages %.1f ms)\n",
-                "  first touch of its memory", touch * 1e3, (cold - touch) / scan,
+                "  first touch of its memory", touch * 1e3, (cold - touch) / coldScan,
                 touchSmall * 1e3);
     std::printf("%-34s %9.1f ms   %-30s %9.1f ms   speedup %5.1fx   (goal >= 10x)\n",
                 "warm column read via value()", warm * 1e3, "bare SELECT close", scan * 1e3,

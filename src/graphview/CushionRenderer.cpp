@@ -83,12 +83,15 @@ CushionSurface CushionRenderer::shadingSurface(const TreeNode* node) const {
 void CushionRenderer::shadeTuples(TreeNode* const* nodes, int count, const float (*rgba)[4],
                                   RenderContext& context) {
     if (count <= 0) return;
-    // What Render does at the first tuple of a walk that has not started;
-    // starting again changes nothing, so once for the run is the same.
-    if (surfaceStack.empty()) startDrawing();
+    // Render starts a drawing at a tuple of a walk that has not started
+    // (nothing on the stacks): the state that gives is taken here without
+    // being stored, so two threads can shade parts of one run.
+    const bool fresh = surfaceStack.empty();
+    const CushionSurface runSurface = fresh ? CushionSurface() : surface;
+    const float runHeight = fresh ? initialHeight : height;
     if (!context.image) return;
     CanvasImage& image = *context.image;
-    image.written = true;
+    if (!image.written) image.written = true;
     if (!image.pixels) return;
 
     float base[4] = {1, 1, 1, 1};
@@ -97,7 +100,7 @@ void CushionRenderer::shadeTuples(TreeNode* const* nodes, int count, const float
         // Every tuple's surface is the walk's plus its own ridges: the
         // tiles are read from the nodes where they are.
         CushionShade shading;
-        shading.light = light;
+        shading.light = fresh ? cushionLight() : light;
         shading.ambient = ambient;
         shading.diffuse = diffuse;
         constexpr int kRects = 256;
@@ -106,8 +109,8 @@ void CushionRenderer::shadeTuples(TreeNode* const* nodes, int count, const float
             const int n = std::min(kRects, count - done);
             for (int i = 0; i < n; ++i)
                 rects[i] = &nodes[done + i]->rect();
-            shadeRidgeTiles(image, rects, rgba ? rgba + done : nullptr, base, n, surface, height,
-                            context.scaleX, context.scaleY, shading);
+            shadeRidgeTiles(image, rects, rgba ? rgba + done : nullptr, base, n, runSurface,
+                            runHeight, context.scaleX, context.scaleY, shading);
             done += n;
         }
         return;
@@ -115,7 +118,7 @@ void CushionRenderer::shadeTuples(TreeNode* const* nodes, int count, const float
     constexpr int kTiles = 256;
     CushionTile tiles[kTiles];
     CushionShade shading;
-    shading.light = light;
+    shading.light = fresh ? cushionLight() : light;
     shading.ambient = ambient;
     shading.diffuse = diffuse;
     for (int done = 0; done < count;) {

@@ -41,6 +41,10 @@ public:
     bool shadesTupleRuns() const override { return true; }
     void shadeTuples(TreeNode* const* nodes, int count, const float (*rgba)[4],
                      RenderContext& context) override;
+    /// A run's shading changes nothing of the renderer's and writes only the
+    /// pixels of its own tuples (and the image's written flag, set before
+    /// the run is shared out).
+    bool drawsTupleRunsConcurrently() const override { return true; }
 
     /// Sets the ambient and the diffuse intensity (defaults 0.25 and 0.75).
     void setLighting(float ambient, float diffuse);

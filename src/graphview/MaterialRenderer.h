@@ -26,6 +26,8 @@ public:
     bool coloursTupleRuns() const override { return true; }
     void colourTuples(TreeNode* const* nodes, int count, RenderContext& context,
                       float (*rgba)[4]) override;
+    /// It only writes its colour into the run's colours.
+    bool drawsTupleRunsConcurrently() const override { return true; }
     /// "Material".
     std::string KindName() const override;
 

@@ -100,6 +100,13 @@ public:
     /// null.
     virtual void shadeTuples(TreeNode* const* nodes, int count, const float (*rgba)[4],
                              RenderContext& context);
+    /// True for a run renderer whose colourTuples or shadeTuples may be
+    /// called from two threads at once for disjoint tuples of one run, with
+    /// the same context: what it changes of its own during such calls is
+    /// guarded, and it draws only into the context's software image, never
+    /// with OpenGL. The renderer map then draws the halves of a long run of
+    /// tuples on two processors.
+    virtual bool drawsTupleRunsConcurrently() const { return false; }
 
     /// True for renderers that draw with OpenGL for few of their nodes (a
     /// title skips nodes too small to read it) and call

@@ -8,6 +8,9 @@
 
 #include <GL/gl.h>
 
+#include <exception>
+#include <thread>
+
 bool intervalBefore(const ClusterInterval& a, const ClusterInterval& b) {
     return !a.isWildcard() && !b.isWildcard() && a.max < b.min;
 }
@@ -158,6 +161,7 @@ void RendererMap::draw(TreeNode* root, CanvasImage* image, int depth) {
     leavesUniform = false;
     tupleColourers.clear();
     tupleShader = nullptr;
+    runsShared = false;
 }
 
 void RendererMap::planTupleRuns() {
@@ -165,6 +169,7 @@ void RendererMap::planTupleRuns() {
     // the shading, or one drawn after the children, is drawn node by node.
     tupleColourers.clear();
     tupleShader = nullptr;
+    runsShared = false;
     if (!leavesUniform || leafRenderers.empty()) return;
     const size_t last = leafRenderers.size() - 1;
     for (size_t i = 0; i < last; ++i) {
@@ -181,9 +186,47 @@ void RendererMap::planTupleRuns() {
         return;
     }
     tupleShader = shader;
+    // Asked once: the answer reads a file of the system.
+    static const unsigned processors = std::thread::hardware_concurrency();
+    runsShared = sharedRunsFrom > 0 && context.image && context.image->pixels && processors >= 2 &&
+                 shader->drawsTupleRunsConcurrently();
+    for (NodeRenderer* r : tupleColourers)
+        runsShared = runsShared && r->drawsTupleRunsConcurrently();
 }
 
-int RendererMap::drawTupleRun(const Ref<TreeNode>* nodes, int count) {
+int RendererMap::drawTupleRun(const Ref<TreeNode>* nodes, int count, bool allTuples) {
+    if (!runsShared || !allTuples || count < sharedRunsFrom) return drawTuples(nodes, count);
+    // The image is written either way (a shared run has visible tuples or
+    // none at all, and shading none writes nothing else): set here, so that
+    // neither half writes the flag.
+    context.image->written = true;
+    const int half = count / 2;
+    int otherTook = 0;
+    std::exception_ptr otherFailed;
+    std::thread other([&] {
+        try {
+            otherTook = drawTuples(nodes + half, count - half);
+        } catch (...) {
+            otherFailed = std::current_exception();
+        }
+    });
+    int took = 0;
+    std::exception_ptr ownFailed;
+    try {
+        took = drawTuples(nodes, half);
+    } catch (...) {
+        ownFailed = std::current_exception();
+    }
+    other.join();
+    if (ownFailed) std::rethrow_exception(ownFailed);
+    if (otherFailed) std::rethrow_exception(otherFailed);
+    // Should a node with children lie among them after all, the run ends
+    // there as it would on one thread; tuples of the second half drawn
+    // before it are drawn again later, to the same pixels.
+    return took < half ? took : half + otherTook;
+}
+
+int RendererMap::drawTuples(const Ref<TreeNode>* nodes, int count) {
     // A chunk at a time, so that the nodes gathered stay in the cache while
     // they are coloured and shaded.
     constexpr int kChunk = 256;
@@ -302,7 +345,9 @@ void RendererMap::drawNode(TreeNode* node) {
                 drawNode(child);
                 ++i;
             } else if (tupleShader) {
-                i += drawTupleRun(children + i, count - i);
+                // Children kept as groups, then tuples: all from here on
+                // are tuples.
+                i += drawTupleRun(children + i, count - i, node->groupsValid());
             } else {
                 if (leavesUniform)
                     drawLeaf(child);

@@ -117,6 +117,15 @@ public:
     void setBatched(bool on) { batched = on; }
     bool getBatched() const { return batched; }
 
+    /// In a batched drawing into a software image, a node's tuple children
+    /// from this many on (default 32,768) are drawn in two halves at once,
+    /// the second on a thread of its own, where the run's renderers allow it
+    /// (NodeRenderer::drawsTupleRunsConcurrently) and the machine has two
+    /// processors. The picture is the same: tuples of one node do not
+    /// overlap. 0 never shares a run out.
+    void setSharedRunsFrom(int tuples) { sharedRunsFrom = tuples; }
+    int getSharedRunsFrom() const { return sharedRunsFrom; }
+
     /// Pixels per model unit used by draw, pick and the pixel extent test.
     void setScale(float scaleX, float scaleY);
 
@@ -183,7 +192,12 @@ private:
     /// The tuple nodes among nodes[0 .. count - 1] up to the first node with
     /// children, drawn a run at a time by the tuple run renderers (see
     /// NodeRenderer::coloursTupleRuns); returns how many nodes it took.
-    int drawTupleRun(const Ref<TreeNode>* nodes, int count);
+    /// With `allTuples`, the caller knows that every node given is a tuple
+    /// node (its parent keeps its tuples after its groups): a long run is
+    /// then shared out (setSharedRunsFrom).
+    int drawTupleRun(const Ref<TreeNode>* nodes, int count, bool allTuples);
+    /// drawTupleRun's work on one thread.
+    int drawTuples(const Ref<TreeNode>* nodes, int count);
     /// Calls r's Render or Finish; in a batched drawing, a renderer that
     /// draws with OpenGL first gets the deferred colour and leaves its own
     /// colour in the context afterwards.
@@ -208,4 +222,7 @@ private:
     /// renderers (tupleShader null otherwise).
     std::vector<NodeRenderer*> tupleColourers;
     NodeRenderer* tupleShader = nullptr;
+    /// See setSharedRunsFrom; runsShared is decided per drawing.
+    int sharedRunsFrom = 32768;
+    bool runsShared = false;
 };

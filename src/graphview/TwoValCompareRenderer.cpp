@@ -173,7 +173,7 @@ bool TwoValCompareRenderer::prepareRunColumns(SqlTable* table, const RenderConte
 
 void TwoValCompareRenderer::readTuples(TreeNode* const* nodes, int count,
                                        const RenderContext& context, float* first, float* second,
-                                       uint8_t* how) {
+                                       uint8_t* how, TupleValues* apart) {
     constexpr int kBlock = 256;
     SqlTable* tables[kBlock];
     int rowids[kBlock];
@@ -194,6 +194,7 @@ void TwoValCompareRenderer::readTuples(TreeNode* const* nodes, int count,
             const int i = done + k;
             if (tables[k] && tables[k] != table) {
                 table = tables[k];
+                std::lock_guard<std::mutex> guard(runGuard.lock);
                 ready = prepareRunColumns(table, context);
                 a = firstView;
                 b = secondView;
@@ -207,7 +208,9 @@ void TwoValCompareRenderer::readTuples(TreeNode* const* nodes, int count,
             }
             const size_t slot = static_cast<size_t>(static_cast<int64_t>(rowids[k]) - 1);
             if (!tables[k] || !ready || slot >= slots) {
+                std::lock_guard<std::mutex> guard(runGuard.lock);
                 how[i] = readTuple(nodes[i], context, first[i], second[i]);
+                apart[i].first = nullptr;
                 continue;
             }
             const float x = a.codes ? aNumbers[a.codes[slot]] : numberOf(a.values[slot]);
@@ -218,6 +221,13 @@ void TwoValCompareRenderer::readTuples(TreeNode* const* nodes, int count,
             first[i] = x;
             second[i] = y;
             how[i] = x != x || y != y ? 2 : state;
+            if (how[i] == 2) {
+                apart[i].first = a.codes ? &a.values[a.codes[slot]] : &a.values[slot];
+                apart[i].second = b.codes ? &b.values[b.codes[slot]] : &b.values[slot];
+                apart[i].date = !dated    ? nullptr
+                                : d.codes ? &d.values[d.codes[slot]]
+                                          : &d.values[slot];
+            }
         }
     }
 }
@@ -263,6 +273,7 @@ void TwoValCompareRenderer::colourTuples(TreeNode* const* nodes, int count, Rend
     constexpr int kBlock = 256;
     float first[kBlock], second[kBlock];
     uint8_t how[kBlock]; // what readTuple found
+    TupleValues apart[kBlock];
     const CompareSettings& s = settings;
     const float lo = s.lowerPercent, hi = s.upperPercent;
     const bool enclosing = lo <= 0.0f && 0.0f <= hi;
@@ -278,13 +289,25 @@ void TwoValCompareRenderer::colourTuples(TreeNode* const* nodes, int count, Rend
             colour = Rgb{0.4f, 0.4f, 0.4f};
             return true;
         }
+        if (apart[i].first) {
+            // nodeColour's reading of a tuple whose columns are all there.
+            CompareInputs in;
+            in.tupleCount = 1;
+            in.first = *apart[i].first;
+            in.firstRead = true;
+            in.second = *apart[i].second;
+            in.lastRead = true;
+            if (apart[i].date) in.date = *apart[i].date;
+            return compareColour(s, in, colour);
+        }
+        std::lock_guard<std::mutex> guard(runGuard.lock);
         return nodeColour(node, colour);
     };
     for (int done = 0; done < count; done += kBlock) {
         const int n = std::min(kBlock, count - done);
         TreeNode* const* block = nodes + done;
         float(*out)[4] = rgba + done;
-        readTuples(block, n, context, first, second, how);
+        readTuples(block, n, context, first, second, how, apart);
         int i = 0;
 #if defined(__SSE2__)
         // changeColour's arithmetic for a change f within or beyond the

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
     bool coloursTupleRuns() const override { return true; }
     void colourTuples(TreeNode* const* nodes, int count, RenderContext& context,
                       float (*rgba)[4]) override;
+    /// Two threads may colour parts of one run: what they find out about the
+    /// columns, and the tuples read the slow way (through the database), go
+    /// one thread at a time (runGuard).
+    bool drawsTupleRunsConcurrently() const override { return true; }
     /// Puts back the colour saved by the matching Render (saved per nesting
     /// depth, as MaterialRenderer does).
     void Finish(TreeNode* node) override;
@@ -103,12 +108,21 @@ private:
     /// Finds the columns of selection's table once per drawing; false when
     /// quickColour cannot serve that table.
     bool findColumns(const CsmSelection* selection, const RenderContext& context);
+    /// The values of a tuple read in place whose colour is not a plain
+    /// change (how 2): where they lie in the cache (date null without a date
+    /// column); first null for a tuple read through readTuple.
+    struct TupleValues {
+        const AttrValue* first;
+        const AttrValue* second;
+        const AttrValue* date;
+    };
     /// readTuple for count tuple nodes at once: how, first and second get
     /// what readTuple gives each node. Nodes of one tuple of a table whose
     /// columns are loaded are read straight from the columns' arrays (no
-    /// selection is made for them); the others go through readTuple.
+    /// selection is made for them); the others go through readTuple. For
+    /// the nodes that get how 2, apart[i] tells which way they were read.
     void readTuples(TreeNode* const* nodes, int count, const RenderContext& context, float* first,
-                    float* second, uint8_t* how);
+                    float* second, uint8_t* how, TupleValues* apart);
     /// Gets the columns of table ready for readTuples once per drawing
     /// (loading them when they are not yet); false when readTuples must read
     /// that table's tuples one by one.
@@ -142,4 +156,14 @@ private:
     bool runDated = false;
     std::vector<float> firstNumbers, secondNumbers;
     std::vector<uint8_t> dateStates;
+    // Taken by colourTuples around everything above that it changes, and
+    // around the reads through the database (which may make a tuple's
+    // selection or load a column). A copy of the renderer gets its own.
+    struct Guard {
+        Guard() = default;
+        Guard(const Guard&) {}
+        Guard& operator=(const Guard&) { return *this; }
+        std::mutex lock;
+    };
+    Guard runGuard;
 };

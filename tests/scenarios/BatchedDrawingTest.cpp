@@ -3,7 +3,8 @@
 // the catalogue and the test scenarios draw a quotes table at two window
 // sizes (one where most tuples get a few pixels, one where most get one or
 // none), and the two pictures may differ only by a unit of a colour channel,
-// on at most a few pixels per thousand.
+// on at most a few pixels per thousand. Runs of tuples drawn on two threads
+// at once give exactly the picture of one thread.
 
 #include "CompleteScenario.h"
 #include "GLReadback.h"
@@ -25,6 +26,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -133,6 +136,15 @@ protected:
         }
     }
 
+    /// Draws batched with the tuple runs of a node shared out between two
+    /// threads from `from` tuples on (0: never) and returns the picture.
+    glreadback::Picture drawSharingRunsFrom(int from) {
+        view->getRendererMap()->setSharedRunsFrom(from);
+        glreadback::Picture picture = draw(true);
+        view->getRendererMap()->setSharedRunsFrom(32768);
+        return picture;
+    }
+
     testfiles::TempDir tmp; // the test's own folder: runs side by side share nothing
     SqlDatabase* db = nullptr;
     wxFrame* frame = nullptr;
@@ -161,4 +173,40 @@ TEST_F(BatchedDrawing, TestScenariosDrawTheSamePicture) {
         view->setLayoutScenario(defaultLayoutScenario());
         view->setRenderScenario(defaultRenderScenario());
     });
+}
+
+TEST_F(BatchedDrawing, RunsSharedBetweenTwoThreadsDrawTheSamePicture) {
+    // Every run of two tuples or more is drawn in two halves at once: the
+    // flat tree's one run of all tuples, and the runs of each company's
+    // quotes in the complete scenarios. Quotes without a closing price or
+    // with an opening price of 0 are coloured the slow way, one thread at a
+    // time.
+    std::vector<std::pair<std::string, std::function<void()>>> setups;
+    setups.emplace_back("flat tree", [&] {
+        view->setLayoutScenario(defaultLayoutScenario());
+        view->setRenderScenario(defaultRenderScenario());
+    });
+    for (const auto& complete : catalogue.completes()) {
+        CompleteScenario* scenario = complete.get();
+        setups.emplace_back(scenario->name, [this, scenario] {
+            applyScenarioWithFeedback(*scenario, view);
+            waitForScenario(view);
+        });
+    }
+    for (const auto& setup : setups)
+        for (const wxSize size : {wxSize(400, 300), wxSize(150, 110)}) {
+            SCOPED_TRACE(setup.first);
+            SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+            view->SetSize(size);
+            dropTable();
+            setup.second();
+            ASSERT_NE(view->getRendererMap(), nullptr);
+            ASSERT_FALSE(draw(true).empty()); // see compareAtSizes
+            const glreadback::Picture alone = drawSharingRunsFrom(0);
+            const glreadback::Picture shared = drawSharingRunsFrom(2);
+            ASSERT_FALSE(alone.empty());
+            ASSERT_EQ(shared.width, alone.width);
+            ASSERT_EQ(shared.height, alone.height);
+            EXPECT_TRUE(shared.rgb == alone.rgb);
+        }
 }

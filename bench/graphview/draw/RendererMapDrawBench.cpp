@@ -5,14 +5,15 @@
 // image). Printed beside two floors measured in the same run: filling the
 // image buffer (what any picture costs) and walking the tree with only the
 // pixel extent test (what visiting the nodes costs). The same drawing
-// unbatched (every renderer straight to OpenGL) is timed in the same rounds
+// unbatched (every renderer straight to OpenGL) is timed after the rounds
 // and printed for information.
 //
 // Usage: bench_renderer_map_draw [DATABASE [TABLE [WIDTH HEIGHT]]]
 //   DATABASE  default demo/market_1m.db
 //   TABLE     the table whose tuples are drawn, default quotes
 //   WIDTH HEIGHT  of the view in pixels, default 1200 900
-// Needs an X display (OpenGL context through the canvas).
+// DRAW_ROUNDS in the environment sets the number of rounds (default 5), for
+// a run to profile. Needs an X display (OpenGL context through the canvas).
 
 #include "BenchFigure.h"
 #include "BenchWxApp.h"
@@ -28,6 +29,7 @@
 #include <wx/frame.h>
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -135,7 +137,8 @@ int run(int argc, char** argv) {
     const float sx = float(w) / (r.x1 - r.x0), sy = float(h) / (r.y1 - r.y0);
     map->setScale(sx, sy);
 
-    const int rounds = 5;
+    const int rounds =
+        std::getenv("DRAW_ROUNDS") ? std::max(1, std::atoi(std::getenv("DRAW_ROUNDS"))) : 5;
     double drawMs = 1e30, fillMs = 1e30, walkMs = 1e30, plainMs = 1e30;
     long visible = 0;
     for (int i = 0; i < rounds; ++i) {
@@ -152,14 +155,18 @@ int run(int argc, char** argv) {
         map->draw(root, &image);
         glFinish();
         drawMs = std::min(drawMs, msSince(t0));
-
-        map->setBatched(false);
+    }
+    // The unbatched drawing after all the rounds: it asks every tuple node
+    // for its selection, which the node keeps, and a batched drawing would
+    // then read every tuple through it, as the program never does.
+    map->setBatched(false);
+    for (int i = 0; i < 2; ++i) {
         t0 = Clock::now();
         map->draw(root, &image);
         glFinish();
         plainMs = std::min(plainMs, msSince(t0));
-        map->setBatched(true);
     }
+    map->setBatched(true);
 
     int leaves = 0, inner = 0;
     tree->countNodes(inner, leaves);

@@ -280,16 +280,16 @@ TEST(CompareRun, EveryTupleOfARunGetsTheColourOfItsOwn) {
     // Tuple nodes coloured a run at a time (read straight from the loaded
     // columns) get the colour nodeColour gives each alone, or keep the one
     // they had where nodeColour leaves it: gains, losses, no change, an
-    // opening price of 0, missing and text prices, missing, text and
-    // out-of-window dates; columns of few distinct values (kept as codes)
+    // opening price of 0, missing and text prices, missing, text, numeric
+    // and out-of-window dates; columns of few distinct values (kept as codes)
     // and of all distinct values.
     testfiles::TempDir tmp;
     const std::string path = tmp.path("mixed.sql");
     FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs("CREATE TABLE t(open, close, lo, hi, day);\n", f);
-    const char* days[] = {"'2005-03-01'", "'1999-12-31'", "NULL",
-                          "'soon'",       "'2010-12-31'", "'2011-01-01'"};
+    const char* days[] = {"'2005-03-01'", "'1999-12-31'", "NULL",    "'soon'",
+                          "'2010-12-31'", "'2011-01-01'", "20050301"};
     const char* odd[] = {"NULL", "'abc'", "0", "0.0"};
     for (int i = 0; i < 240; ++i) {
         std::string open = std::to_string(10 + i * 0.37), close = std::to_string(10 + i * 0.41);
@@ -299,7 +299,7 @@ TEST(CompareRun, EveryTupleOfARunGetsTheColourOfItsOwn) {
         const std::string lo = std::to_string(1 + i % 5) + ".5",
                           hi = std::to_string(1 + i % 7) + ".25";
         std::fprintf(f, "INSERT INTO t VALUES(%s, %s, %s, %s, %s);\n", open.c_str(), close.c_str(),
-                     lo.c_str(), hi.c_str(), days[i % 6]);
+                     lo.c_str(), hi.c_str(), days[i % 7]);
     }
     std::fclose(f);
     SqlDatabase* db = openDatabase(path);
