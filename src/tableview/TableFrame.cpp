@@ -230,7 +230,7 @@ void TableFrame::OnWorkEvent(CTableData::WorkEvent event) {
         if (!m_workTimer.IsRunning()) m_workTimer.Start(100);
         showWorkStatus();
         return;
-    case CTableData::WorkEvent::SortInstalled: {
+    case CTableData::WorkEvent::SortInstalled:
         m_grid->ClearPick();
         m_grid->ClearSelection();
         m_grid->WidenSortedColumns();
@@ -238,13 +238,10 @@ void TableFrame::OnWorkEvent(CTableData::WorkEvent event) {
         m_grid->ForceRefresh();
         Refresh();
         // The sorted rows are drawn now, before the pass: the paint that
-        // follows finds the picture kept and only shows it. The pass then
-        // starts at once (when no click waits): the new rows are on screen.
-        const bool drawn = m_grid->GetGridWindow()->Render();
+        // follows finds the picture kept and only shows it.
+        m_grid->GetGridWindow()->Render();
         markPicture();
-        if (drawn) m_data->StartPendingPass();
         break;
-    }
     case CTableData::WorkEvent::PassInstalled:
     case CTableData::WorkEvent::WorkDropped:
         // A picture drawn while the table was busy left its cells blank.
