@@ -1,6 +1,7 @@
 #include "CTableData.h"
 
 #include "CsmSelection.h"
+#include "LargeBlock.h"
 #include "RowCache.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
@@ -172,7 +173,22 @@ void CTableData::SetTreeData(TreeData* tree) {
     // copy only, never the selection the dropped tree shares with the
     // database or with other views.
     ::Ref<CsmSelection> copy(new CsmSelection(*source));
-    copy->copyTuples(*source);
+    const int n = source->size();
+    // Ten million rows make two arrays of 40 MB here (the tuples and their
+    // order): filled into buffers offered as huge pages, they cost a few
+    // page faults instead of ten thousand each.
+    auto bigCopy = [](const int* from, size_t count) {
+        std::vector<int> to;
+        to.reserve(count);
+        adviseHugePages(to.data(), count * sizeof(int));
+        to.assign(from, from + count);
+        return to;
+    };
+    const bool ownOrder = !source->order().empty();
+    if (ownOrder)
+        copy->copyTuples(*source);
+    else // ascending rowids: the same tuples, in a buffer of its own
+        copy->setIds(bigCopy(source->ids().data(), source->ids().size()));
     m_tree = ::Ref<TreeData>(new TreeData(copy.get()));
     m_selection = copy.get();
     SqlDatabase* db = m_selection->database();
@@ -182,12 +198,9 @@ void CTableData::SetTreeData(TreeData* tree) {
     m_columnIndex.clear();
     for (const std::string& name : m_columnNames)
         m_columnIndex.push_back(m_selection->columnIndex(name));
-    const int n = m_selection->size();
-    auto order = std::make_shared<std::vector<int>>();
-    order->reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        order->push_back(m_selection->tupleAt(i));
-    m_order = order;
+    m_order = std::make_shared<const std::vector<int>>(
+        ownOrder ? bigCopy(m_selection->order().data(), m_selection->order().size())
+                 : bigCopy(m_selection->ids().data(), m_selection->ids().size()));
     if (n > 0) AppendRows(static_cast<size_t>(n));
     if (!m_columnNames.empty()) AppendCols(m_columnNames.size());
     if (!GetView()) { // keep the shape for a table used without a grid

@@ -1,6 +1,8 @@
 // The table view's column extremes read straight from the row cache must be
 // the selection's own range: same values, same kinds, same answer.
 #include "ColumnRange.h"
+#include "RowCache.h"
+#include "SqlTable.h"
 #include "TableFixture.h"
 
 #include <string>
@@ -52,6 +54,61 @@ TEST_F(ColumnRangeTest, MatchesOnALoadedColumnOfRepeatedValues) {
     CsmSelection* s = column(literals);
     ASSERT_NE(s, nullptr);
     expectSameRange(s, "v", "repeated reals");
+}
+
+// A column loaded for the whole table is read from the cache's arrays: a
+// coded one (few distinct values) from its table of distinct values alone
+// when the selection is every row, else row by row. Both must give what the
+// selection's own range gives, for the whole table and for a part of it,
+// for a column loaded in one scan and in two halves at once.
+TEST_F(ColumnRangeTest, MatchesOnLoadedColumnsReadFromTheirArrays) {
+    const int n = 3000;
+    struct Shape {
+        const char* name;
+        std::string (*literal)(int i);
+    };
+    const Shape shapes[] = {
+        {"texts with NULL and the text NULL",
+         [](int i) -> std::string {
+             return i % 11 == 0   ? "NULL"
+                    : i % 17 == 0 ? "'NULL'"
+                                  : "'w" + std::to_string(i % 40) + "'";
+         }},
+        {"dates",
+         [](int i) {
+             return "'05-" + std::to_string(1 + i % 12) + "-" + std::to_string(1 + i % 28) + "'";
+         }},
+        {"integers and reals, zero of both signs",
+         [](int i) -> std::string {
+             return i % 5 == 0   ? "-0.0"
+                    : i % 7 == 0 ? "0"
+                                 : std::to_string(i % 30 - 15) + (i % 2 ? ".0" : "");
+         }},
+        {"one value", [](int) -> std::string { return "'same'"; }},
+        {"distinct reals, not coded", [](int i) { return std::to_string(i * 0.37 - 500.0); }},
+    };
+    for (const Shape& shape : shapes) {
+        for (const bool split : {false, true}) {
+            std::vector<std::string> literals;
+            for (int i = 1; i <= n; ++i)
+                literals.push_back(shape.literal(i));
+            CsmSelection* whole = column(literals);
+            ASSERT_NE(whole, nullptr);
+            if (split) whole->tableHandle()->cache().setSplitRows(2);
+            const std::string what = std::string(shape.name) + (split ? ", two halves" : "");
+            expectSameRange(whole, "v", what);
+            ASSERT_TRUE(whole->tableHandle()->cache().columnLoaded(0)) << what;
+            // Every third row, then a part in an order of its own.
+            ::Ref<CsmSelection> part(new CsmSelection(*whole));
+            std::vector<int> ids;
+            for (int r = 3; r <= n; r += 3)
+                ids.push_back(r);
+            part->setIds(ids);
+            expectSameRange(part.get(), "v", what + ", every third row");
+            part->sortBy("v", 2);
+            expectSameRange(part.get(), "v", what + ", every third row sorted");
+        }
+    }
 }
 
 TEST_F(ColumnRangeTest, UnknownColumnAndNoValuesGiveFalse) {

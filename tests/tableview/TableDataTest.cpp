@@ -3,6 +3,7 @@
 
 #include "CTableData.h"
 #include "CsmSelection.h"
+#include "Progress.h"
 #include "RowCache.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
@@ -257,8 +258,9 @@ TEST_F(TableDataTest, LabelClicksKeepValueClusteringsWhileNoRowMoves) {
 namespace {
 
 // The optimizing pass as a job: on two threads it makes, column by column,
-// the trees one thread makes (and the table's own pass keeps); a progress
-// answering false stops it, as a cancelled view's work.
+// the trees one thread makes (and the table's own pass keeps), though the
+// two threads merge the columns in another order (the most leaves first); a
+// progress answering false stops it, as a cancelled view's work.
 TEST(TablePassJobTest, TwoThreadsMakeTheTreesOfOneAndAStopEndsIt) {
     testfiles::TempDir dir;
     const std::string path = dir.path("p.db");
@@ -323,6 +325,27 @@ TEST(TablePassJobTest, TwoThreadsMakeTheTreesOfOneAndAStopEndsIt) {
     int answered = 0;
     ProgressFunction stopAtThird([&](int, int) { return ++answered < 3; });
     EXPECT_FALSE(stopped.Run(&stopAtThird));
+
+    // A work asked to stop while the columns are read and coded (as a view
+    // closed during its pass) ends without codes: a column cut short is
+    // coded again next time, never taken for one that cannot be coded.
+    struct Stopping : Progress {
+        bool report(int, int) override { return true; }
+        bool stopRequested() const override { return true; }
+    } stopping;
+    TablePassJob cut = makeJob(1);
+    {
+        StopScope scope(&stopping);
+        EXPECT_FALSE(cut.Run(nullptr));
+        ColumnCodes codes;
+        EXPECT_FALSE(codes.Build(table, *cut.order, "a"));
+        EXPECT_FALSE(codes.IsValid());
+    }
+    for (size_t c = 0; c < cut.codes.size(); ++c)
+        EXPECT_FALSE(cut.codes[c]) << "column " << c;
+    EXPECT_TRUE(cut.Run(nullptr));
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(cut.trees[i]->allClusters().size(), one.trees[i]->allClusters().size()) << i;
     shown.SetTreeData(nullptr);
     tree = nullptr;
     unloadAllDatabases();

@@ -2,6 +2,7 @@
 
 #include "ColumnRange.h"
 #include "CsmSelection.h"
+#include "Progress.h"
 #include "RowCache.h"
 #include "SqlDatabase.h"
 #include "SqlTable.h"
@@ -79,7 +80,14 @@ bool ColumnCodes::Build(CsmSelection* selection, const std::vector<int>& rows,
     Coder coder;
     coder.first.push_back(nullptr); // code 0: missing
     int kind = AttrValue::Empty;
+    size_t seen = 0;
     for (int rowid : rows) {
+        // A work asked to stop ends here within a few thousand rows, its
+        // half-made codes dropped (the column is not found uncodable).
+        if ((++seen & 4095) == 0 && stopRequested()) {
+            Clear();
+            return false;
+        }
         const AttrValue* v = cache.value(rowid, index, &status);
         if (status != ReadOk || !v || v->isEmpty()) continue;
         if (kind == AttrValue::Empty) kind = v->kind();

@@ -65,6 +65,9 @@ struct ColumnCodes {
     /// Codes column for the tuples rows (rowids of selection's table). False,
     /// leaving the codes empty, when selection is null, the column is unknown
     /// or its values cannot be coded (see above); true for an empty table.
+    /// Inside a work that asked to stop (stopRequested in Progress.h) it ends
+    /// within a few thousand rows, also with false and empty codes: the
+    /// caller tells that apart by asking stopRequested() itself.
     bool Build(CsmSelection* selection, const std::vector<int>& rows, const std::string& column);
     /// True when Build succeeded and nothing was cleared since.
     bool IsValid() const { return !normalised.empty(); }

@@ -3,7 +3,10 @@
 // CsmSelection::range gives them, read straight from the table's row cache:
 // no list of value pointers is made (80 MB a column at ten million rows),
 // and a value met again at the same address (a loaded column of few
-// distinct values keeps one copy of each) is compared only once.
+// distinct values keeps one copy of each) is compared only once. A column
+// loaded in rowid order is read from the cache's arrays (RowCache::
+// columnView) when the tuples have no order of their own; the whole table's
+// range of a coded column then comes from its distinct values alone.
 
 #include "AttrValue.h"
 

@@ -301,17 +301,17 @@ void CushionTree::siftDown(size_t i) {
 }
 
 void CushionTree::prefetchNext() {
-    // The next merge's pair is most often the smallest child of the top (two
-    // times in three on a million shuffled values): its slot is fetched while
-    // this merge runs, as it lies anywhere in memory and waiting for it is
-    // the largest single cost of a merge (a quarter faster with it).
+    // The next merge's pair is most often one of the top's children (else
+    // the pair the merge queues, whose slot is at hand): the slots of all
+    // eight are fetched while this merge runs, as they lie anywhere in memory
+    // and waiting for them is the largest single cost of a merge. A child
+    // stays one for a few merges, so by the time it comes to the top its
+    // slot is in the cache (a fifth faster than fetching the smallest
+    // child's alone, which misses whenever the top's children change).
     const HeapEntry* h = heap();
     const size_t end = std::min<size_t>(HeapArity + 1, m_heapSize);
-    if (end <= 1) return;
-    size_t best = 1;
-    for (size_t c = 2; c < end; ++c)
-        if (h[c].key < h[best].key) best = c;
-    __builtin_prefetch(&m_top[static_cast<size_t>(h[best].slot)]);
+    for (size_t c = 1; c < end; ++c)
+        __builtin_prefetch(&m_top[static_cast<size_t>(h[c].slot)]);
 }
 
 void CushionTree::popTop() {

@@ -3,13 +3,18 @@
 #include "CsmClusterAlgorithm_Attr.h"
 #include "CsmSelection.h"
 #include "Progress.h"
+#include "RowCache.h"
+#include "SqlDatabase.h"
+#include "SqlTable.h"
 #include "TreeData.h"
 #include "TreeLevelIterator.h"
 #include "TreeNode.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 bool TableSortJob::Run(Progress* progress) {
@@ -79,7 +84,25 @@ bool TablePassJob::Run(Progress* progress) {
 
     // What reads the table's rows comes first, one column after the other
     // (the row cache serves one thread): the codes, and the leaves of the
-    // columns that cannot be coded.
+    // columns that cannot be coded. The columns still to read are loaded
+    // together first: one scan of the table (in two halves at once for a big
+    // one) instead of one per column.
+    if (rows && rowids.size() >= 256) {
+        SqlDatabase* db = rows->database();
+        SqlTable* table = db ? db->tableHandle(rows->tableName()) : nullptr;
+        std::vector<int> indexes;
+        for (size_t i = 0; i < n && table; ++i) {
+            const size_t c = static_cast<size_t>(columns[i]);
+            if (codes[c] && codes[c]->IsValid()) continue;
+            int status = 0;
+            const int index = table->cache().columnIndex(names[c], &status);
+            if (index >= 0) indexes.push_back(index);
+        }
+        if (indexes.size() > 1) {
+            if (progress && !progress->report(0, steps)) return false;
+            table->cache().loadColumns(indexes);
+        }
+    }
     for (size_t i = 0; i < n; ++i) {
         const size_t c = static_cast<size_t>(columns[i]);
         if (codes[c] && codes[c]->IsValid()) continue;
@@ -87,6 +110,9 @@ bool TablePassJob::Run(Progress* progress) {
         if (!codes[c]) {
             auto made = std::make_shared<ColumnCodes>();
             made->Build(rows.get(), rowids, names[c]);
+            // Codes cut short by a stop are no codes: the column is coded
+            // again next time, not taken for one that cannot be.
+            if (stopRequested()) return false;
             codes[c] = made;
         }
         if (!codes[c]->IsValid()) {
@@ -95,12 +121,27 @@ bool TablePassJob::Run(Progress* progress) {
         }
     }
 
-    // Then the trees, each on its own: the threads take the next column in
-    // turn. Only this thread reports; the others look at `stop`, which this
-    // one sets as soon as a report answers false.
+    // Then the trees, each on its own. With one thread each column is built
+    // and merged in turn (one column's leaves at a time). With several, the
+    // threads first build every tree, taking the next column in turn (a
+    // build is one walk over the rows), then merge them, the most leaves
+    // first: a merge costs about its leaves, and starting the longest ones
+    // first keeps one thread from being left with a long merge at the end
+    // while the other has nothing to do. Only this thread reports; the
+    // others look at `stop`, which this one sets as soon as a report answers
+    // false.
+    const int helpers = n > 1 ? std::min(threads, steps) - 1 : 0;
+    const bool buildFirst = helpers > 0;
+    std::atomic<size_t> nextBuild{0};
+    std::atomic<size_t> built{0};
     std::atomic<size_t> next{0};
     std::atomic<int> done{0};
     std::atomic<bool> stop{false};
+    std::vector<size_t> mergeOrder(n);
+    for (size_t i = 0; i < n; ++i)
+        mergeOrder[i] = i;
+    std::atomic<bool> ordered{!buildFirst};
+    std::mutex orderLock;
     auto keepGoing = [&](bool reporting) {
         if (stop.load(std::memory_order_relaxed)) return false;
         if (reporting && progress && !progress->report(done.load(), steps)) {
@@ -109,16 +150,44 @@ bool TablePassJob::Run(Progress* progress) {
         }
         return true;
     };
+    auto build = [&](size_t i) {
+        if (trees[i]) return;
+        const size_t c = static_cast<size_t>(columns[i]);
+        trees[i] = std::make_shared<CushionTree>();
+        trees[i]->BuildFromCodes(*codes[c], rowids);
+    };
     auto cluster = [&](bool reporting) {
         ProgressFunction check([&](int, int) { return keepGoing(reporting); });
-        for (;;) {
-            const size_t i = next.fetch_add(1);
-            if (i >= n || !keepGoing(reporting)) return;
-            const size_t c = static_cast<size_t>(columns[i]);
-            if (!trees[i]) {
-                trees[i] = std::make_shared<CushionTree>();
-                trees[i]->BuildFromCodes(*codes[c], rowids);
+        if (buildFirst) {
+            for (;;) {
+                const size_t i = nextBuild.fetch_add(1);
+                if (i >= n || !keepGoing(reporting)) break;
+                build(i);
+                built.fetch_add(1);
             }
+            // The last thread to finish its builds orders the merges; the
+            // others wait for that (a few milliseconds at most).
+            while (!ordered.load()) {
+                if (!keepGoing(reporting)) return;
+                if (built.load() == n) {
+                    std::lock_guard<std::mutex> lock(orderLock);
+                    if (!ordered.load()) {
+                        std::stable_sort(mergeOrder.begin(), mergeOrder.end(),
+                                         [&](size_t a, size_t b) {
+                                             return trees[a]->leafCount > trees[b]->leafCount;
+                                         });
+                        ordered.store(true);
+                    }
+                    break;
+                }
+                std::this_thread::yield();
+            }
+        }
+        for (;;) {
+            const size_t k = next.fetch_add(1);
+            if (k >= n || !keepGoing(reporting)) return;
+            const size_t i = mergeOrder[k];
+            build(i);
             if (!trees[i]->MergeTo(1, &check)) {
                 stop.store(true);
                 return;
@@ -127,7 +196,6 @@ bool TablePassJob::Run(Progress* progress) {
         }
     };
 
-    const int helpers = n > 1 ? std::min(threads, steps) - 1 : 0;
     std::vector<std::thread> others;
     std::vector<std::exception_ptr> failures(static_cast<size_t>(std::max(helpers, 0)));
     std::atomic<int> running{std::max(helpers, 0)};

@@ -9,9 +9,10 @@
 // - TablePassJob: the optimizing pass. It gets the row order and the column
 //   codes (both shared and never changed), codes the columns that lack codes
 //   and reads the values of columns that cannot be coded (both read the
-//   table's rows, through the view's selection, which nobody changes), then
-//   builds and merges one cushion tree per column, on several threads at
-//   once.
+//   table's rows, through the view's selection, which nobody changes; the
+//   columns still to read are loaded together, with one scan), then builds
+//   and merges one cushion tree per column, on several threads at once:
+//   every tree is built first, then merged, the most leaves first.
 // Whoever runs a job gives it a Progress: a report answering false stops it
 // within a few milliseconds, and a stopped job's results are not to be used
 // (apart from the codes it finished, which do not depend on the order).
@@ -71,7 +72,10 @@ struct TablePassJob {
     /// The rows' selection, needed only when NeedsRows(); only read (the
     /// view's own, never changed once made).
     ::Ref<CsmSelection> rows;
-    /// Threads that build and merge trees at once (at least 1).
+    /// Threads that build and merge trees at once (at least 1). With more
+    /// than one, every tree is built before the first merge (all their
+    /// leaves are held at once); with one, each column is built and merged
+    /// in turn.
     int threads = 1;
 
     // ---- made ----
