@@ -166,7 +166,8 @@ bool TablePassJob::Run(Progress* progress) {
                 built.fetch_add(1);
             }
             // The last thread to finish its builds orders the merges; the
-            // others wait for that (a few milliseconds at most).
+            // others wait for that (one build at most), asleep rather than
+            // spinning: the GUI thread may want the processor meanwhile.
             while (!ordered.load()) {
                 if (!keepGoing(reporting)) return;
                 if (built.load() == n) {
@@ -180,7 +181,7 @@ bool TablePassJob::Run(Progress* progress) {
                     }
                     break;
                 }
-                std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
         for (;;) {
