@@ -89,6 +89,7 @@ void CushionRenderer::shadeTuples(TreeNode* const* nodes, int count, const float
     const bool fresh = surfaceStack.empty();
     const CushionSurface runSurface = fresh ? CushionSurface() : surface;
     const float runHeight = fresh ? initialHeight : height;
+    const CushionLight runLight = fresh ? cushionLight() : light;
     if (!context.image) return;
     CanvasImage& image = *context.image;
     if (!image.written) image.written = true;
@@ -100,7 +101,7 @@ void CushionRenderer::shadeTuples(TreeNode* const* nodes, int count, const float
         // Every tuple's surface is the walk's plus its own ridges: the
         // tiles are read from the nodes where they are.
         CushionShade shading;
-        shading.light = fresh ? cushionLight() : light;
+        shading.light = runLight;
         shading.ambient = ambient;
         shading.diffuse = diffuse;
         constexpr int kRects = 256;
@@ -118,7 +119,7 @@ void CushionRenderer::shadeTuples(TreeNode* const* nodes, int count, const float
     constexpr int kTiles = 256;
     CushionTile tiles[kTiles];
     CushionShade shading;
-    shading.light = fresh ? cushionLight() : light;
+    shading.light = runLight;
     shading.ambient = ambient;
     shading.diffuse = diffuse;
     for (int done = 0; done < count;) {
